@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CliIo.h"
+
+namespace kalmora::cli {
+
+int validate(const Args& args, const Io& io);
+int scramble(const Args& args, const Io& io);
+int settings(const Args& args, const Io& io);
+int message(const Args& args, const Io& io);
+
+}  // namespace kalmora::cli

@@ -1,0 +1,93 @@
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include "platform/Cp1252.h"
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora::textfile {
+namespace {
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+bool isAscii(QByteArrayView bytes) {
+  for (char byte : bytes) {
+    if (static_cast<unsigned char>(byte) >= 0x80) return false;
+  }
+  return true;
+}
+
+std::optional<QString> decodeStrictUtf8(QByteArrayView bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError()) return std::nullopt;
+  return text;
+}
+
+}  // namespace
+
+QString decode(QByteArrayView bytes) {
+  if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.sliced(3));
+  if (!isAscii(bytes)) {
+    if (auto text = decodeStrictUtf8(bytes)) return *text;
+  }
+  return cp1252::decode(bytes);
+}
+
+QByteArray encode(QStringView text) {
+  if (cp1252::canEncode(text)) return cp1252::encode(text);
+  return QByteArray(kUtf8Bom) + text.toUtf8();
+}
+
+QStringList splitLines(QStringView text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    if (ch != u'\r' && ch != u'\n') continue;
+    lines.append(text.sliced(start, i - start).toString());
+    if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.append(text.sliced(start).toString());
+  return lines;
+}
+
+QString joinLines(const QStringList& lines) {
+  QString text;
+  qsizetype size = 0;
+  for (const QString& line : lines) size += line.size() + 2;
+  text.reserve(size);
+  for (const QString& line : lines) {
+    text += line;
+    text += u"\r\n"_s;
+  }
+  return text;
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw FileError(u"Die Datei \"%1\" kann nicht gelesen werden: %2"_s.arg(path, file.errorString()));
+  }
+  return file.readAll();
+}
+
+QStringList readLines(const QString& path) { return splitLines(decode(readBytes(path))); }
+
+void writeAtomically(const QString& path, QByteArrayView bytes) {
+  QSaveFile file(path);
+  const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size() &&
+                  file.commit();
+  if (!ok) {
+    throw FileError(u"Die Datei \"%1\" kann nicht geschrieben werden: %2"_s.arg(path, file.errorString()));
+  }
+}
+
+void writeLines(const QString& path, const QStringList& lines) { writeAtomically(path, encode(joinLines(lines))); }
+
+}  // namespace kalmora::textfile

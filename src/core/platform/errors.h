@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+namespace kalmora {
+
+// The program's failures. Each carries the German text the user sees; the command boundary
+// catches them, shows the text and appends it to the exception log with the class name.
+class Error : public std::exception {
+ public:
+  explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+
+  const QString& message() const noexcept { return message_; }
+  const char* what() const noexcept override { return utf8_.constData(); }
+  // The name written to the exception log as the error's class.
+  virtual const char* className() const noexcept { return "Error"; }
+
+ private:
+  QString message_;
+  QByteArray utf8_;
+};
+
+// A file that cannot be read, written or renamed.
+class FileError : public Error {
+ public:
+  using Error::Error;
+  const char* className() const noexcept override { return "FileError"; }
+};
+
+// Text that does not have the form a file or field requires (for example a count that is no number).
+class FormatError : public Error {
+ public:
+  using Error::Error;
+  const char* className() const noexcept override { return "FormatError"; }
+};
+
+// A value the program refuses to take (too long, unsafe, out of range).
+class ValueError : public Error {
+ public:
+  using Error::Error;
+  const char* className() const noexcept override { return "ValueError"; }
+};
+
+// Ends an operation that has already shown its own message; nobody reports it.
+class SilentAbort : public std::exception {
+ public:
+  const char* what() const noexcept override { return "silent abort"; }
+};
+
+}  // namespace kalmora

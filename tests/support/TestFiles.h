@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "platform/ports.h"
+
+namespace kalmora::test {
+
+// A fresh folder for one test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  QString path(const QString& name) const;  // a path inside the folder
+  QString dir() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, QByteArrayView bytes);
+QString testData(const QString& relativePath);
+
+// A clock that always tells the same time, with chosen separators.
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(QDateTime now, QChar dateSeparator = u'.', QChar timeSeparator = u':')
+      : now_(std::move(now)), dateSeparator_(dateSeparator), timeSeparator_(timeSeparator) {}
+  QDateTime now() const override { return now_; }
+  QChar dateSeparator() const override { return dateSeparator_; }
+  QChar timeSeparator() const override { return timeSeparator_; }
+
+ private:
+  QDateTime now_;
+  QChar dateSeparator_;
+  QChar timeSeparator_;
+};
+
+}  // namespace kalmora::test

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "TestFiles.h"
+#include "platform/Helpers.h"
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+TEST(RemoveChar, RemovesEveryOccurrence) {
+  EXPECT_EQ(RemoveChar(u"0171-123 45 67"_s, u' '), u"0171-1234567"_s);
+  EXPECT_EQ(RemoveChar(u"aaa"_s, u'a'), QString());
+  EXPECT_EQ(RemoveChar(u"Straße"_s, u'x'), u"Straße"_s);
+  EXPECT_EQ(RemoveChar(QString(), u'x'), QString());
+}
+
+TEST(MakeTempFileName, CreatesANewEmptyFileWithTheFirstThreeCharactersOfThePrefix) {
+  test::TempFolder folder;
+  const QString first = MakeTempFileName(folder.dir(), u"KR$Duplikate"_s);
+  const QString second = MakeTempFileName(folder.dir(), u"KR$"_s);
+  EXPECT_NE(first, second);
+  for (const QString& path : {first, second}) {
+    const QFileInfo info(path);
+    EXPECT_TRUE(info.isFile());
+    EXPECT_EQ(info.size(), 0);
+    EXPECT_TRUE(info.fileName().startsWith(u"KR$"_s));
+    EXPECT_EQ(info.fileName().size(), 3 + 6 + 4) << info.fileName().toStdString();  // "KR$" + unique part + ".tmp"
+  }
+  EXPECT_THROW(MakeTempFileName(folder.path(u"missing"_s), u"Buf"_s), FileError);
+}
+
+TEST(Delay, WaitsLongerThanAskedWhileEventsAreProcessed) {
+  bool fired = false;
+  QTimer::singleShot(0, [&fired] { fired = true; });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  Delay(30);
+  EXPECT_GT(elapsed.elapsed(), 30);
+  EXPECT_TRUE(fired);
+}
+
+}  // namespace
+}  // namespace kalmora
