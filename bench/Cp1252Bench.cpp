@@ -13,7 +13,9 @@
 namespace {
 
 QByteArray germanText() {
-  const QByteArray line = "Sehr geehrte Frau M\xFCller, unser Angebot f\xFCr Gr\xF6\xDF" "e 42 kostet 19,90 \x80.\r\n";
+  const QByteArray line =
+      "Sehr geehrte Frau M\xFCller, unser Angebot f\xFCr Gr\xF6\xDF"
+      "e 42 kostet 19,90 \x80.\r\n";
   QByteArray text;
   while (text.size() < 4 * 1024 * 1024) text += line;
   return text;

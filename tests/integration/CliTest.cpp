@@ -33,7 +33,8 @@ TEST(Cli, ValidatePrintsOneLinePerAddress) {
   const CliRun run = cli({u"max@-example.com"_s, u"user@example.com"_s, QString(), u"müller@example.com"_s});
   EXPECT_EQ(run.exitCode, 2) << "a missing command name is a usage error";
 
-  const CliRun mixed = cli({u"validate"_s, u"max@-example.com"_s, u"user@example.com"_s, QString(), u"müller@example.com"_s});
+  const CliRun mixed =
+      cli({u"validate"_s, u"max@-example.com"_s, u"user@example.com"_s, QString(), u"müller@example.com"_s});
   EXPECT_EQ(mixed.exitCode, 1);
   EXPECT_EQ(mixed.out,
             u"invalid 5 5 Unerlaubtes Zeichen enthalten!\nvalid\ninvalid 2 - Adresse zu kurz\n"
@@ -63,10 +64,9 @@ TEST(Cli, SettingsShowListsEveryKeyAsTheProgramHoldsIt) {
   const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 41);
   EXPECT_EQ(lines.first(), u"User.Name=Jörg Müller"_s);
-  for (const QString& line : {u"Versand.Port=587"_s, u"Versand.Mapi=0"_s, u"Versand.SMTP=1"_s,
-                              u"Versand.Typ=abc"_s, u"Versand.ReportLevel=4"_s, u"Versand.AuthTyp=2"_s,
-                              u"Versand.Intervall=abc"_s, u"Versand.Pause=90"_s, u"Programm.Kalmora=1"_s,
-                              u"Main.Fenster=1"_s, u"Main.3D=0"_s}) {
+  for (const QString& line : {u"Versand.Port=587"_s, u"Versand.Mapi=0"_s, u"Versand.SMTP=1"_s, u"Versand.Typ=abc"_s,
+                              u"Versand.ReportLevel=4"_s, u"Versand.AuthTyp=2"_s, u"Versand.Intervall=abc"_s,
+                              u"Versand.Pause=90"_s, u"Programm.Kalmora=1"_s, u"Main.Fenster=1"_s, u"Main.3D=0"_s}) {
     EXPECT_TRUE(lines.contains(line)) << line.toStdString();
   }
   EXPECT_EQ(lines.last(), u"Main.Layout=2"_s);
@@ -118,8 +118,8 @@ TEST(Cli, MessageErrorsGoToStandardErrorInGerman) {
   EXPECT_EQ(count.exitCode, 2);
   EXPECT_TRUE(count.err.contains(u"keine Zahl"_s)) << count.err.toStdString();
 
-  const CliRun refused = cli({u"message"_s, u"copy"_s, test::testData(u"messages/Angebot.kbr"_s),
-                           folder.path(u"Angebot.kxr"_s)});
+  const CliRun refused =
+      cli({u"message"_s, u"copy"_s, test::testData(u"messages/Angebot.kbr"_s), folder.path(u"Angebot.kxr"_s)});
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_TRUE(refused.err.contains(u"vorletzte Zeichen"_s)) << refused.err.toStdString();
   EXPECT_FALSE(QFile::exists(folder.path(u"Angebot.kxr"_s)));

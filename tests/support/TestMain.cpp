@@ -1,7 +1,7 @@
 // Core tests run with a QCoreApplication, as the program and the command-line front end do,
 // so event-loop waits and Qt's file and text services behave as they do there.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -21,7 +21,7 @@ struct ErrorRecord {
 class ExceptionLog {
  public:
   QString logFile = QStringLiteral("errors.log");  // LogFile
-  QString logDir;                                   // LogDir; empty means the program's folder
+  QString logDir;                                  // LogDir; empty means the program's folder
 
   // The lines of one record, dated with the clock and its regional separators.
   static QStringList formatRecord(const ErrorRecord& record, const QDateTime& when, QChar dateSeparator,

@@ -46,8 +46,9 @@ QString MessageFile::bodyPath(const QString& messagePath) {
 void MessageFile::checkName(const QString& messagePath) {
   const QString name = QFileInfo(messagePath).fileName();
   if (name.size() < 2) {
-    throw ValueError(u"\"%1\" ist kein gültiger Name für eine Nachrichten-Datei: er muss mindestens zwei Zeichen haben."_s
-                         .arg(messagePath));
+    throw ValueError(
+        u"\"%1\" ist kein gültiger Name für eine Nachrichten-Datei: er muss mindestens zwei Zeichen haben."_s.arg(
+            messagePath));
   }
   if (name[name.size() - 2].toLower() == u'x') {
     throw ValueError(
@@ -73,8 +74,8 @@ MessageFile::LoadResult MessageFile::load(const QString& path, Message& message)
     throw FormatError(u"Die Anzahl der Anhänge in Zeile 2 von \"%1\" ist keine Zahl: \"%2\""_s.arg(path, countLine));
   }
   if (lines.size() < 2 + *count) {
-    throw FormatError(u"Die Nachrichten-Datei \"%1\" endet vor ihrem %2. Anhang."_s.arg(
-        path, QString::number(lines.size() - 1)));
+    throw FormatError(
+        u"Die Nachrichten-Datei \"%1\" endet vor ihrem %2. Anhang."_s.arg(path, QString::number(lines.size() - 1)));
   }
   message.attachments = lines.mid(2, *count);
   // Only the lines after the attachments are INI text, so a subject that looks like a section

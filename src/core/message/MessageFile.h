@@ -20,9 +20,9 @@ class MessageFile {
   enum class LoadResult { Loaded, NotFound };
 
   // Loads the files into the message, as opening a message does: attachments and body are
-  // emptied first and the path becomes the message's file; NotFound when the message file cannot be opened or the body file is missing
-  // (the message then keeps its subject and attributes). A count line that is no number, or a
-  // file that ends before its attachments, raises FormatError after the subject has been read.
+  // emptied first and the path becomes the message's file; NotFound when the message file cannot be opened or the body
+  // file is missing (the message then keeps its subject and attributes). A count line that is no number, or a file that
+  // ends before its attachments, raises FormatError after the subject has been read.
   static LoadResult load(const QString& path, Message& message);
 
   // Makes the path the message's file, writes the message file, then the body file, each

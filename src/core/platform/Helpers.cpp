@@ -24,7 +24,8 @@ QString MakeTempFileName(const QString& folder, const QString& prefix) {
   QTemporaryFile file(QDir(folder).filePath(prefix.left(3) + u"XXXXXX.tmp"_s));
   file.setAutoRemove(false);
   if (!file.open()) {
-    throw FileError(u"Im Ordner \"%1\" kann keine temporäre Datei angelegt werden: %2"_s.arg(folder, file.errorString()));
+    throw FileError(
+        u"Im Ordner \"%1\" kann keine temporäre Datei angelegt werden: %2"_s.arg(folder, file.errorString()));
   }
   return file.fileName();
 }

@@ -81,8 +81,8 @@ QStringList readLines(const QString& path) { return splitLines(decode(readBytes(
 
 void writeAtomically(const QString& path, QByteArrayView bytes) {
   QSaveFile file(path);
-  const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size() &&
-                  file.commit();
+  const bool ok =
+      file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size() && file.commit();
   if (!ok) {
     throw FileError(u"Die Datei \"%1\" kann nicht geschrieben werden: %2"_s.arg(path, file.errorString()));
   }

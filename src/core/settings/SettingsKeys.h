@@ -7,6 +7,7 @@ namespace kalmora {
 
 // Every key of the settings file, in the order of its sections and of their tables: the order in
 // which the settings are loaded, saved and shown.
+// clang-format off
 enum class Key {
   // [User]
   Name, Mail, Reply,
@@ -19,14 +20,15 @@ enum class Key {
   // [Main], the window keys
   Fenster, ThreeD, Layout,
 };
+// clang-format on
 
 enum class KeyType {
-  Text,       // free text
-  Digits,     // text of digits, kept as text ("25")
-  Password,   // text stored scrambled
-  Integer,    // whole number
-  Choice,     // position in a fixed list of items, -1 for none
-  Boolean,    // "1" / "0"
+  Text,      // free text
+  Digits,    // text of digits, kept as text ("25")
+  Password,  // text stored scrambled
+  Integer,   // whole number
+  Choice,    // position in a fixed list of items, -1 for none
+  Boolean,   // "1" / "0"
 };
 
 struct KeyInfo {

@@ -131,9 +131,7 @@ TEST_F(MessageFileTest, MissingFilesLeaveAnEmptyMessageWithThePath) {
 
 TEST_F(MessageFileTest, ABrokenCountLineStopsAfterTheSubject) {
   const QByteArray files[] = {
-      "Betreff\r\nzwei\r\n/a.pdf\r\n[Main]\r\nDringlichkeit=0\r\n",
-      "Betreff\r\n\r\n",
-      "Betreff\r\n-1\r\n",
+      "Betreff\r\nzwei\r\n/a.pdf\r\n[Main]\r\nDringlichkeit=0\r\n", "Betreff\r\n\r\n", "Betreff\r\n-1\r\n",
       "Betreff\r\n3\r\n/a.pdf\r\n",  // ends before its attachments
   };
   for (const QByteArray& bytes : files) {
@@ -149,7 +147,9 @@ TEST_F(MessageFileTest, ABrokenCountLineStopsAfterTheSubject) {
 }
 
 TEST_F(MessageFileTest, MissingAttributesReadAsDefaultsAndUtf8IsAccepted) {
-  const QString path = writeMessage(u"Utf8.kbr"_s, "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\r\n0\r\n");
+  const QString path = writeMessage(u"Utf8.kbr"_s,
+                                    "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                                    "e\r\n0\r\n");
   Message message;
   message.attributes = {0, 3, u"a"_s, u"b"_s, true};
   ASSERT_EQ(MessageFile::load(path, message), MessageFile::LoadResult::Loaded);

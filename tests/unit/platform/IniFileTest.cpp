@@ -12,7 +12,8 @@ namespace {
 
 IniFile fromText(const QString& text) { return IniFile(textfile::splitLines(text)); }
 
-const QString kSample = uR"([Versand]
+const QString kSample =
+    uR"([Versand]
 Server=smtp.example.com
 Port=587
 ; Port=99
@@ -46,9 +47,9 @@ TEST(IniFile, ReadsNumbersAndBooleansOrTheDefault) {
     bool flag;   // with default true
   };
   const Case cases[] = {
-      {u"12"_s, 12, true},  {u" 3 "_s, 3, true},   {u"-1"_s, -1, true},    {u"0"_s, 0, false},
-      {u"2"_s, 2, true},    {u"abc"_s, 7, true},   {u"12abc"_s, 7, true},  {QString(), 7, true},
-      {u"1.5"_s, 7, true},  {u"99999999999"_s, 7, true},
+      {u"12"_s, 12, true}, {u" 3 "_s, 3, true},         {u"-1"_s, -1, true},   {u"0"_s, 0, false},
+      {u"2"_s, 2, true},   {u"abc"_s, 7, true},         {u"12abc"_s, 7, true}, {QString(), 7, true},
+      {u"1.5"_s, 7, true}, {u"99999999999"_s, 7, true},
   };
   for (const Case& c : cases) {
     const IniFile ini = fromText(u"[S]\nK="_s + c.value);
@@ -60,11 +61,12 @@ TEST(IniFile, ReadsNumbersAndBooleansOrTheDefault) {
 
 TEST(IniFile, WritesInPlaceAndLeavesEveryOtherLineAsItWas) {
   IniFile ini = fromText(kSample);
-  ini.writeString(u"versand", u"Port", u"25"_s);    // replaced in place
-  ini.writeString(u"Versand", u"Neu", u"1"_s);      // added at the end of its section
-  ini.writeBool(u"Main", u"3D", false);             // missing section added at the end
-  ini.writeInteger(u"main", u"Layout", 4);          // into the section just added
-  const QString expected = uR"([Versand]
+  ini.writeString(u"versand", u"Port", u"25"_s);  // replaced in place
+  ini.writeString(u"Versand", u"Neu", u"1"_s);    // added at the end of its section
+  ini.writeBool(u"Main", u"3D", false);           // missing section added at the end
+  ini.writeInteger(u"main", u"Layout", 4);        // into the section just added
+  const QString expected =
+      uR"([Versand]
 Server=smtp.example.com
 Port=25
 ; Port=99

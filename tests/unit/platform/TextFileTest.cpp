@@ -18,18 +18,26 @@ TEST(TextFile, DecodesWindows1252AndUtf8) {
   };
   const Case cases[] = {
       {"plain ascii", u"plain ascii"_s},
-      {"Gr\xFC\xDF" "e \x80", u"Grüße €"_s},                 // Windows-1252
-      {"\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e", u"Grüße"_s},     // UTF-8 with byte-order mark
-      {"Gr\xC3\xBC\xC3\x9F" "e", u"Grüße"_s},                 // UTF-8 from a UTF-8 desktop
-      {"\xC3(", u"Ã("_s},                                    // not UTF-8: Windows-1252
+      {"Gr\xFC\xDF"
+       "e \x80",
+       u"Grüße €"_s},  // Windows-1252
+      {"\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+       "e",
+       u"Grüße"_s},  // UTF-8 with byte-order mark
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       u"Grüße"_s},        // UTF-8 from a UTF-8 desktop
+      {"\xC3(", u"Ã("_s},  // not UTF-8: Windows-1252
       {"", QString()},
   };
   for (const Case& c : cases) EXPECT_EQ(textfile::decode(c.bytes), c.text) << c.bytes.toStdString();
 }
 
 TEST(TextFile, EncodesAsWindows1252UnlessTextWouldBeLost) {
-  EXPECT_EQ(textfile::encode(u"Grüße €"), QByteArray("Gr\xFC\xDF" "e \x80"));
-  EXPECT_EQ(textfile::encode(u"Łódź"), QByteArray("\xEF\xBB\xBF\xC5\x81\xC3\xB3" "d\xC5\xBA"));
+  EXPECT_EQ(textfile::encode(u"Grüße €"), QByteArray("Gr\xFC\xDF"
+                                                     "e \x80"));
+  EXPECT_EQ(textfile::encode(u"Łódź"), QByteArray("\xEF\xBB\xBF\xC5\x81\xC3\xB3"
+                                                  "d\xC5\xBA"));
   EXPECT_EQ(textfile::decode(textfile::encode(u"Łódź ü")), u"Łódź ü"_s);
 }
 
@@ -39,12 +47,9 @@ TEST(TextFile, SplitsLinesAtEveryLineEnd) {
     QStringList lines;
   };
   const Case cases[] = {
-      {u"a\r\nb"_s, {u"a"_s, u"b"_s}},
-      {u"a\nb\n"_s, {u"a"_s, u"b"_s}},
-      {u"a\rb"_s, {u"a"_s, u"b"_s}},
-      {u"a\r\n\r\nb"_s, {u"a"_s, QString(), u"b"_s}},
-      {u"\r\n"_s, {QString()}},
-      {QString(), {}},
+      {u"a\r\nb"_s, {u"a"_s, u"b"_s}}, {u"a\nb\n"_s, {u"a"_s, u"b"_s}},
+      {u"a\rb"_s, {u"a"_s, u"b"_s}},   {u"a\r\n\r\nb"_s, {u"a"_s, QString(), u"b"_s}},
+      {u"\r\n"_s, {QString()}},        {QString(), {}},
   };
   for (const Case& c : cases) EXPECT_EQ(textfile::splitLines(c.text), c.lines) << c.text.toStdString();
   EXPECT_EQ(textfile::joinLines({u"a"_s, QString(), u"b"_s}), u"a\r\n\r\nb\r\n"_s);

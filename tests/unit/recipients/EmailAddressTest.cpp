@@ -63,10 +63,8 @@ TEST(ValidateEmailAddress, LimitsLocalPartAndDomain) {
   const QString local64(64, u'a');
   const QString domain256 = QString(252, u'd') + u".com"_s;
   const Case cases[] = {
-      {local64 + u"@example.com"_s, 0, kUnset},
-      {local64 + u"a@example.com"_s, 3, kUnset},
-      {u"max@"_s + domain256, 0, kUnset},
-      {u"max@d"_s + domain256, 4, kUnset},
+      {local64 + u"@example.com"_s, 0, kUnset},    {local64 + u"a@example.com"_s, 3, kUnset},
+      {u"max@"_s + domain256, 0, kUnset},          {u"max@d"_s + domain256, 4, kUnset},
       {local64 + u"a@d"_s + domain256, 4, kUnset},  // both too long: the domain rule comes first
   };
   for (const Case& c : cases) expectResult(c);

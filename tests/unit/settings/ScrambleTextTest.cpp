@@ -14,13 +14,11 @@ TEST(ScrambleText, CombinesEveryCharacterButTheFirstWithFive) {
     QString stored;
   };
   const Case cases[] = {
-      {u"abc"_s, u"agf"_s},
-      {QString(), QString()},
-      {u"x"_s, u"x"_s},
-      {u"a%"_s, u"a "_s},        // a stored value may end in a blank
-      {u"Mü"_s, u"Mù"_s},        // 0xFC ^ 5 = 0xF9
-      {u"x€"_s, u"x…"_s},        // 0x80 ^ 5 = 0x85: bytes of the code page, not code points
-      {u"aŁ"_s, u"aŁ"_s},        // no Windows-1252 byte: unchanged
+      {u"abc"_s, u"agf"_s}, {QString(), QString()},
+      {u"x"_s, u"x"_s},     {u"a%"_s, u"a "_s},  // a stored value may end in a blank
+      {u"Mü"_s, u"Mù"_s},                        // 0xFC ^ 5 = 0xF9
+      {u"x€"_s, u"x…"_s},                        // 0x80 ^ 5 = 0x85: bytes of the code page, not code points
+      {u"aŁ"_s, u"aŁ"_s},                        // no Windows-1252 byte: unchanged
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScrambleText(c.clear), c.stored) << c.clear.toStdString();

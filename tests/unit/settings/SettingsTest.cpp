@@ -76,7 +76,7 @@ TEST_F(SettingsTest, ChoicesKeepTheirPositionOrChooseNothing) {
     QString reportLevel;
   };
   const Case cases[] = {
-      {"ReportLevel=0", 0, u"0"_s},  {"ReportLevel=4", 4, u"8"_s}, {"ReportLevel=5", 5, u"16"_s},
+      {"ReportLevel=0", 0, u"0"_s},     {"ReportLevel=4", 4, u"8"_s},      {"ReportLevel=5", 5, u"16"_s},
       {"ReportLevel=6", -1, QString()}, {"ReportLevel=-3", -1, QString()}, {"ReportLevel=acht", 0, u"0"_s},
   };
   for (const Case& c : cases) {
