@@ -43,6 +43,19 @@ class ValueError : public Error {
   const char* className() const noexcept override { return "ValueError"; }
 };
 
+// A failure of the table engine (src/core/tablestore/): the German text and a numeric code.
+// The codes are listed in tablestore/TableErrors.h; a damaged table raises one of the codes on
+// which the program repairs (Part 1.4 step 4).
+class TableError : public Error {
+ public:
+  TableError(int code, QString message) : Error(std::move(message)), code_(code) {}
+  int code() const noexcept { return code_; }
+  const char* className() const noexcept override { return "TableError"; }
+
+ private:
+  int code_;
+};
+
 // Ends an operation that has already shown its own message; nobody reports it.
 class SilentAbort : public std::exception {
  public:

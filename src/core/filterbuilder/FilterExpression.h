@@ -1,0 +1,64 @@
+#pragma once
+
+// The filter-text language of the group table (subsystem 11's conditions and the program's own
+// "Selektiert = 'true'"). A filter text is parsed into a tree, never pasted into SQL; the tree
+// can be printed back as text (the filter builder dialog keeps conditions as trees) and is
+// translated into SQL with bound parameters by TranslateFilter (FilterSql.h).
+//
+//   filter     := [ or ]                              an empty text filters nothing
+//   or         := and { OR and }
+//   and        := not { AND not }
+//   not        := NOT not | "(" or ")" | condition
+//   condition  := field ( op value | [NOT] LIKE value | IS [NOT] NULL )
+//   op         := = | <> | < | > | <= | >=
+//   field      := Name | "Name mit Blanks" | [Name mit Blanks]    ("" and ]] inside quotes)
+//   value      := 'Text' ('' for a quote inside) | number
+//
+// Keywords are recognised without regard to case. LIKE patterns use * for any run of
+// characters and ? for one character. A malformed text raises TableError kBadFilter with a
+// German message that names the 1-based position of the fault.
+
+#include <QString>
+#include <vector>
+
+namespace kalmora::filterbuilder {
+
+enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
+
+struct FilterNode {
+  enum class Kind { And, Or, Not, Compare, Like, IsNull };
+
+  Kind kind = Kind::Compare;
+  CompareOp op = CompareOp::Equal;  // Compare
+  bool negated = false;             // Like: NOT LIKE; IsNull: IS NOT NULL
+  QString field;                    // Compare, Like, IsNull: the name as written
+  QString value;                    // Compare, Like: the literal's text
+  bool numeric = false;             // the literal was written as a number
+  int position = 0;                 // 1-based position of the field name (or of NOT / "(")
+  int valuePosition = 0;            // 1-based position of the literal
+  std::vector<FilterNode> children; // And, Or: two or more; Not: one
+
+  bool operator==(const FilterNode& other) const;
+};
+
+class FilterExpression {
+ public:
+  FilterExpression() = default;
+  // Raises TableError (kBadFilter) for a malformed text.
+  static FilterExpression parse(const QString& text);
+
+  bool isEmpty() const { return nodes_.empty(); }
+  const FilterNode& root() const { return nodes_.front(); }
+  // The text in canonical form: keywords upper case, names quoted only when needed.
+  QString print() const;
+
+  bool operator==(const FilterExpression&) const = default;
+
+ private:
+  std::vector<FilterNode> nodes_;  // empty, or the root
+};
+
+// The printed form of one node.
+QString PrintFilter(const FilterNode& node);
+
+}  // namespace kalmora::filterbuilder

@@ -1,0 +1,180 @@
+#include "tablestore/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/errors.h"
+#include "tablestore/GermanCollation.h"
+#include "tablestore/TableErrors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora::tablestore {
+
+bool IsRepairCode(int code) {
+  switch (code) {
+    case 8711:
+    case 8961:
+    case 8962:
+    case 8963:
+    case 8965:
+    case 9217:
+    case 9218:
+    case 9998:
+    case 10023:
+    case 10029:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace detail {
+
+QString QuoteName(const QString& name) {
+  QString quoted = name;
+  quoted.replace(u'"', u"\"\""_s);
+  return u'"' + quoted + u'"';
+}
+
+void RaiseSqliteError(sqlite3* db, int rc, const QString& path) {
+  const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+  const QString file = QFileInfo(path).fileName();
+  switch (rc & 0xFF) {
+    case SQLITE_NOTADB:
+      throw TableError(kHeaderCorrupt, u"Die Tabelle \"%1\" ist beschädigt: ihr Dateikopf ist unlesbar."_s.arg(file));
+    case SQLITE_CORRUPT:
+      if (rc == SQLITE_CORRUPT_INDEX) {
+        throw TableError(kIndexCorrupt, u"Ein Index der Tabelle \"%1\" ist beschädigt (%2)."_s.arg(file, detail));
+      }
+      throw TableError(kFileCorrupt, u"Die Tabelle \"%1\" ist beschädigt (%2)."_s.arg(file, detail));
+    case SQLITE_CANTOPEN:
+      throw TableError(kNoSuchTable, u"Die Tabelle \"%1\" kann nicht geöffnet werden."_s.arg(path));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      throw TableError(kTableBusy, u"Die Tabelle \"%1\" ist von einem anderen Programm gesperrt."_s.arg(file));
+    case SQLITE_CONSTRAINT:
+      throw TableError(kKeyViolation, u"Schlüsselverletzung in der Tabelle \"%1\" (%2)."_s.arg(file, detail));
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+      throw TableError(kIoError, u"Die Tabelle \"%1\" kann nicht gelesen oder geschrieben werden (%2)."_s.arg(file, detail));
+    default:
+      throw TableError(kEngineError, u"Fehler in der Tabelle \"%1\": %2"_s.arg(file, detail));
+  }
+}
+
+void RemoveTableFile(const QString& path) {
+  for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s}) QFile::remove(path + suffix);
+}
+
+Connection::Connection(const QString& path, bool create) : path_(path) {
+  if (!create && !QFileInfo(path).isFile()) {
+    throw TableError(kNoSuchTable, u"Die Tabelle \"%1\" existiert nicht."_s.arg(path));
+  }
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    RaiseSqliteError(nullptr, code, path);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 5000);
+  RegisterGermanCollation(db_);
+  exec(u"PRAGMA journal_mode=WAL"_s);
+  exec(u"PRAGMA synchronous=FULL"_s);
+  exec(u"PRAGMA cache_size=-8000"_s);
+}
+
+Connection::Connection() : path_(u":memory:"_s) {
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+    RaiseSqliteError(db_, SQLITE_NOMEM, path_);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 5000);
+  RegisterGermanCollation(db_);
+}
+
+Connection::~Connection() { sqlite3_close_v2(db_); }
+
+void Connection::exec(const QString& sql) const {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+  sqlite3_free(message);
+  if (rc != SQLITE_OK) fail(rc);
+}
+
+void Connection::fail(int rc) const {
+  const int extended = sqlite3_extended_errcode(db_);
+  RaiseSqliteError(db_, (extended & 0xFF) == (rc & 0xFF) ? extended : rc, path_);
+}
+
+Statement::Statement(const Connection& connection, const QString& sql) : connection_(connection) {
+  const QByteArray text = sql.toUtf8();
+  const int rc = sqlite3_prepare_v3(connection.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &stmt_, nullptr);
+  if (rc != SQLITE_OK) connection.fail(rc);
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::bind(int index, const QVariant& value) {
+  int rc = SQLITE_OK;
+  if (value.isNull()) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else if (value.typeId() == QMetaType::Bool) {
+    rc = sqlite3_bind_int(stmt_, index, value.toBool() ? 1 : 0);
+  } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int ||
+             value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong) {
+    rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+  } else {
+    const QByteArray text = value.toString().toUtf8();
+    rc = sqlite3_bind_text(stmt_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) connection_.fail(rc);
+}
+
+void Statement::bind(int index, qint64 value) {
+  const int rc = sqlite3_bind_int64(stmt_, index, value);
+  if (rc != SQLITE_OK) connection_.fail(rc);
+}
+
+bool Statement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  sqlite3_reset(stmt_);
+  connection_.fail(rc);
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+QString Statement::text(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column));
+}
+
+QVariant Statement::value(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_INTEGER:
+      return QVariant::fromValue(qint64(sqlite3_column_int64(stmt_, column)));
+    default:
+      return text(column);
+  }
+}
+
+}  // namespace detail
+}  // namespace kalmora::tablestore
