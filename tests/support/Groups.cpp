@@ -1,0 +1,25 @@
+#include "Groups.h"
+
+#include "recipients/GroupSchema.h"
+#include "tablestore/Table.h"
+#include "tablestore/Transaction.h"
+
+namespace kalmora::test {
+
+QString makeGroup(const QString& dir, const QString& name, const QStringList& userFields,
+                  const QList<QVariantMap>& records) {
+  const QString path = recipients::CreateGroup(dir, name, userFields);
+  tablestore::Table table;
+  table.setTableName(path);
+  table.open();
+  tablestore::Transaction transaction(table);
+  for (const QVariantMap& record : records) {
+    table.append();
+    for (auto it = record.begin(); it != record.end(); ++it) table.field(it.key()).setValue(it.value());
+    table.post();
+  }
+  transaction.commit();
+  return path;
+}
+
+}  // namespace kalmora::test

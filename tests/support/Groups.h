@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+#include "platform/ports.h"
+
+namespace kalmora::test {
+
+// Creates a recipient group DIR/NAME.dat with the user fields and appends the records (field name
+// to value; fields not named stay empty) without hooks; returns the file's path.
+QString makeGroup(const QString& dir, const QString& name, const QStringList& userFields,
+                  const QList<QVariantMap>& records);
+
+// A prompter that records what it was asked to show and answers from a script.
+class RecordingPrompter final : public Prompter {
+ public:
+  QStringList shown;  // "error: …", "warning: …", "information: …", "confirm: …"
+  QList<Answer> answers;
+
+  void error(const QString& text) override { shown.append(QStringLiteral("error: ") + text); }
+  void warning(const QString& text) override { shown.append(QStringLiteral("warning: ") + text); }
+  void information(const QString& text) override { shown.append(QStringLiteral("information: ") + text); }
+  Answer confirm(const QString& text) override {
+    shown.append(QStringLiteral("confirm: ") + text);
+    return answers.isEmpty() ? Answer::No : answers.takeFirst();
+  }
+  Answer confirmForAll(const QString& text) override { return confirm(text); }
+  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
+  std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
+  std::optional<QString> chooseFolder(const QString&, bool) override { return std::nullopt; }
+};
+
+}  // namespace kalmora::test
