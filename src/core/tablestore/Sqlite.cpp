@@ -91,7 +91,7 @@ Connection::Connection(const QString& path, bool create) : path_(path) {
 }
 
 Connection::Connection() : path_(u":memory:"_s) {
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     RaiseSqliteError(db_, SQLITE_NOMEM, path_);
   }
   sqlite3_extended_result_codes(db_, 1);
