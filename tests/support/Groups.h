@@ -8,6 +8,11 @@
 
 #include "platform/ports.h"
 
+#include <ostream>
+
+// Failure messages show QStrings as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace kalmora::test {
 
 // Creates a recipient group DIR/NAME.dat with the user fields and appends the records (field name
