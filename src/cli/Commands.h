@@ -8,5 +8,6 @@ int validate(const Args& args, const Io& io);
 int scramble(const Args& args, const Io& io);
 int settings(const Args& args, const Io& io);
 int message(const Args& args, const Io& io);
+int group(const Args& args, const Io& io);
 
 }  // namespace kalmora::cli
