@@ -64,6 +64,46 @@ std::vector<qint64> Table::Impl::readView() const {
   return rows;
 }
 
+void Table::Impl::startView() {
+  bool rowIdOrder = true;
+  orderBy(rowIdOrder);
+  const bool lazy = rowIdOrder && !fixedRows && (!filtered || filter.isEmpty());
+  if (!lazy) {
+    std::vector<qint64> rows = readView();
+    view = std::move(rows);
+    pending = false;
+    viewInRowIdOrder = rowIdOrder;
+    return;
+  }
+  Statement countRows(*connection, u"SELECT count(*) FROM records"_s);
+  countRows.step();
+  totalRows = int(countRows.integer(0));
+  view.clear();
+  view.shrink_to_fit();
+  pending = true;
+  viewInRowIdOrder = true;
+  ensure(0);
+}
+
+void Table::Impl::ensure(int position) const {
+  if (!pending || position < int(view.size())) return;
+  const qint64 wanted = std::max<qint64>({qint64(position) + 1 - qint64(view.size()), qint64(view.size()), 4096});
+  Statement rows(*connection, u"SELECT rowid FROM records WHERE rowid > ? ORDER BY rowid LIMIT ?"_s);
+  rows.bind(1, view.empty() ? std::numeric_limits<qint64>::min() : view.back());
+  rows.bind(2, wanted);
+  qint64 read = 0;
+  while (rows.step()) {
+    view.push_back(rows.integer(0));
+    ++read;
+  }
+  if (read < wanted) {
+    pending = false;
+    view.shrink_to_fit();
+    return;
+  }
+  ensure(position);
+}
+
 QVariant Table::Impl::columnValue(const Statement& statement, int column, FieldType type) const {
   if (statement.isNull(column)) return {};
   switch (type) {
@@ -89,11 +129,11 @@ void Table::Impl::loadRow(qint64 rowId, std::vector<QVariant>& values) const {
 }
 
 void Table::Impl::loadCurrent() {
-  if (position < 0 || position >= int(view.size())) {
+  if (position < 0 || position >= count()) {
     buffer.assign(schema.fields.size(), QVariant());
     return;
   }
-  loadRow(view[position], buffer);
+  loadRow(rowAt(position), buffer);
 }
 
 void Table::Impl::prepareStatements() {
@@ -192,10 +232,10 @@ void Table::openImpl(std::vector<qint64>* fixedRows) {
     d.fixedRows = fixedRows != nullptr;
     if (d.fixedRows) {
       d.view = std::move(*fixedRows);
+      d.pending = false;
       d.viewInRowIdOrder = false;
     } else {
-      d.view = d.readView();
-      d.orderBy(d.viewInRowIdOrder);
+      d.startView();
     }
   } catch (...) {
     d.selectRow.reset();
@@ -207,9 +247,9 @@ void Table::openImpl(std::vector<qint64>* fixedRows) {
     throw;
   }
   d.state = TableState::Browse;
-  d.position = d.view.empty() ? -1 : 0;
+  d.position = d.count() == 0 ? -1 : 0;
   d.bof = true;
-  d.eof = d.view.empty();
+  d.eof = d.count() == 0;
   d.modified = false;
   d.loadCurrent();
   d.notify(ViewChange::Kind::Reset, -1);
@@ -227,6 +267,7 @@ void Table::close() {
   d.connection.reset();
   d.view.clear();
   d.view.shrink_to_fit();
+  d.pending = false;
   d.buffer.clear();
   d.position = -1;
   d.bof = d.eof = true;
@@ -241,7 +282,7 @@ TableState Table::state() const { return d_->state; }
 
 int Table::recordCount() const {
   d_->requireActive();
-  return int(d_->view.size());
+  return d_->count();
 }
 
 int Table::recordNumber() const {
@@ -256,29 +297,37 @@ std::size_t Table::viewMemoryBytes() const { return d_->view.capacity() * sizeof
 void Table::rebuild(bool stayOnRecord) {
   Impl& d = *d_;
   checkBrowseMode();
-  const qint64 current = d.position >= 0 && d.position < int(d.view.size()) ? d.view[d.position] : -1;
-  std::vector<qint64> rows;
+  const int oldPosition = d.position;
+  const qint64 current = d.position >= 0 && d.position < d.count() ? d.rowAt(d.position) : -1;
   if (d.fixedRows) {
+    std::vector<qint64> rows;
     Statement exists(*d.connection, u"SELECT 1 FROM records WHERE rowid = ?"_s);
     for (qint64 row : d.view) {
       exists.bind(1, row);
       if (exists.step()) rows.push_back(row);
       exists.reset();
     }
+    d.view = std::move(rows);
   } else {
-    rows = d.readView();
-    d.orderBy(d.viewInRowIdOrder);
+    d.startView();
   }
-  d.view = std::move(rows);
-  int position = d.view.empty() ? -1 : 0;
+  int position = d.count() == 0 ? -1 : 0;
   if (stayOnRecord && current >= 0) {
-    const auto found = std::find(d.view.begin(), d.view.end(), current);
-    if (found != d.view.end()) position = int(found - d.view.begin());
-    else position = std::min(d.position, int(d.view.size()) - 1);
+    int found = -1;
+    if (d.viewInRowIdOrder) {
+      d.ensure(std::max(oldPosition, 0));
+      if (d.pending && !d.view.empty() && current > d.view.back()) d.loadAll();
+      const auto it = std::lower_bound(d.view.begin(), d.view.end(), current);
+      if (it != d.view.end() && *it == current) found = int(it - d.view.begin());
+    } else {
+      const auto it = std::find(d.view.begin(), d.view.end(), current);
+      if (it != d.view.end()) found = int(it - d.view.begin());
+    }
+    position = found >= 0 ? found : std::min(oldPosition, d.count() - 1);
   }
   d.position = position;
   d.bof = position <= 0;
-  d.eof = d.view.empty();
+  d.eof = d.count() == 0;
   d.loadCurrent();
   d.notify(ViewChange::Kind::Reset, -1);
   if (afterScroll) afterScroll(*this);

@@ -36,9 +36,9 @@ void Table::first() {
   d_->requireActive();
   checkBrowseMode();
   Impl& d = *d_;
-  moveTo(d, d.view.empty() ? -1 : 0);
+  moveTo(d, d.count() == 0 ? -1 : 0);
   d.bof = true;
-  d.eof = d.view.empty();
+  d.eof = d.count() == 0;
   if (afterScroll) afterScroll(*this);
 }
 
@@ -46,7 +46,7 @@ void Table::next() {
   d_->requireActive();
   checkBrowseMode();
   Impl& d = *d_;
-  if (d.position + 1 >= int(d.view.size())) {
+  if (d.position + 1 >= d.count()) {
     d.eof = true;
     return;
   }
@@ -72,9 +72,9 @@ void Table::last() {
   d_->requireActive();
   checkBrowseMode();
   Impl& d = *d_;
-  moveTo(d, int(d.view.size()) - 1);
+  moveTo(d, d.count() - 1);
   d.eof = true;
-  d.bof = d.view.empty();
+  d.bof = d.count() == 0;
   if (afterScroll) afterScroll(*this);
 }
 
@@ -86,7 +86,7 @@ void Table::setRecordNumber(int number) {
   d_->requireActive();
   checkBrowseMode();
   Impl& d = *d_;
-  if (number < 1 || number > int(d.view.size())) return;
+  if (number < 1 || number > d.count()) return;
   moveTo(d, number - 1);
   d.bof = d.eof = false;
   if (afterScroll) afterScroll(*this);
@@ -103,6 +103,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value) {
     bool ok = false;
     const qint64 rowId = value.toLongLong(&ok);
     if (!ok) return false;
+    if (d.pending && (d.view.empty() || rowId > d.view.back())) d.loadAll();
     if (d.viewInRowIdOrder) {
       const auto it = std::lower_bound(d.view.begin(), d.view.end(), rowId);
       if (it != d.view.end() && *it == rowId) found = int(it - d.view.begin());
@@ -116,6 +117,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value) {
     statement.bind(1, value.isNull() ? QVariant() : value);
     std::unordered_set<qint64> rows;
     while (statement.step()) rows.insert(statement.integer(0));
+    if (!rows.empty()) d.loadAll();
     for (std::size_t i = 0; i < d.view.size() && !rows.empty(); ++i) {
       if (rows.count(d.view[i])) {
         found = int(i);
@@ -163,14 +165,14 @@ void Table::append() {
   d_->requireActive();
   checkBrowseMode();
   if (beforeInsert) beforeInsert(*this);
-  beginNew(*this, *d_, int(d_->view.size()));
+  beginNew(*this, *d_, d_->count());
 }
 
 void Table::edit() {
   d_->requireActive();
   Impl& d = *d_;
   if (d.state == TableState::Edit || d.state == TableState::Insert) return;
-  if (d.view.empty()) {
+  if (d.count() == 0) {
     insert();
     return;
   }
@@ -194,12 +196,14 @@ void Table::post() {
                            field.name, QString::number(length), QString::number(field.size)));
     }
   }
+  // A lazy view is read whole before a new record joins it, so the record is not read twice.
+  if (d.state == TableState::Insert) d.loadAll();
   Statement& statement = d.state == TableState::Insert ? *d.insertRow : *d.updateRow;
   int parameter = 1;
   for (int i = 0; i < d.schema.fields.size(); ++i) {
     if (i != d.autoIncField) statement.bind(parameter++, d.buffer[i]);
   }
-  if (d.state == TableState::Edit) statement.bind(parameter, d.view[d.position]);
+  if (d.state == TableState::Edit) statement.bind(parameter, d.rowAt(d.position));
   try {
     statement.step();
   } catch (...) {
@@ -244,10 +248,16 @@ void Table::remove() {
     return;
   }
   if (d.state == TableState::Edit) cancel();
-  if (d.view.empty() || d.position < 0) {
+  if (d.count() == 0 || d.position < 0) {
     throw TableError(kEmptyTable, u"Die Tabelle \"%1\" ist leer; es gibt keinen Datensatz zum Löschen."_s.arg(d.name));
   }
   const int removed = d.position;
+  d.loadAll();
+  if (removed >= int(d.view.size())) {
+    d.position = int(d.view.size()) - 1;
+    d.loadCurrent();
+    return;
+  }
   d.deleteRow->bind(1, d.view[removed]);
   try {
     d.deleteRow->step();
@@ -300,10 +310,10 @@ Field Table::field(int index) {
 QList<QVariant> Table::rowValues(int row) const {
   d_->requireActive();
   const Impl& d = *d_;
-  if (row < 0 || row >= int(d.view.size())) return {};
+  if (row < 0 || row >= d.count()) return {};
   if (row == d.position && d.state == TableState::Edit) return QList<QVariant>(d.buffer.begin(), d.buffer.end());
   std::vector<QVariant> values;
-  d.loadRow(d.view[row], values);
+  d.loadRow(d.rowAt(row), values);
   return QList<QVariant>(values.begin(), values.end());
 }
 

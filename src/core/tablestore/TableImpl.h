@@ -2,6 +2,7 @@
 
 // The state behind a Table (internal to src/core/tablestore/).
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,8 +28,12 @@ struct Table::Impl {
   std::unique_ptr<detail::Statement> deleteRow;
   int autoIncField = -1;
 
-  // The view and the cursor.
-  std::vector<qint64> view;
+  // The view and the cursor. A view in record order without a filter is read lazily: `view`
+  // holds its first rows, `pending` tells that more follow, `totalRows` counts them all, so
+  // opening a million records costs a count and the first rows.
+  mutable std::vector<qint64> view;
+  mutable bool pending = false;
+  mutable int totalRows = 0;
   bool fixedRows = false;  // a query's result: the rows stay as given
   int position = -1;
   bool bof = true;
@@ -58,6 +63,17 @@ struct Table::Impl {
   // The view's SQL order: "rowid" or the sort fields followed by rowid.
   QString orderBy(bool& rowIdOrder) const;
   std::vector<qint64> readView() const;
+  // Starts the view anew: read whole, or lazily in record order.
+  void startView();
+  int count() const { return pending ? totalRows : int(view.size()); }
+  // Reads rows of a lazy view until `position` is there (or the view ends).
+  void ensure(int position) const;
+  void loadAll() const { ensure(std::numeric_limits<int>::max() - 1); }
+  // The row id at a position of the view; -1 past its end (rows deleted by another program).
+  qint64 rowAt(int position) const {
+    ensure(position);
+    return position >= 0 && position < int(view.size()) ? view[position] : -1;
+  }
   void loadRow(qint64 rowId, std::vector<QVariant>& values) const;
   void loadCurrent();
   void prepareStatements();

@@ -452,3 +452,60 @@ TEST(TableErrors, MissingAndForeignFilesRaiseCodes) {
 
 }  // namespace
 }  // namespace kalmora::tablestore
+
+namespace kalmora::tablestore {
+namespace {
+
+// Views in record order are read in chunks; they behave as views read whole.
+TEST(LargeTable, ViewsReadInChunksBehaveAsViewsReadWhole) {
+  test::TempFolder folder;
+  constexpr int kCount = 10000;
+  QList<QVariantMap> records;
+  for (int i = 1; i <= kCount; ++i) records.append({{u"Name"_s, u"N%1"_s.arg(kCount - i, 5, 10, QChar(u'0'))}});
+  const QString path = test::makeGroup(folder.dir(), u"Gross"_s, {}, records);
+  Table table;
+  table.setTableName(path);
+  table.open();
+  EXPECT_EQ(table.recordCount(), kCount);
+  EXPECT_LT(table.viewMemoryBytes(), kCount * sizeof(qint64)) << "only the first rows are read at open";
+  EXPECT_EQ(table.rowValues(kCount - 1).value(1).toLongLong(), kCount);
+  table.setRecordNumber(7000);
+  EXPECT_EQ(table.field(u"LfdNr"_s).asInteger(), 7000);
+  EXPECT_TRUE(table.locate(u"LfdNr"_s, 9999));
+  EXPECT_EQ(table.recordNumber(), 9999);
+  table.last();
+  EXPECT_EQ(table.field(u"LfdNr"_s).asInteger(), kCount);
+  EXPECT_LE(table.viewMemoryBytes(), 2 * kCount * sizeof(qint64));
+
+  // A refresh stays on the record, also deep in a view that is read again in chunks.
+  table.setRecordNumber(8000);
+  table.refresh();
+  EXPECT_EQ(table.recordNumber(), 8000);
+  EXPECT_EQ(table.field(u"LfdNr"_s).asInteger(), 8000);
+  table.remove();
+  EXPECT_EQ(table.recordCount(), kCount - 1);
+  EXPECT_EQ(table.field(u"LfdNr"_s).asInteger(), 8001);
+  table.refresh();
+  table.append();
+  table.field(u"Name"_s).setAsString(u"Neu"_s);
+  table.post();
+  EXPECT_EQ(table.recordNumber(), kCount);
+  EXPECT_EQ(table.field(u"LfdNr"_s).asInteger(), kCount + 1);
+  int walked = 0;
+  qint64 previous = 0;
+  for (table.first(); !table.eof(); table.next()) {
+    const qint64 number = table.field(u"LfdNr"_s).asInteger();
+    EXPECT_GT(number, previous);
+    previous = number;
+    ++walked;
+  }
+  EXPECT_EQ(walked, kCount);
+  table.setIndexName(u"ByName"_s);
+  table.first();
+  EXPECT_EQ(table.field(u"Name"_s).asString(), u"N00000"_s);
+  EXPECT_TRUE(table.locate(u"LfdNr"_s, 1));
+  EXPECT_EQ(table.recordNumber(), kCount - 1);
+}
+
+}  // namespace
+}  // namespace kalmora::tablestore
