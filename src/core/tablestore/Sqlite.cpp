@@ -85,9 +85,16 @@ Connection::Connection(const QString& path, bool create) : path_(path) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
   RegisterGermanCollation(db_);
-  exec(u"PRAGMA journal_mode=WAL"_s);
-  exec(u"PRAGMA synchronous=FULL"_s);
-  exec(u"PRAGMA cache_size=-8000"_s);
+  try {
+    exec(u"PRAGMA journal_mode=WAL"_s);
+    exec(u"PRAGMA synchronous=FULL"_s);
+    exec(u"PRAGMA cache_size=-8000"_s);
+  } catch (...) {
+    // A file that is no table fails here; the destructor does not run for it.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw;
+  }
 }
 
 Connection::Connection() : path_(u":memory:"_s) {
