@@ -10,6 +10,7 @@
 // and the memory the open view takes per record (goal: <= 16 bytes).
 //
 // Usage: bench_tablestore [RECORDS]   (default 1000000)
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 #include "recipients/DuplicateFinder.h"
 #include "recipients/GroupSchema.h"
@@ -53,7 +53,8 @@ std::vector<Record> makeRecords(int count) {
   for (int i = 1; i <= count; ++i) {
     const quint64 r = next();
     QString email = u"empfaenger%1@example.com"_s.arg(i);
-    if (i % 50 == 0 && i > 25) email = (i % 100 == 0 ? u"EMPFAENGER%1@example.com"_s : u"empfaenger%1@example.com"_s).arg(i - 25);
+    if (i % 50 == 0 && i > 25)
+      email = (i % 100 == 0 ? u"EMPFAENGER%1@example.com"_s : u"empfaenger%1@example.com"_s).arg(i - 25);
     records.push_back({r % 3 == 0, u"Nachname%1 Vorname"_s.arg(r % 10'000'000, 7, 10, QChar(u'0')), email});
   }
   return records;
@@ -229,8 +230,8 @@ int main(int argc, char** argv) {
       selected = table.recordCount();
     });
   });
-  results.push_back({"filter Selektiert", oursFilter,
-                     peer(u"SELECT rowid FROM records WHERE Selektiert = 1 ORDER BY rowid;\n"_s)});
+  results.push_back(
+      {"filter Selektiert", oursFilter, peer(u"SELECT rowid FROM records WHERE Selektiert = 1 ORDER BY rowid;\n"_s)});
   table.setFiltered(false);
 
   // --- Locate of the last LfdNr, a thousand times.
@@ -270,9 +271,10 @@ int main(int argc, char** argv) {
   for (const Result& r : results) {
     std::printf("ratio %s: Kalmora / sqlite3 = %.2f (goal <= 2)\n", r.task, r.ours / std::max(r.peer, 1e-6));
   }
-  std::printf("memory of the open view read whole (sorted by Name): %.2f bytes per record in its row-id list, "
-              "%.2f bytes per record more resident, the page cache full before (goal <= 16)\n",
-              double(viewBytes) / count, double(viewResident) / count);
+  std::printf(
+      "memory of the open view read whole (sorted by Name): %.2f bytes per record in its row-id list, "
+      "%.2f bytes per record more resident, the page cache full before (goal <= 16)\n",
+      double(viewBytes) / count, double(viewResident) / count);
   std::printf("memory of the view just after open (read in chunks): %.2f bytes per record\n",
               double(openBytes) / count);
   return 0;

@@ -88,7 +88,8 @@ struct OpenGroup {
 
   QString emailField(const Options& options) {
     const QString field = options.values.value(u"--email-field"_s, hooks.emailField());
-    if (field.isEmpty()) throw Error(u"Die Gruppe hat kein Feld mit \"MAIL\" im Namen; wählen Sie es mit --email-field."_s);
+    if (field.isEmpty())
+      throw Error(u"Die Gruppe hat kein Feld mit \"MAIL\" im Namen; wählen Sie es mit --email-field."_s);
     return table.field(field).name();
   }
 
@@ -119,9 +120,9 @@ int info(const Args& args, const Io& io) {
   table.open();
   io.line(u"Beschreibung: "_s + table.description());
   for (const tablestore::FieldInfo& field : table.fields()) {
-    io.line(u"Feld: %1\t%2\t%3"_s.arg(field.name, tablestore::FieldTypeName(field.type),
-                                      field.type == tablestore::FieldType::String ? QString::number(field.size)
-                                                                                   : u"-"_s));
+    io.line(
+        u"Feld: %1\t%2\t%3"_s.arg(field.name, tablestore::FieldTypeName(field.type),
+                                  field.type == tablestore::FieldType::String ? QString::number(field.size) : u"-"_s));
   }
   for (const tablestore::IndexDef& index : table.indexes()) {
     io.line(u"Index: %1\t%2"_s.arg(index.primary ? u"(primär)"_s : index.name, index.fields));
@@ -232,8 +233,8 @@ int clear(const Args& args, const Io& io) {
 
 int group(const Args& args, const Io& io) {
   static const QMap<QString, int (*)(const Args&, const Io&)> kCommands = {
-      {u"create"_s, create}, {u"info"_s, info},   {u"add"_s, add},     {u"list"_s, list},
-      {u"check"_s, check},   {u"dups"_s, dups},   {u"clear"_s, clear},
+      {u"create"_s, create}, {u"info"_s, info}, {u"add"_s, add},     {u"list"_s, list},
+      {u"check"_s, check},   {u"dups"_s, dups}, {u"clear"_s, clear},
   };
   if (args.isEmpty() || !kCommands.contains(args.front())) throw UsageError{kUsage};
   return kCommands.value(args.front())(args.mid(1), io);

@@ -45,9 +45,10 @@ TEST(CliGroup, CreateAddListCheckDupsAndClear) {
   EXPECT_FALSE(QDir(folder.dir()).exists(u"Neu.dat"_s));
 
   const GroupRun info = cli({u"info"_s, file});
-  EXPECT_EQ(info.out, u"Beschreibung: \nFeld: Selektiert\tBoolean\t-\nFeld: LfdNr\tAutoInc\t-\nFeld: Name\tString\t50\n"
-                      "Feld: EMail Adresse\tString\t60\nFeld: Ort\tString\t50\nFeld: Weblink\tString\t215\n"
-                      "Index: (primär)\tLfdNr\nIndex: ByName\tName\nIndex: Adresse\tEmail Adresse\nDatensätze: 0\n"_s);
+  EXPECT_EQ(info.out,
+            u"Beschreibung: \nFeld: Selektiert\tBoolean\t-\nFeld: LfdNr\tAutoInc\t-\nFeld: Name\tString\t50\n"
+            "Feld: EMail Adresse\tString\t60\nFeld: Ort\tString\t50\nFeld: Weblink\tString\t215\n"
+            "Index: (primär)\tLfdNr\nIndex: ByName\tName\nIndex: Adresse\tEmail Adresse\nDatensätze: 0\n"_s);
 
   const QString group = folder.path(u"Kunden 2024"_s);
   const QStringList records[] = {

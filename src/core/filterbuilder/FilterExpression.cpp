@@ -185,8 +185,8 @@ class Parser {
       return node;
     }
     static const std::pair<QLatin1StringView, CompareOp> kOps[] = {
-        {"="_L1, CompareOp::Equal},     {"<>"_L1, CompareOp::NotEqual},     {"<"_L1, CompareOp::Less},
-        {">"_L1, CompareOp::Greater},   {"<="_L1, CompareOp::LessEqual},    {">="_L1, CompareOp::GreaterEqual}};
+        {"="_L1, CompareOp::Equal},   {"<>"_L1, CompareOp::NotEqual},  {"<"_L1, CompareOp::Less},
+        {">"_L1, CompareOp::Greater}, {"<="_L1, CompareOp::LessEqual}, {">="_L1, CompareOp::GreaterEqual}};
     for (const auto& [symbol, compare] : kOps) {
       if (op.isSymbol(symbol)) {
         take();
@@ -196,8 +196,8 @@ class Parser {
         return node;
       }
     }
-    fail(op.position, u"Nach dem Feld \"%1\" wird ein Vergleich erwartet (=, <>, <, >, <=, >=, LIKE, IS NULL)."_s.arg(
-                          node.field));
+    fail(op.position,
+         u"Nach dem Feld \"%1\" wird ein Vergleich erwartet (=, <>, <, >, <=, >=, LIKE, IS NULL)."_s.arg(node.field));
   }
 
   void readValue(FilterNode& node) {

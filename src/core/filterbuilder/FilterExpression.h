@@ -29,14 +29,14 @@ struct FilterNode {
   enum class Kind { And, Or, Not, Compare, Like, IsNull };
 
   Kind kind = Kind::Compare;
-  CompareOp op = CompareOp::Equal;  // Compare
-  bool negated = false;             // Like: NOT LIKE; IsNull: IS NOT NULL
-  QString field;                    // Compare, Like, IsNull: the name as written
-  QString value;                    // Compare, Like: the literal's text
-  bool numeric = false;             // the literal was written as a number
-  int position = 0;                 // 1-based position of the field name (or of NOT / "(")
-  int valuePosition = 0;            // 1-based position of the literal
-  std::vector<FilterNode> children; // And, Or: two or more; Not: one
+  CompareOp op = CompareOp::Equal;   // Compare
+  bool negated = false;              // Like: NOT LIKE; IsNull: IS NOT NULL
+  QString field;                     // Compare, Like, IsNull: the name as written
+  QString value;                     // Compare, Like: the literal's text
+  bool numeric = false;              // the literal was written as a number
+  int position = 0;                  // 1-based position of the field name (or of NOT / "(")
+  int valuePosition = 0;             // 1-based position of the literal
+  std::vector<FilterNode> children;  // And, Or: two or more; Not: one
 
   bool operator==(const FilterNode& other) const;
 };

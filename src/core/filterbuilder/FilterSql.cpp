@@ -35,14 +35,16 @@ QVariant literal(const FilterNode& node, const FieldDef& field) {
         return false;
       }
       fail(node.valuePosition,
-           u"Das Feld \"%1\" ist ein Ja/Nein-Feld; erlaubt sind 'true', 'false', 'Wahr' und 'Falsch'."_s.arg(field.name));
+           u"Das Feld \"%1\" ist ein Ja/Nein-Feld; erlaubt sind 'true', 'false', 'Wahr' und 'Falsch'."_s.arg(
+               field.name));
     }
     case FieldType::AutoInc:
     case FieldType::Integer: {
       bool ok = false;
       const qint64 number = node.value.trimmed().toLongLong(&ok);
-      if (!ok) fail(node.valuePosition, u"Das Feld \"%1\" ist ein Zahlenfeld; '%2' ist keine ganze Zahl."_s.arg(
-                                            field.name, node.value));
+      if (!ok)
+        fail(node.valuePosition,
+             u"Das Feld \"%1\" ist ein Zahlenfeld; '%2' ist keine ganze Zahl."_s.arg(field.name, node.value));
       return number;
     }
     case FieldType::String:
@@ -90,8 +92,8 @@ QString translate(const FilterNode& node, const QList<FieldDef>& fields, QVarian
         fail(node.position, u"LIKE vergleicht nur Textfelder; \"%1\" ist keines."_s.arg(field.name));
       }
       parameters.append(node.value);
-      const QString call = QString::fromLatin1(tablestore::kLikeFunction) + u'(' +
-                           tablestore::detail::QuoteName(field.name) + u", ?)"_s;
+      const QString call =
+          QString::fromLatin1(tablestore::kLikeFunction) + u'(' + tablestore::detail::QuoteName(field.name) + u", ?)"_s;
       return node.negated ? u"NOT "_s + call : call + u" = 1"_s;
     }
     case FilterNode::Kind::Compare: {

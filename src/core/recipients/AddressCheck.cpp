@@ -22,8 +22,8 @@ QList<QuestionableAddress> FindQuestionableAddresses(tablestore::Table& table, c
   const auto lfdNr = table.findField(kFieldLfdNr);
   table.first();
   while (const int code = ScanAddresses(table, emailField)) {
-    found.append({lfdNr ? lfdNr->asString() : QString(), table.field(emailField).asString(), code,
-                  EmailErrorText(code)});
+    found.append(
+        {lfdNr ? lfdNr->asString() : QString(), table.field(emailField).asString(), code, EmailErrorText(code)});
     table.next();
   }
   return found;

@@ -41,8 +41,9 @@ bool DuplicateFinder::search(const QString& field, const std::function<void(int)
   query_.close();
   query_.setSql({});
 
-  query_.setSql(u"SELECT \"%1\" AS Concat, COUNT(\"%1\") AS Dup INTO \"%2\" FROM \"%3\"\nGROUP BY Concat HAVING Dup >1"_s
-                    .arg(quoted(field), quoted(scratch_), quoted(table)));
+  query_.setSql(
+      u"SELECT \"%1\" AS Concat, COUNT(\"%1\") AS Dup INTO \"%2\" FROM \"%3\"\nGROUP BY Concat HAVING Dup >1"_s.arg(
+          quoted(field), quoted(scratch_), quoted(table)));
   try {
     if (!query_.prepared()) query_.prepare();
     query_.open();

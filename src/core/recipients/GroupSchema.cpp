@@ -65,29 +65,31 @@ std::optional<NewGroupRefusal> CheckNewGroup(const QString& groupDir, const QStr
   for (const QString& line : fieldLines) {
     if (line.isEmpty()) continue;
     if (!isFieldLetter(line.front())) {
-      return NewGroupRefusal{
-          u"Feldnamen müssen mit einem Buchstaben beginnen! Bitte überprüfen Sie die Feldnamen."_s, false};
+      return NewGroupRefusal{u"Feldnamen müssen mit einem Buchstaben beginnen! Bitte überprüfen Sie die Feldnamen."_s,
+                             false};
     }
     if (line.size() > 30) {
       return NewGroupRefusal{u"Feldnamen dürfen max. 30 Zeichen lang sein! Bitte überprüfen Sie die Feldnamen."_s,
                              false};
     }
     if (!std::all_of(line.begin(), line.end(), isFieldChar)) {
-      return NewGroupRefusal{u"Ein Feldnamen enthält ein unerlaubtes Zeichen! Feldnamen dürfen nur Buchstaben "
-                             "(ohne Umlaute und ß), Ziffern und Leerzeichen enthalten."_s,
-                             false};
+      return NewGroupRefusal{
+          u"Ein Feldnamen enthält ein unerlaubtes Zeichen! Feldnamen dürfen nur Buchstaben "
+          "(ohne Umlaute und ß), Ziffern und Leerzeichen enthalten."_s,
+          false};
     }
     for (const QString& name : standard) {
       if (line.compare(name, Qt::CaseInsensitive) == 0) {
-        return NewGroupRefusal{u"Das Feld \"%1\" hat jede Datenbank schon. Bitte geben Sie dem Feld einen "
-                               "anderen Namen."_s.arg(name),
-                               false};
+        return NewGroupRefusal{
+            u"Das Feld \"%1\" hat jede Datenbank schon. Bitte geben Sie dem Feld einen "
+            "anderen Namen."_s.arg(name),
+            false};
       }
     }
   }
   if (QFileInfo::exists(QDir(groupDir).filePath(groupName + u".dat"_s))) {
-    return NewGroupRefusal{
-        u"Eine Datenbank dieses Namens existiert bereits! Vergeben Sie bitte einen anderen Namen."_s, false};
+    return NewGroupRefusal{u"Eine Datenbank dieses Namens existiert bereits! Vergeben Sie bitte einen anderen Namen."_s,
+                           false};
   }
   return std::nullopt;
 }

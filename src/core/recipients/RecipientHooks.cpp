@@ -28,8 +28,10 @@ void RecipientHooks::attach() {
 }
 
 void RecipientHooks::setSiblingLock(bool on) {
-  if (on) table_.beforeInsert = [this](Table& t) { beforeInsert(t); };
-  else table_.beforeInsert = nullptr;
+  if (on)
+    table_.beforeInsert = [this](Table& t) { beforeInsert(t); };
+  else
+    table_.beforeInsert = nullptr;
 }
 
 void RecipientHooks::newRecord(Table& table) { table.field(kFieldSelektiert).setAsBoolean(true); }

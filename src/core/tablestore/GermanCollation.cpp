@@ -47,21 +47,20 @@ struct Base {
   char second;
 };
 constexpr std::array<Base, 64> kLatin1Base = {{
-    {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 'e'}, {'c', 0},  // C0
-    {'e', 0}, {'e', 0}, {'e', 0}, {'e', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0},    // C8
-    {'d', 0}, {'n', 0}, {'o', 0}, {'o', 0}, {'o', 0}, {'o', 0}, {'o', 0}, {0, 0},      // D0 (D7 ×)
+    {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 'e'}, {'c', 0},    // C0
+    {'e', 0}, {'e', 0}, {'e', 0}, {'e', 0}, {'i', 0}, {'i', 0}, {'i', 0},   {'i', 0},    // C8
+    {'d', 0}, {'n', 0}, {'o', 0}, {'o', 0}, {'o', 0}, {'o', 0}, {'o', 0},   {0, 0},      // D0 (D7 ×)
     {'o', 0}, {'u', 0}, {'u', 0}, {'u', 0}, {'u', 0}, {'y', 0}, {'t', 'h'}, {'s', 's'},  // D8
-    {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 'e'}, {'c', 0},  // E0
-    {'e', 0}, {'e', 0}, {'e', 0}, {'e', 0}, {'i', 0}, {'i', 0}, {'i', 0}, {'i', 0},    // E8
-    {'d', 0}, {'n', 0}, {'o', 0}, {'o', 0}, {'o', 0}, {'o', 0}, {'o', 0}, {0, 0},      // F0 (F7 ÷)
-    {'o', 0}, {'u', 0}, {'u', 0}, {'u', 0}, {'u', 0}, {'y', 0}, {'t', 'h'}, {'y', 0},  // F8
+    {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 0}, {'a', 'e'}, {'c', 0},    // E0
+    {'e', 0}, {'e', 0}, {'e', 0}, {'e', 0}, {'i', 0}, {'i', 0}, {'i', 0},   {'i', 0},    // E8
+    {'d', 0}, {'n', 0}, {'o', 0}, {'o', 0}, {'o', 0}, {'o', 0}, {'o', 0},   {0, 0},      // F0 (F7 ÷)
+    {'o', 0}, {'u', 0}, {'u', 0}, {'u', 0}, {'u', 0}, {'y', 0}, {'t', 'h'}, {'y', 0},    // F8
 }};
 
 // Walks a text as its sequence of primary (base letter) units.
 class PrimaryReader {
  public:
-  PrimaryReader(const char* text, int length)
-      : p_(reinterpret_cast<const unsigned char*>(text)), end_(p_ + length) {}
+  PrimaryReader(const char* text, int length) : p_(reinterpret_cast<const unsigned char*>(text)), end_(p_ + length) {}
 
   bool atEnd() const { return pending_ == 0 && p_ == end_; }
   bool sawNonAscii() const { return nonAscii_; }
@@ -117,10 +116,10 @@ void likeFunction(sqlite3_context* context, int, sqlite3_value** args) {
     sqlite3_result_null(context);
     return;
   }
-  const auto text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
-                                      sqlite3_value_bytes(args[0]));
-  const auto pattern = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[1])),
-                                         sqlite3_value_bytes(args[1]));
+  const auto text =
+      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[0])), sqlite3_value_bytes(args[0]));
+  const auto pattern =
+      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[1])), sqlite3_value_bytes(args[1]));
   sqlite3_result_int(context, MatchWildcard(text, pattern) ? 1 : 0);
 }
 

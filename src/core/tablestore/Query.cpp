@@ -154,7 +154,7 @@ void Query::run(bool wantResult) {
   if (!s.whereField.isEmpty()) {
     const QString inAlias = run.attach(s.inTable);
     where = u" WHERE %1 IN (SELECT %2 FROM %3.records)"_s.arg(run.column(from, s.whereField),
-                                                             run.column(inAlias, s.inColumn), inAlias);
+                                                              run.column(inAlias, s.inColumn), inAlias);
   }
 
   // The select list: expressions and the fields they make in an INTO table.

@@ -73,7 +73,8 @@ struct Salvage {
   std::optional<qint64> scan(const QString& condition, const QString& order, qint64 bound, bool& damaged) {
     std::optional<qint64> last;
     try {
-      Statement rows(source, u"SELECT rowid, %1 FROM records WHERE %2 ORDER BY rowid %3"_s.arg(columns, condition, order));
+      Statement rows(source,
+                     u"SELECT rowid, %1 FROM records WHERE %2 ORDER BY rowid %3"_s.arg(columns, condition, order));
       rows.bind(1, bound);
       while (rows.step()) {
         store(rows);
@@ -156,7 +157,8 @@ int RepairTable(const QString& filePath) {
       names.append(QuoteName(field.name));
       placeholders.append(u"?"_s);
     }
-    Statement insert(target, u"INSERT INTO records (%1) VALUES (%2)"_s.arg(names.join(u", "_s), placeholders.join(u", "_s)));
+    Statement insert(target,
+                     u"INSERT INTO records (%1) VALUES (%2)"_s.arg(names.join(u", "_s), placeholders.join(u", "_s)));
     Salvage salvage{*source, schema, insert, names.mid(1).join(u", "_s)};
     bool damaged = false;
     const auto lastForward = salvage.scan(u"rowid > ?"_s, u"ASC"_s, std::numeric_limits<qint64>::min(), damaged);

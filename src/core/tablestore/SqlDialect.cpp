@@ -59,8 +59,8 @@ std::vector<Token> tokenize(const QString& text) {
       tokens.push_back({Token::Type::Word, text.mid(i, end - i), position});
       i = end;
     } else {
-      static const QLatin1StringView kSymbols[] = {"<>"_L1, "<="_L1, ">="_L1, "="_L1, "<"_L1,
-                                                   ">"_L1,  "("_L1,  ")"_L1,  ","_L1, "*"_L1, ";"_L1};
+      static const QLatin1StringView kSymbols[] = {"<>"_L1, "<="_L1, ">="_L1, "="_L1, "<"_L1, ">"_L1,
+                                                   "("_L1,  ")"_L1,  ","_L1,  "*"_L1, ";"_L1};
       bool matched = false;
       for (const auto symbol : kSymbols) {
         if (QStringView(text).mid(i).startsWith(symbol)) {
@@ -120,9 +120,9 @@ class Parser {
     if (!acceptSymbol(symbol)) fail(peek().position, u"\"%1\" erwartet."_s.arg(symbol));
   }
   QString name() {
-    static const QLatin1StringView kReserved[] = {"SELECT"_L1, "FROM"_L1,   "WHERE"_L1, "INTO"_L1, "GROUP"_L1,
-                                                  "HAVING"_L1, "ORDER"_L1,  "BY"_L1,    "AS"_L1,   "IN"_L1,
-                                                  "DELETE"_L1, "COUNT"_L1};
+    static const QLatin1StringView kReserved[] = {"SELECT"_L1, "FROM"_L1,   "WHERE"_L1,  "INTO"_L1,
+                                                  "GROUP"_L1,  "HAVING"_L1, "ORDER"_L1,  "BY"_L1,
+                                                  "AS"_L1,     "IN"_L1,     "DELETE"_L1, "COUNT"_L1};
     const Token& token = peek();
     if (token.type == Token::Type::Word) {
       for (const auto word : kReserved) {
@@ -195,8 +195,10 @@ class Parser {
       expectKeyword("BY"_L1);
       do {
         SqlStatement::Order order{name(), false};
-        if (acceptKeyword("DESC"_L1)) order.descending = true;
-        else acceptKeyword("ASC"_L1);
+        if (acceptKeyword("DESC"_L1))
+          order.descending = true;
+        else
+          acceptKeyword("ASC"_L1);
         statement.orderBy.append(order);
       } while (acceptSymbol(","_L1));
     }

@@ -60,7 +60,8 @@ void RaiseSqliteError(sqlite3* db, int rc, const QString& path) {
     case SQLITE_IOERR:
     case SQLITE_FULL:
     case SQLITE_READONLY:
-      throw TableError(kIoError, u"Die Tabelle \"%1\" kann nicht gelesen oder geschrieben werden (%2)."_s.arg(file, detail));
+      throw TableError(kIoError,
+                       u"Die Tabelle \"%1\" kann nicht gelesen oder geschrieben werden (%2)."_s.arg(file, detail));
     default:
       throw TableError(kEngineError, u"Fehler in der Tabelle \"%1\": %2"_s.arg(file, detail));
   }
@@ -98,7 +99,8 @@ Connection::Connection(const QString& path, bool create) : path_(path) {
 }
 
 Connection::Connection() : path_(u":memory:"_s) {
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     RaiseSqliteError(db_, SQLITE_NOMEM, path_);
   }
   sqlite3_extended_result_codes(db_, 1);

@@ -148,11 +148,12 @@ void Table::Impl::prepareStatements() {
     placeholders.append(u"?"_s);
     assignments.append(QuoteName(field.name) + u" = ?"_s);
   }
-  selectRow = std::make_unique<Statement>(*connection, u"SELECT %1 FROM records WHERE rowid = ?"_s.arg(all.join(u", "_s)));
-  insertRow = std::make_unique<Statement>(
-      *connection, stored.isEmpty() ? u"INSERT INTO records DEFAULT VALUES"_s
-                                    : u"INSERT INTO records (%1) VALUES (%2)"_s.arg(stored.join(u", "_s),
-                                                                                    placeholders.join(u", "_s)));
+  selectRow =
+      std::make_unique<Statement>(*connection, u"SELECT %1 FROM records WHERE rowid = ?"_s.arg(all.join(u", "_s)));
+  insertRow = std::make_unique<Statement>(*connection, stored.isEmpty()
+                                                           ? u"INSERT INTO records DEFAULT VALUES"_s
+                                                           : u"INSERT INTO records (%1) VALUES (%2)"_s.arg(
+                                                                 stored.join(u", "_s), placeholders.join(u", "_s)));
   updateRow = std::make_unique<Statement>(
       *connection, stored.isEmpty() ? u"UPDATE records SET rowid = rowid WHERE rowid = ?"_s
                                     : u"UPDATE records SET %1 WHERE rowid = ?"_s.arg(assignments.join(u", "_s)));

@@ -117,8 +117,8 @@ class Table {
   void edit();    // on an empty view: insert()
   void post();
   void cancel();
-  void remove();  // the current record; kEmptyTable on an empty view
-  void refresh(); // reads the view anew, staying on the current record when it is still there
+  void remove();   // the current record; kEmptyTable on an empty view
+  void refresh();  // reads the view anew, staying on the current record when it is still there
   bool modified() const;
 
   // --- Fields, by name without regard to case.

@@ -18,8 +18,10 @@ using detail::Statement;
 
 void Table::checkBrowseMode() {
   if (d_->state != TableState::Edit && d_->state != TableState::Insert) return;
-  if (d_->modified) post();
-  else cancel();
+  if (d_->modified)
+    post();
+  else
+    cancel();
 }
 
 namespace {
@@ -348,8 +350,7 @@ void Field::setValue(const QVariant& value) {
   Table::Impl& d = *table_->d_;
   const FieldDef& def = d.schema.fields[index_];
   if (d.state != TableState::Edit && d.state != TableState::Insert) {
-    throw TableError(kNotEditing,
-                     u"Das Feld \"%1\" kann nur im Bearbeitungsmodus geändert werden."_s.arg(def.name));
+    throw TableError(kNotEditing, u"Das Feld \"%1\" kann nur im Bearbeitungsmodus geändert werden."_s.arg(def.name));
   }
   if (def.type == FieldType::AutoInc) {
     throw TableError(kReadOnlyField, u"Das Zählerfeld \"%1\" vergibt die Tabelle selbst."_s.arg(def.name));
@@ -411,8 +412,10 @@ qint64 Field::asInteger() const {
 }
 
 void Field::setAsInteger(qint64 value) {
-  if (type() == FieldType::String || type() == FieldType::Memo) setValue(QString::number(value));
-  else setValue(QVariant::fromValue(value));
+  if (type() == FieldType::String || type() == FieldType::Memo)
+    setValue(QString::number(value));
+  else
+    setValue(QVariant::fromValue(value));
 }
 
 bool Field::asBoolean() const {
@@ -427,8 +430,10 @@ bool Field::asBoolean() const {
 }
 
 void Field::setAsBoolean(bool value) {
-  if (type() == FieldType::String || type() == FieldType::Memo) setValue(value ? u"Wahr"_s : u"Falsch"_s);
-  else setValue(value);
+  if (type() == FieldType::String || type() == FieldType::Memo)
+    setValue(value ? u"Wahr"_s : u"Falsch"_s);
+  else
+    setValue(value);
 }
 
 }  // namespace kalmora::tablestore

@@ -21,24 +21,24 @@ enum TableErrorCode : int {
   kSchemaMissing = 9998,
 
   // The table is sound; the request is not.
-  kKeyViolation = 9729,         // a second record with the same primary key
-  kNoSuchTable = 10024,         // the file does not exist or cannot be opened
-  kTableExists = 10030,         // create on a table that exists
-  kTableBusy = 10243,           // locked by another program beyond the wait time
-  kNotActive = 10500,           // the table is closed
-  kNotEditing = 10501,          // a field is written outside edit or insert state
-  kEmptyTable = 10502,          // delete or edit needs a record and there is none
-  kFieldNotFound = 10503,       // no field of that name
-  kIndexNotFound = 10504,       // no index of that name
-  kFieldTooLong = 10505,        // a value longer than its field's size, refused on post
-  kBadValue = 10506,            // text that is no value of the field's type
-  kReadOnlyField = 10507,       // the auto-increment field is written by the engine only
-  kBadDefinition = 10508,       // field or index definitions that cannot form a table
-  kBadFilter = 10509,           // a filter text that the filter language refuses
-  kBadSql = 10510,              // a statement outside the SQL dialect
-  kRepairFailed = 10511,        // nothing readable was left
-  kIoError = 10512,             // the disk refused a read or a write
-  kEngineError = 10513,         // any other failure of SQLite
+  kKeyViolation = 9729,    // a second record with the same primary key
+  kNoSuchTable = 10024,    // the file does not exist or cannot be opened
+  kTableExists = 10030,    // create on a table that exists
+  kTableBusy = 10243,      // locked by another program beyond the wait time
+  kNotActive = 10500,      // the table is closed
+  kNotEditing = 10501,     // a field is written outside edit or insert state
+  kEmptyTable = 10502,     // delete or edit needs a record and there is none
+  kFieldNotFound = 10503,  // no field of that name
+  kIndexNotFound = 10504,  // no index of that name
+  kFieldTooLong = 10505,   // a value longer than its field's size, refused on post
+  kBadValue = 10506,       // text that is no value of the field's type
+  kReadOnlyField = 10507,  // the auto-increment field is written by the engine only
+  kBadDefinition = 10508,  // field or index definitions that cannot form a table
+  kBadFilter = 10509,      // a filter text that the filter language refuses
+  kBadSql = 10510,         // a statement outside the SQL dialect
+  kRepairFailed = 10511,   // nothing readable was left
+  kIoError = 10512,        // the disk refused a read or a write
+  kEngineError = 10513,    // any other failure of SQLite
 };
 
 // True for the codes on which Part 1.4 step 4 repairs (8711, 8961, 8962, 8963, 8965, 9217,

@@ -113,12 +113,14 @@ void CreateSchema(const Connection& connection, const QString& schema, const Tab
   for (const FieldDef& field : definition.fields) columns.append(columnSql(field));
   connection.exec(u"CREATE TABLE %1records (%2)"_s.arg(prefix, columns.join(u", "_s)));
   connection.exec(u"CREATE TABLE %1kalmora_table (key TEXT PRIMARY KEY, value TEXT)"_s.arg(prefix));
-  connection.exec(u"CREATE TABLE %1kalmora_fields (position INTEGER, name TEXT, type TEXT, size INTEGER)"_s.arg(prefix));
+  connection.exec(
+      u"CREATE TABLE %1kalmora_fields (position INTEGER, name TEXT, type TEXT, size INTEGER)"_s.arg(prefix));
   connection.exec(
       u"CREATE TABLE %1kalmora_indexes (position INTEGER, name TEXT, fields TEXT, is_primary INTEGER)"_s.arg(prefix));
 
   Statement meta(connection, u"INSERT INTO %1kalmora_table VALUES (?, ?)"_s.arg(prefix));
-  for (const auto& [key, value] : {std::pair{u"format"_s, u"1"_s}, std::pair{u"description"_s, definition.description}}) {
+  for (const auto& [key, value] :
+       {std::pair{u"format"_s, u"1"_s}, std::pair{u"description"_s, definition.description}}) {
     meta.bind(1, key);
     meta.bind(2, value);
     meta.step();
@@ -137,8 +139,10 @@ void CreateSchema(const Connection& connection, const QString& schema, const Tab
   // The primary index comes first in the list.
   QList<IndexDef> ordered;
   for (const IndexDef& index : definition.indexes) {
-    if (index.primary) ordered.prepend(index);
-    else ordered.append(index);
+    if (index.primary)
+      ordered.prepend(index);
+    else
+      ordered.append(index);
   }
   Statement indexes(connection, u"INSERT INTO %1kalmora_indexes VALUES (?, ?, ?, ?)"_s.arg(prefix));
   for (int i = 0; i < ordered.size(); ++i) {
@@ -162,8 +166,9 @@ TableSchema ReadSchema(const Connection& connection, const QString& schema) {
   const QString prefix = QuoteName(schema) + u'.';
   TableSchema result;
   {
-    Statement check(connection, u"SELECT count(*) FROM %1sqlite_master WHERE type = 'table' AND name IN "
-                                "('records', 'kalmora_table', 'kalmora_fields', 'kalmora_indexes')"_s.arg(prefix));
+    Statement check(connection,
+                    u"SELECT count(*) FROM %1sqlite_master WHERE type = 'table' AND name IN "
+                    "('records', 'kalmora_table', 'kalmora_fields', 'kalmora_indexes')"_s.arg(prefix));
     check.step();
     if (check.integer(0) != 4) {
       throw TableError(kSchemaMissing,

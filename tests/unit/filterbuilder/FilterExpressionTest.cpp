@@ -67,9 +67,11 @@ TEST(FilterExpression, RefusesMalformedTextNamingThePosition) {
       {u"AND Name = 'x'"_s, u"Fehler im Filter an Position 1: Hier wird ein Feldname erwartet, nicht \"AND\"."_s},
       {u"Name == 'x'"_s,
        u"Fehler im Filter an Position 7: Hier wird ein Wert in Hochkommas erwartet, zum Beispiel 'Text'."_s},
-      {u"Name = 'x'; DROP TABLE records"_s, u"Fehler im Filter an Position 11: Das Zeichen \";\" ist hier nicht erlaubt."_s},
+      {u"Name = 'x'; DROP TABLE records"_s,
+       u"Fehler im Filter an Position 11: Das Zeichen \";\" ist hier nicht erlaubt."_s},
       {u"Name IS 'x'"_s, u"Fehler im Filter an Position 9: Nach IS wird NULL erwartet."_s},
-      {u"[EMail Adresse = 'x'"_s, u"Fehler im Filter an Position 1: Der Feldname ab hier ist nicht mit ] abgeschlossen."_s},
+      {u"[EMail Adresse = 'x'"_s,
+       u"Fehler im Filter an Position 1: Der Feldname ab hier ist nicht mit ] abgeschlossen."_s},
   };
   for (const auto& c : cases) {
     try {
@@ -116,7 +118,8 @@ TEST(TranslateFilter, RefusesUnknownFieldsAndValuesOfTheWrongType) {
        "'Wahr' und 'Falsch'."_s},
       {u"LfdNr = 'eins'"_s,
        u"Fehler im Filter an Position 9: Das Feld \"LfdNr\" ist ein Zahlenfeld; 'eins' ist keine ganze Zahl."_s},
-      {u"LfdNr LIKE '1*'"_s, u"Fehler im Filter an Position 1: LIKE vergleicht nur Textfelder; \"LfdNr\" ist keines."_s},
+      {u"LfdNr LIKE '1*'"_s,
+       u"Fehler im Filter an Position 1: LIKE vergleicht nur Textfelder; \"LfdNr\" ist keines."_s},
   };
   for (const auto& c : cases) {
     try {

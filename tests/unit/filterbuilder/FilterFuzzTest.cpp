@@ -24,9 +24,7 @@ QString randomText(QRandomGenerator& random, const QStringList& pieces) {
   return text;
 }
 
-QString keyword(QRandomGenerator& random, const QString& word) {
-  return random.bounded(2) ? word : word.toLower();
-}
+QString keyword(QRandomGenerator& random, const QString& word) { return random.bounded(2) ? word : word.toLower(); }
 
 // A well-formed filter text with random structure, spacing and keyword case.
 QString randomFilter(QRandomGenerator& random, int depth) {
@@ -44,7 +42,8 @@ QString randomFilter(QRandomGenerator& random, int depth) {
       return field + u' ' + keyword(random, u"IS"_s) + (random.bounded(2) ? keyword(random, u" NOT"_s) : QString()) +
              u' ' + keyword(random, u"NULL"_s);
     case 3:
-      return randomFilter(random, depth - 1) + u' ' + keyword(random, u"AND"_s) + u' ' + randomFilter(random, depth - 1);
+      return randomFilter(random, depth - 1) + u' ' + keyword(random, u"AND"_s) + u' ' +
+             randomFilter(random, depth - 1);
     case 4:
       return randomFilter(random, depth - 1) + u' ' + keyword(random, u"OR"_s) + u' ' + randomFilter(random, depth - 1);
     case 5:
@@ -64,10 +63,18 @@ TEST(ParserFuzz, WellFormedFiltersPrintBackToTheSameTree) {
 }
 
 TEST(ParserFuzz, FilterTextsAreAcceptedOrRefusedNeverBroken) {
-  const QStringList pieces = {u"Name"_s, u"[EMail Adresse]"_s, u"\"Ort\""_s, u"="_s,  u"<>"_s,   u"<="_s,
-                              u"LIKE"_s, u"NOT"_s,             u"AND"_s,     u"OR"_s, u"IS"_s,   u"NULL"_s,
-                              u"("_s,    u")"_s,               u"'x'"_s,     u"'"_s,  u"12"_s,   u"\""_s,
-                              u"["_s,    u"]"_s,               u"ä"_s,       u"*"_s,  u"''"_s,   u"-3"_s};
+  const QStringList pieces = {u"Name"_s,    u"[EMail Adresse]"_s,
+                              u"\"Ort\""_s, u"="_s,
+                              u"<>"_s,      u"<="_s,
+                              u"LIKE"_s,    u"NOT"_s,
+                              u"AND"_s,     u"OR"_s,
+                              u"IS"_s,      u"NULL"_s,
+                              u"("_s,       u")"_s,
+                              u"'x'"_s,     u"'"_s,
+                              u"12"_s,      u"\""_s,
+                              u"["_s,       u"]"_s,
+                              u"ä"_s,       u"*"_s,
+                              u"''"_s,      u"-3"_s};
   QRandomGenerator random(20261212);
   int accepted = 0;
   for (int i = 0; i < 20000; ++i) {
@@ -83,9 +90,10 @@ TEST(ParserFuzz, FilterTextsAreAcceptedOrRefusedNeverBroken) {
 }
 
 TEST(ParserFuzz, SqlTextsAreAcceptedOrRefusedNeverBroken) {
-  const QStringList pieces = {u"SELECT"_s, u"DELETE"_s, u"FROM"_s, u"INTO"_s, u"WHERE"_s, u"IN"_s,    u"GROUP"_s,
-                              u"BY"_s,     u"HAVING"_s, u"ORDER"_s, u"AS"_s,  u"COUNT"_s, u"*"_s,     u","_s,
-                              u"("_s,      u")"_s,      u"\"/t/x\""_s, u"Concat"_s, u">"_s, u"1"_s, u"\""_s, u";"_s};
+  const QStringList pieces = {u"SELECT"_s, u"DELETE"_s, u"FROM"_s,   u"INTO"_s,  u"WHERE"_s,    u"IN"_s,
+                              u"GROUP"_s,  u"BY"_s,     u"HAVING"_s, u"ORDER"_s, u"AS"_s,       u"COUNT"_s,
+                              u"*"_s,      u","_s,      u"("_s,      u")"_s,     u"\"/t/x\""_s, u"Concat"_s,
+                              u">"_s,      u"1"_s,      u"\""_s,     u";"_s};
   QRandomGenerator random(4);
   for (int i = 0; i < 20000; ++i) {
     const QString text = randomText(random, pieces);

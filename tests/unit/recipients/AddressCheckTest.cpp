@@ -11,13 +11,14 @@ namespace {
 
 TEST(AddressCheck, StopsAtEachQuestionableAddressOfTheView) {
   test::TempFolder folder;
-  const QString path = test::makeGroup(folder.dir(), u"Kunden"_s, {}, {
-      {{u"EMail Adresse"_s, u"a@example.com"_s}, {u"Selektiert"_s, true}},
-      {{u"Selektiert"_s, false}},
-      {{u"EMail Adresse"_s, u"max.muster"_s}, {u"Selektiert"_s, true}},
-      {{u"EMail Adresse"_s, u"b@example.com"_s}, {u"Selektiert"_s, true}},
-      {{u"EMail Adresse"_s, u"max@abc@example.com"_s}, {u"Selektiert"_s, false}},
-  });
+  const QString path = test::makeGroup(folder.dir(), u"Kunden"_s, {},
+                                       {
+                                           {{u"EMail Adresse"_s, u"a@example.com"_s}, {u"Selektiert"_s, true}},
+                                           {{u"Selektiert"_s, false}},
+                                           {{u"EMail Adresse"_s, u"max.muster"_s}, {u"Selektiert"_s, true}},
+                                           {{u"EMail Adresse"_s, u"b@example.com"_s}, {u"Selektiert"_s, true}},
+                                           {{u"EMail Adresse"_s, u"max@abc@example.com"_s}, {u"Selektiert"_s, false}},
+                                       });
   tablestore::Table table;
   table.setTableName(path);
   table.open();

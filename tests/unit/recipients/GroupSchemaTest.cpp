@@ -52,9 +52,12 @@ TEST(CheckNewGroup, RunsTheChecksInTheirOrder) {
       {u"Neu"_s, {u"Ärger"_s, u"Öl 2"_s, u"über"_s}, u""_s, false},
       {u"Neu"_s, {u"Ort"_s, u"2. Ort"_s, u"E-Mail"_s}, kFirstLetter, false},  // the first failing line decides
       {u"Neu"_s, {u"Ort"_s, QString(31, u'x'), u"1x"_s}, kTooLong, false},
-      {u"Neu"_s, {u"name"_s},
-       u"Das Feld \"Name\" hat jede Datenbank schon. Bitte geben Sie dem Feld einen anderen Namen."_s, false},
-      {u"Neu"_s, {u"EMAIL ADRESSE"_s},
+      {u"Neu"_s,
+       {u"name"_s},
+       u"Das Feld \"Name\" hat jede Datenbank schon. Bitte geben Sie dem Feld einen anderen Namen."_s,
+       false},
+      {u"Neu"_s,
+       {u"EMAIL ADRESSE"_s},
        u"Das Feld \"EMail Adresse\" hat jede Datenbank schon. Bitte geben Sie dem Feld einen anderen Namen."_s,
        false},
       {u"Kunden"_s, {u"E-Mail"_s}, kBadChar, false},  // fields are checked before the file

@@ -31,7 +31,8 @@ class RecipientHooksTest : public ::testing::Test {
 };
 
 TEST_F(RecipientHooksTest, AfterOpenChoosesTheFirstFieldWithMail) {
-  EXPECT_EQ(hooks.emailFieldChoices(), (QStringList{u"Selektiert"_s, u"LfdNr"_s, u"Name"_s, u"EMail Adresse"_s, u"Ort"_s}));
+  EXPECT_EQ(hooks.emailFieldChoices(),
+            (QStringList{u"Selektiert"_s, u"LfdNr"_s, u"Name"_s, u"EMail Adresse"_s, u"Ort"_s}));
   EXPECT_EQ(hooks.emailField(), u"EMail Adresse"_s);
   EXPECT_TRUE(hooks.duplicateFinderVisible());
 
@@ -40,7 +41,8 @@ TEST_F(RecipientHooksTest, AfterOpenChoosesTheFirstFieldWithMail) {
     QString chosen;
     bool lfdNr;
   } cases[] = {
-      {{{u"Name"_s, tablestore::FieldType::String, 20}, {u"EMail"_s, tablestore::FieldType::String, 20},
+      {{{u"Name"_s, tablestore::FieldType::String, 20},
+        {u"EMail"_s, tablestore::FieldType::String, 20},
         {u"Mailbox"_s, tablestore::FieldType::String, 20}},
        u"EMail"_s,
        false},

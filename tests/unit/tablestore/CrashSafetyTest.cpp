@@ -42,8 +42,7 @@ TEST(CrashSafety, PostedRecordSurvivesAKill) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QString::fromLatin1(kChildVariable), path);
   child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {u"--gtest_filter=CrashSafetyChild.PostThenWaitToBeKilled"_s});
+  child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=CrashSafetyChild.PostThenWaitToBeKilled"_s});
   ASSERT_TRUE(child.waitForStarted(10000));
   QByteArray output;
   for (int i = 0; i < 300 && !output.contains("posted"); ++i) {

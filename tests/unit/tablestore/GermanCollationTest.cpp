@@ -21,8 +21,8 @@ TEST(CompareGerman, OrdersWithoutRegardToCase) {
       {u"mueller@example.com"_s, u"MUELLER@EXAMPLE.COM"_s, 0},
       {u"abc"_s, u"ABD"_s, -1},
       {u"Zander"_s, u"anton"_s, 1},
-      {u"Ärger"_s, u"Arzt"_s, -1},   // ä sorts as a: "arger" before "arzt"
-      {u"Äpfel"_s, u"Apfel"_s, 1},   // equal base letters: the accent comes after
+      {u"Ärger"_s, u"Arzt"_s, -1},  // ä sorts as a: "arger" before "arzt"
+      {u"Äpfel"_s, u"Apfel"_s, 1},  // equal base letters: the accent comes after
       {u"Apfel"_s, u"äpfel"_s, -1},
       {u"Müller"_s, u"Muller"_s, 1},  // not equal: accents count after the base letters
       {u"Straße"_s, u"Strasse"_s, 1},
@@ -50,10 +50,10 @@ TEST(MatchWildcard, StarAndQuestionMark) {
     QString pattern;
     bool match;
   } cases[] = {
-      {u"Müller"_s, u"m*"_s, true},      {u"Müller"_s, u"*LLER"_s, true}, {u"Müller"_s, u"M?ller"_s, true},
-      {u"Müller"_s, u"M?ler"_s, false},  {u"Müller"_s, u"*"_s, true},     {u""_s, u"*"_s, true},
-      {u""_s, u"?"_s, false},            {u"a%b"_s, u"a%b"_s, true},      {u"axb"_s, u"a%b"_s, false},
-      {u"a_b"_s, u"a_b"_s, true},        {u"info@x.de"_s, u"*@x.de"_s, true}, {u"abc"_s, u"a*c*"_s, true},
+      {u"Müller"_s, u"m*"_s, true},     {u"Müller"_s, u"*LLER"_s, true},     {u"Müller"_s, u"M?ller"_s, true},
+      {u"Müller"_s, u"M?ler"_s, false}, {u"Müller"_s, u"*"_s, true},         {u""_s, u"*"_s, true},
+      {u""_s, u"?"_s, false},           {u"a%b"_s, u"a%b"_s, true},          {u"axb"_s, u"a%b"_s, false},
+      {u"a_b"_s, u"a_b"_s, true},       {u"info@x.de"_s, u"*@x.de"_s, true}, {u"abc"_s, u"a*c*"_s, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MatchWildcard(c.text, c.pattern), c.match) << c.text.toStdString() << " ~ " << c.pattern.toStdString();

@@ -73,14 +73,15 @@ TEST(SqlDialect, RefusesEverythingElse) {
 class QueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path = test::makeGroup(folder.dir(), u"Kunden"_s, {}, {
-        {{u"Name"_s, u"a1"_s}, {u"EMail Adresse"_s, u"x@example.com"_s}},
-        {{u"Name"_s, u"b1"_s}, {u"EMail Adresse"_s, u"y@example.com"_s}},
-        {{u"Name"_s, u"a2"_s}, {u"EMail Adresse"_s, u"X@Example.com"_s}},
-        {{u"Name"_s, u"c1"_s}, {u"EMail Adresse"_s, u"z@example.com"_s}},
-        {{u"Name"_s, u"b2"_s}, {u"EMail Adresse"_s, u"y@example.com"_s}},
-        {{u"Name"_s, u"a3"_s}, {u"EMail Adresse"_s, u"x@example.com"_s}},
-    });
+    path = test::makeGroup(folder.dir(), u"Kunden"_s, {},
+                           {
+                               {{u"Name"_s, u"a1"_s}, {u"EMail Adresse"_s, u"x@example.com"_s}},
+                               {{u"Name"_s, u"b1"_s}, {u"EMail Adresse"_s, u"y@example.com"_s}},
+                               {{u"Name"_s, u"a2"_s}, {u"EMail Adresse"_s, u"X@Example.com"_s}},
+                               {{u"Name"_s, u"c1"_s}, {u"EMail Adresse"_s, u"z@example.com"_s}},
+                               {{u"Name"_s, u"b2"_s}, {u"EMail Adresse"_s, u"y@example.com"_s}},
+                               {{u"Name"_s, u"a3"_s}, {u"EMail Adresse"_s, u"x@example.com"_s}},
+                           });
     // The group as the program addresses it: folder, separator, name without ".dat".
     group = folder.dir() + u"/Kunden"_s;
   }
@@ -95,8 +96,9 @@ TEST_F(QueryTest, SelectIntoWritesTheGroupedRowsIntoANewTable) {
   Query query;
   QList<int> progress;
   query.onProgress = [&](int percent) { progress.append(percent); };
-  query.setSql(u"SELECT \"EMail Adresse\" AS Concat, COUNT(\"EMail Adresse\") AS Dup INTO \"%1\" FROM \"%2\"\n"
-               "GROUP BY Concat HAVING Dup >1"_s.arg(scratch, group));
+  query.setSql(
+      u"SELECT \"EMail Adresse\" AS Concat, COUNT(\"EMail Adresse\") AS Dup INTO \"%1\" FROM \"%2\"\n"
+      "GROUP BY Concat HAVING Dup >1"_s.arg(scratch, group));
   EXPECT_FALSE(query.prepared());
   query.prepare();
   EXPECT_TRUE(query.prepared());
@@ -124,11 +126,13 @@ TEST_F(QueryTest, SelectWithSubSelectOpensALiveViewOfTheGroup) {
   const QString scratch = folder.path(u"KR$test.tmp"_s);
   test::writeFile(scratch, "");
   Query query;
-  query.setSql(u"SELECT \"EMail Adresse\" AS Concat, COUNT(\"EMail Adresse\") AS Dup INTO \"%1\" FROM \"%2\" "
-               "GROUP BY Concat HAVING Dup >1"_s.arg(scratch, group));
+  query.setSql(
+      u"SELECT \"EMail Adresse\" AS Concat, COUNT(\"EMail Adresse\") AS Dup INTO \"%1\" FROM \"%2\" "
+      "GROUP BY Concat HAVING Dup >1"_s.arg(scratch, group));
   query.execSql();
-  query.setSql(u"SELECT * FROM \"%1\"\nWHERE \"EMail Adresse\" IN (SELECT Concat FROM \"%2\")\nORDER BY \"EMail Adresse\""_s
-                   .arg(group, scratch));
+  query.setSql(
+      u"SELECT * FROM \"%1\"\nWHERE \"EMail Adresse\" IN (SELECT Concat FROM \"%2\")\nORDER BY \"EMail Adresse\""_s.arg(
+          group, scratch));
   query.open();
   ASSERT_TRUE(query.active());
   Table& result = query.result();

@@ -298,7 +298,10 @@ TEST_F(TableTest, FieldsReadAndWriteAsTextIntegerAndBoolean) {
   const struct {
     QString text;
     QString read;
-  } booleans[] = {{u"Wahr"_s, u"Wahr"_s}, {u"falsch"_s, u"Falsch"_s}, {u"TRUE"_s, u"Wahr"_s}, {u"false"_s, u"Falsch"_s},
+  } booleans[] = {{u"Wahr"_s, u"Wahr"_s},
+                  {u"falsch"_s, u"Falsch"_s},
+                  {u"TRUE"_s, u"Wahr"_s},
+                  {u"false"_s, u"Falsch"_s},
                   {u""_s, u""_s}};
   for (const auto& c : booleans) {
     selected.setAsString(c.text);

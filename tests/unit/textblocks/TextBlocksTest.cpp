@@ -23,8 +23,7 @@ TEST(TextBlocks, CreatedEmptyWhenMissingThenKeptAndSearched) {
     EXPECT_EQ(table.fields()[1].type, tablestore::FieldType::Memo);
     EXPECT_THROW(table.remove(), TableError) << "deleting from an empty table reports the engine's error";
     for (const auto& [name, text] : {std::pair{u"Gruß"_s, u"Mit freundlichen Grüßen\r\nIhr Team"_s},
-                                     std::pair{u"Signatur"_s, QString(5000, u'x')},
-                                     std::pair{u"gross"_s, u""_s}}) {
+                                     std::pair{u"Signatur"_s, QString(5000, u'x')}, std::pair{u"gross"_s, u""_s}}) {
       table.append();
       table.field(kFieldName).setAsString(name);
       table.field(kFieldBaustein).setAsString(text);
