@@ -10,7 +10,7 @@
 // and the memory the open view takes per record (goal: <= 16 bytes).
 //
 // Usage: bench_tablestore [RECORDS]   (default 1000000)
-#include <unistd.h>
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,11 +73,10 @@ double best(int runs, const std::function<double()>& run) {
   return result;
 }
 
-long residentBytes() {
-  QFile statm(u"/proc/self/statm"_s);
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> parts = statm.readAll().split(' ');
-  return parts.size() > 1 ? parts[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
+// Bytes the heap holds in use (SQLite's page cache included).
+long heapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return long(info.uordblks + info.hblkhd);
 }
 
 class Shell {
@@ -201,13 +200,15 @@ int main(int argc, char** argv) {
 
   table.setTableName(dir.filePath(u"Gross.dat"_s));
   table.open();
-  // --- Sort by Name. A sort also measures the memory of a view read whole, once SQLite's page
-  // cache (at most 8 MB, whatever the table's size) is full.
+  // --- Sort by Name. The first sort also measures the memory of a view read whole, once SQLite's
+  // page cache (at most 8 MB, whatever the table's size) is full.
+  table.setFilter(u"Name = 'niemand'"_s);
+  table.setFiltered(true);  // a scan of every record fills the page cache; the view stays empty
+  table.setFiltered(false);
+  table.setFilter(QString());
+  const long residentBefore = heapBytes();
   table.setIndexName(u"ByName"_s);
-  table.setIndexName(QString());
-  const long residentBefore = residentBytes();
-  table.setIndexName(u"ByName"_s);
-  const long viewResident = residentBytes() - residentBefore;
+  const long viewResident = heapBytes() - residentBefore;
   const std::size_t viewBytes = table.viewMemoryBytes();
   const double oursSort = best(3, [&] {
     table.setIndexName(QString());
@@ -273,7 +274,7 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "memory of the open view read whole (sorted by Name): %.2f bytes per record in its row-id list, "
-      "%.2f bytes per record more resident, the page cache full before (goal <= 16)\n",
+      "%.2f bytes per record more heap in use, the page cache full before (goal <= 16)\n",
       double(viewBytes) / count, double(viewResident) / count);
   std::printf("memory of the view just after open (read in chunks): %.2f bytes per record\n",
               double(openBytes) / count);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 
 namespace kalmora::tablestore {
@@ -126,6 +127,26 @@ void likeFunction(sqlite3_context* context, int, sqlite3_value** args) {
 }  // namespace
 
 int CompareGerman(const char* a, int aLength, const char* b, int bLength) {
+  // ASCII prefix: case-folded bytes decide, as fast as SQLite's NOCASE. The first non-ASCII
+  // byte hands the rest to the full comparison; the prefixes are equal at every level.
+  const auto* pa = reinterpret_cast<const unsigned char*>(a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(b);
+  const int common = std::min(aLength, bLength);
+  int i = 0;
+  for (; i < common; ++i) {
+    unsigned char ca = pa[i];
+    unsigned char cb = pb[i];
+    if ((ca | cb) & 0x80) break;
+    if (ca == cb) continue;
+    if (ca >= 'A' && ca <= 'Z') ca += 32;
+    if (cb >= 'A' && cb <= 'Z') cb += 32;
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (i == common) return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+  a += i;
+  b += i;
+  aLength -= i;
+  bLength -= i;
   PrimaryReader ra(a, aLength);
   PrimaryReader rb(b, bLength);
   while (!ra.atEnd() && !rb.atEnd()) {
