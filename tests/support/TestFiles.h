@@ -4,8 +4,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "platform/ports.h"
+
+// Shows QString values as text in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace kalmora::test {
 
