@@ -32,14 +32,19 @@ class MergeEngine {
   static QStringList footerLines();
 
  private:
-  QString merge(const QString& text, const RecordSource& record);
-  const MergeTemplate& templateFor(const QString& text, const QStringList& fieldNames);
+  QString merge(const QString& text, const RecordSource& record, bool* lineEndsAtLf = nullptr);
+  const MergeTemplate& templateFor(const QString& text, const RecordSource& record);
 
   const Clock& clock_;
   const Settings& settings_;
+  struct Parsed {
+    std::unique_ptr<MergeTemplate> parsed;
+    bool matches(const QString& text, const RecordSource& record) const;
+  };
   // The body and the subject alternate for every recipient, so two parsed texts are kept.
-  std::unique_ptr<MergeTemplate> recent_[2];
+  Parsed recent_[2];
   int nextSlot_ = 0;
+  QStringList values_;
 };
 
 }  // namespace kalmora

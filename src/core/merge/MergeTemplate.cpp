@@ -62,6 +62,9 @@ MergeTemplate::MergeTemplate(QString text, QStringList fieldNames)
     if (hasBracket(name)) usable_ = false;
   }
   if (usable_) parse();
+  for (qsizetype cr = text_.indexOf(QChar(u'\r')); cr >= 0 && lineEndsAtLf_; cr = text_.indexOf(QChar(u'\r'), cr + 1)) {
+    lineEndsAtLf_ = cr + 1 < text_.size() && text_[cr + 1] == u'\n';
+  }
 }
 
 void MergeTemplate::addLiteral(qsizetype start, qsizetype end) {
@@ -101,7 +104,9 @@ void MergeTemplate::parse() {
 }
 
 QString MergeTemplate::merge(const QStringList& values, const Clock& clock) const {
-  std::vector<Piece> pieces(segments_.size());
+  // The pieces live in a buffer kept between merges; merging happens on one thread.
+  thread_local std::vector<Piece> pieces;
+  pieces.assign(segments_.size(), Piece{});
   for (std::size_t i = 0; i < segments_.size(); ++i) {
     pieces[i].text = QStringView(text_).sliced(segments_[i].start, segments_[i].length);
   }

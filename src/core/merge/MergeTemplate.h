@@ -21,12 +21,14 @@ class MergeTemplate {
   const QStringList& fieldNames() const { return fieldNames_; }
   // False when the text or the field names allow placeholders to form while merging.
   bool usable() const { return usable_; }
+  // True when every CR of the text is followed by LF, so lines end only at LF.
+  bool lineEndsAtLf() const { return lineEndsAtLf_; }
 
   // Values in field order; none may contain a bracket.
   QString merge(const QStringList& values, const Clock& clock) const;
 
   // True when a value could form a placeholder with its neighbours.
-  static bool hasBracket(const QString& value) { return value.contains(u'[') || value.contains(u']'); }
+  static bool hasBracket(const QString& value) { return value.contains(QChar(u'[')) || value.contains(QChar(u']')); }
 
  private:
   enum class Kind { Literal, Field, Clock };
@@ -44,6 +46,7 @@ class MergeTemplate {
   std::vector<Segment> segments_;
   std::vector<std::vector<int>> segmentsByField_;  // placeholder segments of each field, left to right
   bool usable_ = true;
+  bool lineEndsAtLf_ = true;
 };
 
 }  // namespace kalmora
