@@ -153,10 +153,10 @@ void TRtfHtml::emitToken(const QString& token) {
 void TRtfHtml::write(const QString& html) {
   State& s = *state_;
   s.line += html;
-  if (html.contains(u'\r')) s.lineHasBreak = true;
+  if (html.contains(QChar(u'\r'))) s.lineHasBreak = true;
 }
 
-void TRtfHtml::writeText(const QString& text) {
+void TRtfHtml::writeText(QStringView text) {
   State& s = *state_;
   if (options_.testFlag(roUseCSS) && s.styleChanged) {
     if (s.spanOpen) s.line += u"</span>"_s;
@@ -220,14 +220,14 @@ void TRtfHtml::bodyText(QChar ch) {
   }
   if (ch == u'\r' || ch == u'\n') return;
   if (ch == u' ') {
-    writeText(s.courier ? u"&nbsp;"_s : u" "_s);
+    writeText(s.courier ? u"&nbsp;" : u" ");
     return;
   }
   const bool escape = !s.embeddedHtml && !options_.testFlag(roTextOnly);
-  if (escape && ch == u'&') return writeText(u"&amp;"_s);
-  if (escape && ch == u'<') return writeText(u"&lt;"_s);
-  if (escape && ch == u'>') return writeText(u"&gt;"_s);
-  writeText(QString(ch));
+  if (escape && ch == u'&') return writeText(u"&amp;");
+  if (escape && ch == u'<') return writeText(u"&lt;");
+  if (escape && ch == u'>') return writeText(u"&gt;");
+  writeText(QStringView(&ch, 1));
 }
 
 }  // namespace kalmora

@@ -145,7 +145,8 @@ QString TRtfHtml::closingTags() const {
 
 void TRtfHtml::reportProgress() {
   State& s = *state_;
-  if (s.sinceEvents.elapsed() >= kEventIntervalMs) {
+  // Reading the clock costs more than a step, so it is read every so many steps.
+  if ((s.pos & 1023) == 0 && s.sinceEvents.elapsed() >= kEventIntervalMs) {
     // Keeps the window responsive during long conversions.
     QCoreApplication::processEvents();
     s.sinceEvents.restart();

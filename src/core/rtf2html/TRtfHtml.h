@@ -116,7 +116,7 @@ class TRtfHtml {
   void hexEscape();
   void emitToken(const QString& token);
   void write(const QString& html);
-  void writeText(const QString& text);
+  void writeText(QStringView text);
   void flushLine();
   void finishFontNames();
   void closeForPlain();
