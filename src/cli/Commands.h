@@ -10,5 +10,6 @@ int settings(const Args& args, const Io& io);
 int message(const Args& args, const Io& io);
 int merge(const Args& args, const Io& io);
 int rtf2html(const Args& args, const Io& io);
+int rtfRewrite(const Args& args, const Io& io);
 
 }  // namespace kalmora::cli
