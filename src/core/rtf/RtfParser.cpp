@@ -226,7 +226,9 @@ bool RtfParser::destinationWord(QByteArrayView word) {
 }
 
 void RtfParser::fontTableWord(QByteArrayView word, const RtfToken& token) {
-  if (word == "f" && token.hasParameter) {
+  if (word == "u" && token.hasParameter) {
+    fontNameChar(token.parameter);
+  } else if (word == "f" && token.hasParameter) {
     fontEntry_ = token.parameter;
     fonts_[fontEntry_] = Font{};
   } else if (fontEntry_ >= 0 && word == "fcharset" && token.hasParameter) {
@@ -392,7 +394,7 @@ void RtfParser::text(QByteArrayView bytes) {
       Font& font = fonts_[fontEntry_];
       if (font.nameDone) break;
       const qsizetype end = bytes.indexOf(';');
-      font.name.append(end < 0 ? bytes : bytes.first(end));
+      font.nameBytes.append(end < 0 ? bytes : bytes.first(end));
       font.nameDone = end >= 0;
       break;
     }
@@ -461,14 +463,32 @@ void RtfParser::endParagraph() {
   paragraph_ = Paragraph{};
 }
 
+// A font name written as \uN (a name outside the code page).
+void RtfParser::fontNameChar(int value) {
+  if (fontEntry_ < 0) return;
+  Font& font = fonts_[fontEntry_];
+  if (font.nameDone) return;
+  decodeFontName(font);
+  if (value < 0) value += 0x10000;
+  if (value > 0 && value <= 0xFFFF) font.name += QChar(char16_t(value));
+  skipRemaining_ = group().unicodeSkip;
+}
+
+// Names are bytes of the font's own code page (a Japanese font's name is Shift-JIS).
+void RtfParser::decodeFontName(Font& font) {
+  font.resolvedCodePage =
+      font.codePage > 0 ? font.codePage
+                        : (font.charset < 0 ? documentCodePage_ : codePageOfCharset(font.charset, documentCodePage_));
+  if (font.nameBytes.isEmpty()) return;
+  const int nameCodePage = font.resolvedCodePage == codepage::kSymbol ? documentCodePage_ : font.resolvedCodePage;
+  font.name += decoderFor(nameCodePage).decode(font.nameBytes);
+  font.nameBytes.clear();
+}
+
 void RtfParser::finishFontTable() {
   for (auto& [number, font] : fonts_) {
-    font.resolvedCodePage =
-        font.codePage > 0 ? font.codePage
-                          : (font.charset < 0 ? documentCodePage_ : codePageOfCharset(font.charset, documentCodePage_));
-    // Names are bytes of the font's own code page (a Japanese font's name is Shift-JIS).
-    const int nameCodePage = font.resolvedCodePage == codepage::kSymbol ? documentCodePage_ : font.resolvedCodePage;
-    font.family = decoderFor(nameCodePage).decode(font.name).trimmed();
+    decodeFontName(font);
+    font.family = font.name.trimmed();
   }
 }
 

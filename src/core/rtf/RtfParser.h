@@ -33,7 +33,8 @@ class RtfParser {
   };
 
   struct Font {
-    QByteArray name;
+    QString name;          // decoded so far
+    QByteArray nameBytes;  // bytes not yet decoded
     bool nameDone = false;
     int charset = -1;
     int codePage = 0;  // \cpg, 0 when not given
@@ -62,6 +63,8 @@ class RtfParser {
   void appendText(QString text);
   void flushBytes();
   void endParagraph();
+  void fontNameChar(int value);
+  void decodeFontName(Font& font);
   void finishFontTable();
   const Font* fontOf(int number) const;
   CharState currentFormat() const;

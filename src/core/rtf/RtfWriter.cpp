@@ -170,13 +170,8 @@ class Writer {
       out_ += "{\\f" + QByteArray::number(i) + (fonts_[i] == kSymbolFont ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset0 ");
       QString name = fonts_[i];
       name.removeIf([](QChar c) { return c == u';' || c == u'{' || c == u'}' || c == u'\\'; });
-      for (char byte : cp1252::encode(name)) {
-        if (static_cast<unsigned char>(byte) >= 0x80) {
-          appendHex(static_cast<unsigned char>(byte));
-        } else {
-          out_ += byte;
-        }
-      }
+      delimit_ = false;
+      text(name);
       out_ += ";}";
     }
     out_ += "}\r\n";
