@@ -1,7 +1,8 @@
 #include "rtf/RtfParser.h"
 
 #include <algorithm>
-#include <array>
+
+#include "rtf/RtfWords.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,83 +12,7 @@ namespace {
 // Deeper nesting is no real document; the groups beyond share the deepest state.
 constexpr std::size_t kMaxDepth = 1000;
 
-// Destinations whose content is not body text.
-constexpr std::array<const char*, 44> kSkippedDestinations = {
-    "stylesheet",
-    "info",
-    "pict",
-    "object",
-    "header",
-    "headerl",
-    "headerr",
-    "headerf",
-    "footer",
-    "footerl",
-    "footerr",
-    "footerf",
-    "footnote",
-    "annotation",
-    "fldinst",
-    "listtable",
-    "listoverridetable",
-    "revtbl",
-    "rsidtbl",
-    "generator",
-    "xmlnstbl",
-    "themedata",
-    "colorschememapping",
-    "latentstyles",
-    "datastore",
-    "mmathPr",
-    "nonesttables",
-    "shp",
-    "shpinst",
-    "nonshppict",
-    "private",
-    "txe",
-    "xe",
-    "tc",
-    "bkmkstart",
-    "bkmkend",
-    "pntext",
-    "pntxta",
-    "pntxtb",
-    "panose",
-    "falt",
-    "template",
-    "userprops",
-    "docvar",
-};
-
-struct NamedChar {
-  const char* word;
-  char16_t ch;
-};
-constexpr std::array<NamedChar, 15> kNamedChars = {{
-    {"emdash", 0x2014},
-    {"endash", 0x2013},
-    {"emspace", 0x2003},
-    {"enspace", 0x2002},
-    {"qmspace", 0x2005},
-    {"bullet", 0x2022},
-    {"lquote", 0x2018},
-    {"rquote", 0x2019},
-    {"ldblquote", 0x201C},
-    {"rdblquote", 0x201D},
-    {"zwj", 0x200D},
-    {"zwnj", 0x200C},
-    {"zwbo", 0x200B},
-    {"ltrmark", 0x200E},
-    {"rtlmark", 0x200F},
-}};
-
 bool on(const RtfToken& token) { return !token.hasParameter || token.parameter != 0; }
-
-bool isUnderlineWord(QByteArrayView word) {
-  // \ul and its styles (\uld dotted, \uldb double, \ulw words, \ulwave, ...); \ulnone and the
-  // colour \ulc are no underline switches.
-  return word.startsWith("ul") && word != "ulnone" && word != "ulc";
-}
 
 }  // namespace
 
@@ -169,11 +94,8 @@ void RtfParser::controlWord(const RtfToken& token) {
   Group& g = group();
   if (g.starred) {
     g.starred = false;
-    if (word == "pn") {
-      g.destination = Destination::Numbering;
-    } else if (g.destination != Destination::Skip) {
-      g.destination = Destination::Skip;
-    }
+    // Of the optional destinations only the numbering of a paragraph is read.
+    g.destination = word == "pn" && g.destination != Destination::Skip ? Destination::Numbering : Destination::Skip;
     return;
   }
   switch (g.destination) {
@@ -214,8 +136,7 @@ bool RtfParser::destinationWord(QByteArrayView word) {
     listText_.clear();
   } else if (word == "pn") {
     destination = Destination::Numbering;
-  } else if (std::any_of(kSkippedDestinations.begin(), kSkippedDestinations.end(),
-                         [&](const char* name) { return word == name; })) {
+  } else if (isSkippedDestination(word)) {
     destination = Destination::Skip;
   } else {
     return false;
@@ -235,8 +156,7 @@ void RtfParser::fontTableWord(QByteArrayView word, const RtfToken& token) {
     fonts_[fontEntry_].charset = token.parameter;
   } else if (fontEntry_ >= 0 && word == "cpg" && token.hasParameter) {
     fonts_[fontEntry_].codePage = token.parameter;
-  } else if (std::any_of(kSkippedDestinations.begin(), kSkippedDestinations.end(),
-                         [&](const char* name) { return word == name; })) {
+  } else if (isSkippedDestination(word)) {
     group().destination = Destination::Skip;
   }
 }
@@ -347,13 +267,9 @@ bool RtfParser::characterWord(QByteArrayView word, const RtfToken& token) {
 }
 
 bool RtfParser::specialCharacterWord(QByteArrayView word) {
-  for (const NamedChar& named : kNamedChars) {
-    if (word == named.word) {
-      appendText(QString(QChar(named.ch)));
-      return true;
-    }
-  }
-  return false;
+  const char16_t ch = namedCharacter(word);
+  if (ch) appendText(QString(QChar(ch)));
+  return ch != 0;
 }
 
 void RtfParser::controlSymbol(char symbol) {
