@@ -15,7 +15,6 @@
 
 // Failures show RTF as text, not as a list of bytes.
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << '"' << bytes.toStdString() << '"'; }
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace kalmora::test {
 
