@@ -109,6 +109,13 @@ char16_t symbolChar(unsigned char byte) {
   return char16_t(0xF000 + byte);
 }
 
+int symbolByte(char16_t ch) {
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    if (symbolChar(static_cast<unsigned char>(byte)) == ch) return byte;
+  }
+  return -1;
+}
+
 ByteDecoder::ByteDecoder(int codePage) : codePage_(codePage) {
   if (const char* name = icuName(codePage)) {
     auto decoder = std::make_unique<QStringDecoder>(name, QStringConverter::Flag::Stateless);

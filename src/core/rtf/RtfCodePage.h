@@ -36,5 +36,7 @@ class ByteDecoder {
 
 // The character of one byte of the Symbol font (Greek letters, arrows, math signs).
 char16_t symbolChar(unsigned char byte);
+// The byte of the Symbol font that shows the character, or -1.
+int symbolByte(char16_t ch);
 
 }  // namespace kalmora::rtf

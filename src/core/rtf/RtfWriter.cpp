@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Cp1252.h"
+#include "rtf/RtfCodePage.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -237,8 +238,10 @@ class Writer {
   }
 
   void text(QStringView text) {
+    const bool symbol = current_.font >= 0 && fonts_[current_.font] == kSymbolFont;
     for (QChar ch : text) {
       const char16_t c = ch.unicode();
+      if (symbol && symbolText(c)) continue;
       if (c == u'\t') {
         word("tab");
       } else if (c == QChar::LineSeparator) {
@@ -262,6 +265,24 @@ class Writer {
         delimit_ = false;
       }
     }
+  }
+
+  // Text in the Symbol font is written in the font's own bytes, as the control writes it (α as
+  // "a"); a character the font shows for another byte (a Latin "a") keeps its code as \uN.
+  bool symbolText(char16_t c) {
+    if (c == u'\t' || c == QChar::LineSeparator || c == u'\\' || c == u'{' || c == u'}') return false;
+    const int byte = rtf::symbolByte(c);
+    if (byte >= 0x80) {
+      appendHex(byte);
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      if (delimit_) out_ += ' ';
+      out_ += char(byte);
+      delimit_ = false;
+    } else {
+      out_ += "\\u" + QByteArray::number(static_cast<qint16>(c)) + '?';
+      delimit_ = false;
+    }
+    return true;
   }
 
   void appendHex(int byte) {

@@ -125,6 +125,10 @@ const Case kCases[] = {
     {"CentredBulletFirst", [](Body& b) { b.bullet().align(Qt::AlignHCenter).text(u"Punkt"_s, bold()); },
      kHeader + "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n\\viewkind4\\uc1\\pard{\\pntext\\f1\\'B7\\tab}"
                "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\qc\\b\\f0\\fs24 Punkt\\par\r\n}"},
+    // The Symbol font's bytes mean Greek letters and signs: α is written as "a"; a Latin "a"
+    // typed in that font keeps its code.
+    {"TextInTheSymbolFont", [](Body& b) { b.text(u"x "_s).text(u"αβ+a•"_s, font(u"Symbol"_s, 12)); },
+     kHeader + "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs24 x \\f1 ab+\\u97?\\'b7\\par\r\n}"},
     {"EmptyParagraphsKeepTheirFormat",
      [](Body& b) { b.text(u"a"_s, font(u"Arial"_s, 14)).paragraph().paragraph().text(u"b"_s); },
      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
