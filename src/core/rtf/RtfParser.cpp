@@ -94,8 +94,9 @@ void RtfParser::controlWord(const RtfToken& token) {
   Group& g = group();
   if (g.starred) {
     g.starred = false;
-    // Of the optional destinations only the numbering of a paragraph is read.
-    g.destination = word == "pn" && g.destination != Destination::Skip ? Destination::Numbering : Destination::Skip;
+    // Of the optional destinations only paragraph numbering and the list tables are read.
+    const bool readable = word == "pn" || word == "listtable" || word == "listoverridetable";
+    if (g.destination == Destination::Skip || !readable || !destinationWord(word)) g.destination = Destination::Skip;
     return;
   }
   switch (g.destination) {
@@ -109,6 +110,10 @@ void RtfParser::controlWord(const RtfToken& token) {
       return;
     case Destination::Numbering:
       numberingWord(word, token);
+      return;
+    case Destination::ListTable:
+    case Destination::ListOverrides:
+      listTableWord(word, token.hasParameter ? token.parameter : 0);
       return;
     case Destination::ListText:
     case Destination::Body:
@@ -136,6 +141,10 @@ bool RtfParser::destinationWord(QByteArrayView word) {
     listText_.clear();
   } else if (word == "pn") {
     destination = Destination::Numbering;
+  } else if (word == "listtable") {
+    destination = Destination::ListTable;
+  } else if (word == "listoverridetable") {
+    destination = Destination::ListOverrides;
   } else if (isSkippedDestination(word)) {
     destination = Destination::Skip;
   } else {
@@ -183,6 +192,49 @@ void RtfParser::numberingWord(QByteArrayView word, const RtfToken& token) {
   if (word == "pntxta" || word == "pntxtb") group().destination = Destination::Skip;
 }
 
+namespace {
+
+// The list kind of a level's number format (\levelnfc).
+ListKind listKindOfFormat(int format) {
+  switch (format) {
+    case 0:
+      return ListKind::Decimal;
+    case 1:
+      return ListKind::UpperRoman;
+    case 2:
+      return ListKind::LowerRoman;
+    case 3:
+      return ListKind::UpperAlpha;
+    case 4:
+      return ListKind::LowerAlpha;
+    case 23:
+    case 255:
+      return ListKind::Bullet;
+    default:
+      return ListKind::Decimal;
+  }
+}
+
+}  // namespace
+
+// The list table names the number format of each list; the override table maps the \ls
+// numbers of the paragraphs to the lists. Only the first level counts: lists are not nested here.
+void RtfParser::listTableWord(QByteArrayView word, int value) {
+  const bool overrides = group().destination == Destination::ListOverrides;
+  if (!overrides && word == "list") {
+    listLevelFormat_ = -1;
+  } else if (!overrides && (word == "levelnfc" || word == "levelnfcn")) {
+    if (listLevelFormat_ < 0) listLevelFormat_ = value;
+  } else if (!overrides && word == "listid") {
+    listKinds_[value] = listKindOfFormat(std::max(listLevelFormat_, 0));
+  } else if (overrides && word == "listid") {
+    overrideListId_ = value;
+  } else if (overrides && word == "ls") {
+    const auto found = listKinds_.find(overrideListId_);
+    if (found != listKinds_.end()) overrideKinds_[value] = found->second;
+  }
+}
+
 // Paragraph structure, paragraph properties and the document's settings.
 bool RtfParser::bodyWord(QByteArrayView word, const RtfToken& token) {
   const int value = token.hasParameter ? token.parameter : 0;
@@ -206,9 +258,11 @@ bool RtfParser::bodyWord(QByteArrayView word, const RtfToken& token) {
   } else if (word == "qj" || word == "qd") {
     alignment_ = Alignment::Justify;
   } else if (word == "ls") {
-    // The \ls form of newer writers: the \listtext before it shows a number or a bullet.
+    // The \ls form of newer writers: the list table tells the kind; without one the
+    // \listtext before the word shows a number or a bullet.
+    const auto found = overrideKinds_.find(value);
     const bool numbered = std::any_of(listText_.begin(), listText_.end(), [](char c) { return c >= '0' && c <= '9'; });
-    list_ = numbered ? ListKind::Decimal : ListKind::Bullet;
+    list_ = found != overrideKinds_.end() ? found->second : numbered ? ListKind::Decimal : ListKind::Bullet;
   } else if (word == "deff") {
     defaultFont_ = value;
   } else if (word == "ansicpg" && value > 0) {
@@ -326,6 +380,8 @@ void RtfParser::text(QByteArrayView bytes) {
       break;
     case Destination::Skip:
     case Destination::Numbering:
+    case Destination::ListTable:
+    case Destination::ListOverrides:
       break;
   }
 }

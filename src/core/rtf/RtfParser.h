@@ -19,7 +19,7 @@ class RtfParser {
   static std::vector<Paragraph> parse(QByteArrayView rtf);
 
  private:
-  enum class Destination { Body, Skip, FontTable, ColorTable, ListText, Numbering };
+  enum class Destination { Body, Skip, FontTable, ColorTable, ListText, Numbering, ListTable, ListOverrides };
 
   struct Group {
     Destination destination = Destination::Body;
@@ -55,6 +55,7 @@ class RtfParser {
   void fontTableWord(QByteArrayView word, const RtfToken& token);
   void colorTableWord(QByteArrayView word, int value);
   void numberingWord(QByteArrayView word, const RtfToken& token);
+  void listTableWord(QByteArrayView word, int value);
   bool bodyWord(QByteArrayView word, const RtfToken& token);
   bool characterWord(QByteArrayView word, const RtfToken& token);
   bool specialCharacterWord(QByteArrayView word);
@@ -86,8 +87,12 @@ class RtfParser {
   std::map<int, ByteDecoder> decoders_;
 
   QByteArray pendingBytes_;
-  int skipRemaining_ = 0;  // fallback bytes of a \u still to pass over
-  QByteArray listText_;    // the last \listtext, to tell numbers from bullets
+  int skipRemaining_ = 0;                  // fallback bytes of a \u still to pass over
+  QByteArray listText_;                    // the last \listtext, to tell numbers from bullets without a list table
+  std::map<int, ListKind> listKinds_;      // \listid: the kind of its first level
+  std::map<int, ListKind> overrideKinds_;  // \ls: the kind of the list it stands for
+  int listLevelFormat_ = -1;               // \levelnfc of the first level of the list being read
+  int overrideListId_ = -1;
 
   Alignment alignment_ = Alignment::Left;
   ListKind list_ = ListKind::None;

@@ -5,7 +5,7 @@
 namespace kalmora::rtf {
 
 // Destinations whose content is no body text (style sheet, document information, pictures,
-// headers and footers, field instructions, list tables, the bullet text of \pntext, ...).
+// headers and footers, field instructions, the bullet text of \pntext, ...).
 bool isSkippedDestination(QByteArrayView word);
 
 // The character of a word such as \emdash or \ldblquote; 0 for other words.

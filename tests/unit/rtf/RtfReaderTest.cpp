@@ -58,6 +58,13 @@ const Case kCases[] = {
      R"(\pard{\listtext 2.\tab}\ls2\f0 F\par})",
      u"L list1/-1:[Arial 12]A\nL list1/-1:[Arial 12]B\nL:[Arial 12]C\nL list2/-4:[Arial 12]D\n"
      u"L list3/-1:[Arial 12]E\nL list4/-4:[Arial 12]F\n"_s},
+    // Word's list table decides over the \listtext: "a)" is a lettered list, not a bullet.
+    {"ListKindsFromTheListTable",
+     R"({\rtf1{\*\listtable{\list\listtemplateid5{\listlevel\levelnfc4\levelnfcn4{\leveltext\'02\'00);}})"
+     R"({\listlevel\levelnfc0}\listid7}{\list{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}\f3}\listid8}})"
+     R"({\*\listoverridetable{\listoverride\listid8\listoverridecount0\ls1}{\listoverride\listid7\ls2}})"
+     R"(\pard{\listtext a)\tab}\ls2 A\par\pard{\listtext\'b7\tab}\ls1 B\par\pard{\listtext 1.\tab}\ls9 C\par})",
+     u"L list1/-5:[Times New Roman 12]A\nL list2/-1:[Times New Roman 12]B\nL list3/-4:[Times New Roman 12]C\n"_s},
     {"TableRowsBecomeParagraphsWithTabs",
      R"({\rtf1\trowd\cellx100\cellx200\pard\intbl a\cell b\cell\row\trowd\pard\intbl\cell d\cell\row})",
      u"L:[Times New Roman 12]a\tb\nL:[Times New Roman 12]\td\n"_s},
