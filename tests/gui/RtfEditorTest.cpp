@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "RtfDescribe.h"
+#include "platform/Cp1252.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 #include "rtf2html/TRtfHtml.h"
@@ -98,6 +99,11 @@ class RtfEditorTest : public QObject {
     kalmora::RtfReader::read(rtf, *loaded.document());
     QCOMPARE(kalmora::test::describe(*loaded.document()), kalmora::test::describe(*edit.document()));
     QCOMPARE(kalmora::RtfWriter::write(*loaded.document()), rtf);
+
+    // The converter reads the editor through the same writer.
+    kalmora::TRtfHtml converter;
+    kalmora::TRtfHtml::configureForProgram(converter);
+    QCOMPARE(converter.RichEditToHtml(*edit.document()), converter.RtfToHtml(kalmora::cp1252::decode(rtf)));
 
     // The HTML mail of this body: the converter finds the bullets, colours, fonts and alignment.
     QCOMPARE(kalmora::convertBodyForPreview(rtf),

@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 #include "platform/errors.h"
+#include "rtf/RtfWriter.h"
 #include "rtf2html/RtfHtmlState.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -89,6 +90,14 @@ bool TRtfHtml::RtfToFile(const QString& rtf, const QString& fileName) {
   if (FailIfFileExists && QFileInfo::exists(fileName)) throw FileError(u"File exists"_s);
   textfile::writeLines(fileName, textfile::splitLines(RtfToHtml(rtf)));
   return true;
+}
+
+QString TRtfHtml::RichEditToHtml(const QTextDocument& document) {
+  return RtfToHtml(cp1252::decode(RtfWriter::write(document)));
+}
+
+bool TRtfHtml::RichEditToFile(const QTextDocument& document, const QString& fileName) {
+  return RtfToFile(cp1252::decode(RtfWriter::write(document)), fileName);
 }
 
 QString TRtfHtml::applyReplaceStrings(QString html) const {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class QTextDocument;
+
 namespace kalmora {
 
 // Switches of the converter.
@@ -101,6 +103,9 @@ class TRtfHtml {
   QString RtfToHtml(const QString& rtf);
   // The conversion written to a file as the program's own text files are (lines ended by CR LF).
   bool RtfToFile(const QString& rtf, const QString& fileName);
+  // The body editor's document, written as RTF by the editor's writer, then converted.
+  virtual QString RichEditToHtml(const QTextDocument& document);
+  virtual bool RichEditToFile(const QTextDocument& document, const QString& fileName);
 
  private:
   friend struct TFontInfo;
