@@ -28,7 +28,8 @@ bool MergeEngine::Parsed::matches(const QString& text, const RecordSource& recor
   const QStringList& names = parsed->fieldNames();
   if (names.size() != record.fieldCount()) return false;
   for (int i = 0; i < record.fieldCount(); ++i) {
-    if (names[i] != record.fieldName(i)) return false;
+    const QString name = record.fieldName(i);
+    if (names[i].constData() != name.constData() && names[i] != name) return false;
   }
   return true;
 }
@@ -47,42 +48,63 @@ const MergeTemplate& MergeEngine::templateFor(const QString& text, const RecordS
 
 namespace {
 
-// Splits text whose lines all end with LF or CR LF: a search for LF is faster than a look at
-// every character.
-QStringList splitAtLf(const QString& text) {
-  QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype lf = text.indexOf(QChar(u'\n')); lf >= 0; lf = text.indexOf(QChar(u'\n'), start)) {
-    const qsizetype end = lf > start && text[lf - 1] == u'\r' ? lf - 1 : lf;
-    lines.append(text.sliced(start, end - start));
-    start = lf + 1;
+// Puts the lines of text into the list, reusing the list's strings where nobody else holds them,
+// so that merging for one recipient after another allocates nothing for the lines.
+// Lines end with LF or CR LF when lfOnly is set, otherwise also with a lone CR.
+void splitInto(QStringList& lines, const QString& text, bool lfOnly) {
+  qsizetype count = 0;
+  const auto add = [&](QStringView line) {
+    if (count < lines.size()) {
+      QString& reused = lines[count];
+      reused.resize(0);
+      reused.append(line);
+    } else {
+      lines.append(line.toString());
+    }
+    ++count;
+  };
+  if (lfOnly) {
+    qsizetype start = 0;
+    for (qsizetype lf = text.indexOf(QChar(u'\n')); lf >= 0; lf = text.indexOf(QChar(u'\n'), start)) {
+      add(QStringView(text).sliced(start, (lf > start && text[lf - 1] == u'\r' ? lf - 1 : lf) - start));
+      start = lf + 1;
+    }
+    if (start < text.size()) add(QStringView(text).sliced(start));
+  } else {
+    for (const QString& line : textfile::splitLines(text)) add(line);
   }
-  if (start < text.size()) lines.append(text.sliced(start));
-  return lines;
+  lines.resize(count);
 }
 
 }  // namespace
 
-QString MergeEngine::merge(const QString& text, const RecordSource& record, bool* lineEndsAtLf) {
+const QString& MergeEngine::merge(const QString& text, const RecordSource& record, bool* lineEndsAtLf) {
   // The values go into a list kept between merges, so a merge allocates no list of its own.
   values_.resize(record.fieldCount());
   bool bracketInValue = false;
   bool carriageReturnInValue = false;
   for (int i = 0; i < record.fieldCount(); ++i) {
     values_[i] = record.fieldText(i);
-    bracketInValue = bracketInValue || MergeTemplate::hasBracket(values_[i]);
-    carriageReturnInValue = carriageReturnInValue || values_[i].contains(QChar(u'\r'));
+    // Values are short: one look at each character answers both questions.
+    for (const QChar ch : std::as_const(values_[i])) {
+      bracketInValue = bracketInValue || ch == u'[' || ch == u']';
+      carriageReturnInValue = carriageReturnInValue || ch == u'\r';
+    }
   }
   const MergeTemplate& parsed = templateFor(text, record);
   if (lineEndsAtLf) *lineEndsAtLf = parsed.lineEndsAtLf() && !carriageReturnInValue;
-  if (!parsed.usable() || bracketInValue) return mergeByPasses(text, record, clock_);
-  return parsed.merge(values_, clock_);
+  if (!parsed.usable() || bracketInValue) {
+    merged_ = mergeByPasses(text, record, clock_);
+  } else {
+    parsed.merge(values_, clock_, merged_);
+  }
+  return merged_;
 }
 
 void MergeEngine::MergeMail(QStringList& lines, const QString& text, const RecordSource& record) {
   bool lineEndsAtLf = false;
-  const QString merged = merge(text, record, &lineEndsAtLf);
-  lines = lineEndsAtLf ? splitAtLf(merged) : textfile::splitLines(merged);
+  const QString& merged = merge(text, record, &lineEndsAtLf);
+  splitInto(lines, merged, lineEndsAtLf);
   if (settings_.flag(Key::Kalmora)) lines += footerLines();
 }
 

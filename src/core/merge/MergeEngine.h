@@ -32,7 +32,8 @@ class MergeEngine {
   static QStringList footerLines();
 
  private:
-  QString merge(const QString& text, const RecordSource& record, bool* lineEndsAtLf = nullptr);
+  // The merged text, kept in merged_ until the next merge.
+  const QString& merge(const QString& text, const RecordSource& record, bool* lineEndsAtLf = nullptr);
   const MergeTemplate& templateFor(const QString& text, const RecordSource& record);
 
   const Clock& clock_;
@@ -45,6 +46,7 @@ class MergeEngine {
   Parsed recent_[2];
   int nextSlot_ = 0;
   QStringList values_;
+  QString merged_;
 };
 
 }  // namespace kalmora

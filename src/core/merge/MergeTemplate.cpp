@@ -103,7 +103,7 @@ void MergeTemplate::parse() {
   addLiteral(literalStart, text_.size());
 }
 
-QString MergeTemplate::merge(const QStringList& values, const Clock& clock) const {
+void MergeTemplate::merge(const QStringList& values, const Clock& clock, QString& result) const {
   // The pieces live in a buffer kept between merges; merging happens on one thread.
   thread_local std::vector<Piece> pieces;
   pieces.assign(segments_.size(), Piece{});
@@ -129,12 +129,11 @@ QString MergeTemplate::merge(const QStringList& values, const Clock& clock) cons
   }
   qsizetype size = 0;
   for (const Piece& piece : pieces) size += piece.removed ? 0 : piece.text.size();
-  QString result;
+  result.resize(0);
   result.reserve(size);
   for (const Piece& piece : pieces) {
     if (!piece.removed) result += piece.text;
   }
-  return result;
 }
 
 }  // namespace kalmora

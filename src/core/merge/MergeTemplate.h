@@ -24,8 +24,9 @@ class MergeTemplate {
   // True when every CR of the text is followed by LF, so lines end only at LF.
   bool lineEndsAtLf() const { return lineEndsAtLf_; }
 
-  // Values in field order; none may contain a bracket.
-  QString merge(const QStringList& values, const Clock& clock) const;
+  // Values in field order; none may contain a bracket. The text goes into result, whose
+  // storage is reused.
+  void merge(const QStringList& values, const Clock& clock, QString& result) const;
 
   // True when a value could form a placeholder with its neighbours.
   static bool hasBracket(const QString& value) { return value.contains(QChar(u'[')) || value.contains(QChar(u']')); }

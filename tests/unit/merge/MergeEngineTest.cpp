@@ -139,7 +139,9 @@ TEST_F(MergeEngineTest, TheTemplateMergeGivesTheTextOfThePassByPassMerge) {
     const MergeTemplate parsed(text, names);
     const bool anyBracket = std::any_of(values.begin(), values.end(), MergeTemplate::hasBracket);
     if (!parsed.usable() || anyBracket) continue;
-    EXPECT_EQ(parsed.merge(values, clock), expected) << text.toStdString();
+    QString merged = u"vorher"_s;
+    parsed.merge(values, clock, merged);
+    EXPECT_EQ(merged, expected) << text.toStdString();
     ++templateMerges;
   }
   EXPECT_GT(templateMerges, 5000) << "the cases must exercise the template merge";
