@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 
+#include "CliRunner.h"
 #include "TestFiles.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -11,23 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora {
 namespace {
 
-struct CliRun {
-  int exitCode;
-  QString out;
-  QString err;
-};
-
-CliRun cli(const QStringList& args) {
-  QProcess process;
-  process.start(QString::fromUtf8(KALMORA_CLI), args);
-  if (!process.waitForFinished(30000)) {
-    process.kill();
-    process.waitForFinished();
-    return {-1, {}, u"timed out"_s};
-  }
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
+using test::cli;
+using test::CliRun;
 
 TEST(Cli, ValidatePrintsOneLinePerAddress) {
   const CliRun run = cli({u"max@-example.com"_s, u"user@example.com"_s, QString(), u"müller@example.com"_s});

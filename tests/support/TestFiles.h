@@ -4,8 +4,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "platform/ports.h"
+
+// Shows QString values as text in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace kalmora::test {
 
@@ -24,14 +28,17 @@ QByteArray readFile(const QString& path);
 void writeFile(const QString& path, QByteArrayView bytes);
 QString testData(const QString& relativePath);
 
-// A clock that always tells the same time, with chosen separators.
+// A clock that always tells the same time, with chosen separators and German formats.
 class FixedClock final : public Clock {
  public:
   explicit FixedClock(QDateTime now, QChar dateSeparator = u'.', QChar timeSeparator = u':')
       : now_(std::move(now)), dateSeparator_(dateSeparator), timeSeparator_(timeSeparator) {}
   QDateTime now() const override { return now_; }
+  void set(QDateTime now) { now_ = std::move(now); }
   QChar dateSeparator() const override { return dateSeparator_; }
   QChar timeSeparator() const override { return timeSeparator_; }
+  QString shortDateFormat() const override { return QStringLiteral("dd.MM.yyyy"); }
+  QString longTimeFormat() const override { return QStringLiteral("HH:mm:ss"); }
 
  private:
   QDateTime now_;

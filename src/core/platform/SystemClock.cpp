@@ -13,11 +13,20 @@ QChar firstSeparator(const QString& format, QChar fallback) {
   return fallback;
 }
 
+// The long time format without the time zone, which Qt's long format adds: hours, minutes, seconds.
+QString longTimeWithoutZone(const QLocale& locale) {
+  QString format = locale.timeFormat(QLocale::LongFormat);
+  format.remove(u't');
+  return format.trimmed();
+}
+
 }  // namespace
 
 SystemClock::SystemClock()
     : dateSeparator_(firstSeparator(QLocale::system().dateFormat(QLocale::ShortFormat), u'/')),
-      timeSeparator_(firstSeparator(QLocale::system().timeFormat(QLocale::ShortFormat), u':')) {}
+      timeSeparator_(firstSeparator(QLocale::system().timeFormat(QLocale::ShortFormat), u':')),
+      shortDateFormat_(QLocale::system().dateFormat(QLocale::ShortFormat)),
+      longTimeFormat_(longTimeWithoutZone(QLocale::system())) {}
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 

@@ -45,15 +45,17 @@ QByteArray encode(QStringView text) {
 
 QStringList splitLines(QStringView text) {
   QStringList lines;
+  const char16_t* chars = text.utf16();
+  const qsizetype size = text.size();
   qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar ch = text[i];
-    if (ch != u'\r' && ch != u'\n') continue;
-    lines.append(text.sliced(start, i - start).toString());
-    if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t ch = chars[i];
+    if (ch > u'\r' || (ch != u'\r' && ch != u'\n')) continue;
+    lines.append(QString(reinterpret_cast<const QChar*>(chars + start), i - start));
+    if (ch == u'\r' && i + 1 < size && chars[i + 1] == u'\n') ++i;
     start = i + 1;
   }
-  if (start < text.size()) lines.append(text.sliced(start).toString());
+  if (start < size) lines.append(QString(reinterpret_cast<const QChar*>(chars + start), size - start));
   return lines;
 }
 

@@ -58,13 +58,16 @@ class Shell {
   virtual bool startMail(const QString& mailtoUrl) = 0;
 };
 
-// The time and the regional separators, so dates in merged text and log lines are testable.
+// The time and the regional formats, so dates in merged text and log lines are testable.
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual QDateTime now() const = 0;
   virtual QChar dateSeparator() const = 0;
   virtual QChar timeSeparator() const = 0;
+  // Qt format strings of the regional short date and long time, e.g. "dd.MM.yyyy" and "HH:mm:ss".
+  virtual QString shortDateFormat() const = 0;
+  virtual QString longTimeFormat() const = 0;
 };
 
 // The system's clock with the separators of the system locale's short date and time formats.
@@ -74,10 +77,14 @@ class SystemClock final : public Clock {
   QDateTime now() const override;
   QChar dateSeparator() const override { return dateSeparator_; }
   QChar timeSeparator() const override { return timeSeparator_; }
+  QString shortDateFormat() const override { return shortDateFormat_; }
+  QString longTimeFormat() const override { return longTimeFormat_; }
 
  private:
   QChar dateSeparator_;
   QChar timeSeparator_;
+  QString shortDateFormat_;
+  QString longTimeFormat_;
 };
 
 }  // namespace kalmora

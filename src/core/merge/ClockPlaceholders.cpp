@@ -1,0 +1,25 @@
+#include "merge/ClockPlaceholders.h"
+
+#include <QLocale>
+
+#include "platform/ports.h"
+
+namespace kalmora {
+
+QString clockText(ClockPlaceholder kind, const Clock& clock) {
+  const QDateTime now = clock.now();
+  const QLocale locale;
+  const QString date = locale.toString(now.date(), clock.shortDateFormat());
+  const QString time = locale.toString(now.time(), clock.longTimeFormat());
+  switch (kind) {
+    case ClockPlaceholder::Date:
+      return date;
+    case ClockPlaceholder::Time:
+      return time;
+    case ClockPlaceholder::Timestamp:
+      return now.time() == QTime(0, 0) ? date : date + u' ' + time;
+  }
+  return {};
+}
+
+}  // namespace kalmora

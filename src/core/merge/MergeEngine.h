@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kalmora {
+
+class Clock;
+class MergeTemplate;
+class RecordSource;
+class Settings;
+
+// The only producer of personalised text: the preview and every dispatch run merge the subject
+// and the body through here. Each call personalises the text for the record given: every
+// "[Field]" becomes the field's value, an empty value takes one neighbouring blank with it, and
+// "[Aktuelles Datum]", "[Aktuelle Zeit]" and "[Zeitstempel]" become the clock's date and time.
+// The engine keeps the parsed form of the last texts, so merging the same body for a million
+// recipients parses it once.
+class MergeEngine {
+ public:
+  MergeEngine(const Clock& clock, const Settings& settings);
+  ~MergeEngine();
+
+  // The body, one string with CR LF line ends, merged and split into lines (CR LF, CR or LF end a
+  // line), followed by the advertising footer when the setting asks for it at this moment.
+  void MergeMail(QStringList& lines, const QString& text, const RecordSource& record);
+  // The subject merged; never a footer.
+  void MergeSubject(QString& result, const QString& text, const RecordSource& record);
+
+  // The three lines appended to every body while the footer setting is on.
+  static QStringList footerLines();
+
+ private:
+  // The merged text, kept in merged_ until the next merge.
+  const QString& merge(const QString& text, const RecordSource& record, bool* lineEndsAtLf = nullptr);
+  const MergeTemplate& templateFor(const QString& text, const RecordSource& record);
+
+  const Clock& clock_;
+  const Settings& settings_;
+  struct Parsed {
+    std::unique_ptr<MergeTemplate> parsed;
+    bool matches(const QString& text, const RecordSource& record) const;
+  };
+  // The body and the subject alternate for every recipient, so two parsed texts are kept.
+  Parsed recent_[2];
+  int nextSlot_ = 0;
+  QStringList values_;
+  QString merged_;
+};
+
+}  // namespace kalmora

@@ -1,0 +1,335 @@
+// The control words the converter understands, in the header (font and colour tables) and in
+// the body, and the mapping of fonts, sizes and characters.
+#include <optional>
+
+#include "platform/Cp1252.h"
+#include "rtf2html/HtmlEntities.h"
+#include "rtf2html/RtfHtmlState.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+// A control word split into its letters and its number part ("fs24" → "fs", "24").
+struct Word {
+  QStringView name;
+  QStringView parameter;
+
+  explicit Word(QStringView token) {
+    qsizetype split = 0;
+    while (split < token.size() && !token[split].isDigit() && token[split] != u'-') ++split;
+    name = token.first(split);
+    parameter = token.sliced(split);
+  }
+  std::optional<int> number() const {
+    bool ok = false;
+    const int value = parameter.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+  }
+};
+
+QString hexComponent(std::optional<int> value) {
+  if (!value) return u"00"_s;
+  return QString::number(*value, 16).toUpper().rightJustified(2, u'0');
+}
+
+}  // namespace
+
+QString TFontInfo::SetFontSize(int points) {
+  const int size = owner->MapFontSize(points);
+  if (size == htmlSize) return {};
+  htmlSize = size;
+  ++owner->state_->openFont;
+  return u"<FONT SIZE=%1>"_s.arg(size);
+}
+
+int TRtfHtml::MapFontSize(int points) {
+  int size = 7;
+  if (points >= 0 && points <= 8)
+    size = 1;
+  else if (points >= 9 && points <= 10)
+    size = 2;
+  else if (points >= 11 && points <= 12)
+    size = 3;
+  else if (points >= 13 && points <= 14)
+    size = 4;
+  else if (points >= 15 && points <= 18)
+    size = 5;
+  else if (points >= 19 && points <= 27)
+    size = 6;
+  if (OnGetFontSize) OnGetFontSize(points, size);
+  return size;
+}
+
+QString TRtfHtml::MapFontName(int fontNumber) {
+  const State& s = *state_;
+  // An empty entry counts as missing.
+  QString name = fontNumber >= 0 && fontNumber < s.fonts.size() ? s.fonts[fontNumber] : QString();
+  if (name.isEmpty()) name = u"Arial,Helvetica"_s;
+  if (OnGetFontName) OnGetFontName(name);
+  return name;
+}
+
+QString TRtfHtml::CharToHtml(int code) {
+  const bool inList = state_ && state_->inList;
+  if (code == 183 && inList) return {};  // the bullet of a list item is the LI tag itself
+  if (!options_.testFlag(roNoISOCodes) && code >= 160 && code <= 255) return latin1EntityName(code).toString();
+  const char byte = static_cast<char>(code);
+  return cp1252::decode(QByteArrayView(&byte, 1));
+}
+
+void TRtfHtml::finishFontNames() {
+  State& s = *state_;
+  if (s.fontNamesFinished) return;
+  s.fontNamesFinished = true;
+  for (QString& name : s.fonts) {
+    const qsizetype semicolon = name.indexOf(u';');
+    if (semicolon >= 0) name.truncate(semicolon);
+    if (!options_.testFlag(roMoreCompatible)) continue;
+    if (name == u"Arial"_s) {
+      name = u"Arial,Helvetica"_s;
+    } else if (name.startsWith(u"Courier"_s)) {
+      name = u"Courier"_s;
+    } else if (name.startsWith(u"Times"_s)) {
+      name = u"Times"_s;
+    }
+  }
+}
+
+void TRtfHtml::ProcessHeaderToken(const QString& token) {
+  State& s = *state_;
+  const Word word(token);
+  if (token == u"colortbl"_s) {
+    s.font.inFontTable = false;
+    s.font.inColorTable = true;
+    finishFontNames();
+  } else if (token == u"pard"_s || token == u"plain"_s) {
+    if (token == u"pard"_s) finishFontNames();
+    s.header = false;
+  } else if (word.name == u"f") {
+    s.font.fontNumber = word.number().value_or(0);
+  } else if (word.name == u"red") {
+    s.colors.back() = hexComponent(word.number());
+  } else if (word.name == u"green") {
+    s.colors.back() += hexComponent(word.number());
+  } else if (word.name == u"blue") {
+    s.colors.back() += hexComponent(word.number());
+    s.colors.append(QString());
+  }
+}
+
+void TRtfHtml::closeForPlain() {
+  State& s = *state_;
+  const bool css = options_.testFlag(roUseCSS);
+  QString html;
+  if (s.strike) {
+    html += u"</STRIKE>"_s;
+    s.strike = false;
+    --s.openStrike;
+  }
+  if (s.underline) {
+    html += u"</U>"_s;
+    s.underline = false;
+    --s.openU;
+  }
+  if (s.italic) {
+    html += u"</I>"_s;
+    s.italic = false;
+    --s.openI;
+  }
+  if (s.bold) {
+    s.bold = false;
+    if (css) {
+      s.cssWeight = u"font-weight:normal"_s;
+      s.styleChanged = true;
+    } else {
+      html += u"</B>"_s;
+      --s.openB;
+    }
+  }
+  if (s.colorNumber > 0) {
+    s.colorNumber = 0;
+    if (css) {
+      s.cssColor.clear();
+      s.styleChanged = true;
+    } else {
+      html += u"</FONT>"_s;
+      --s.openFont;
+    }
+  }
+  write(html);
+}
+
+QString TRtfHtml::unicodeCharacter(int code) {
+  // RTF writes codes above 32767 as negative numbers.
+  const char16_t unit = static_cast<char16_t>(code < 0 ? code + 65536 : code);
+  State& s = *state_;
+  if (QChar::isHighSurrogate(unit)) {
+    s.highSurrogate = unit;
+    return {};
+  }
+  char32_t character = unit;
+  if (QChar::isLowSurrogate(unit) && s.highSurrogate) character = QChar::surrogateToUcs4(s.highSurrogate, unit);
+  s.highSurrogate = 0;
+  return u"&#%1;"_s.arg(character);
+}
+
+QString TRtfHtml::ProcessToken(const QString& token) {
+  State& s = *state_;
+  const bool css = options_.testFlag(roUseCSS);
+  const Word word(token);
+
+  if (options_.testFlag(roTextOnly)) {
+    if (token == u"par"_s) return u"\r\n"_s;
+    if (token == u"tab"_s) return u" "_s;
+    if (token == u"pntext"_s) return u"* "_s;
+    // Escaped characters stay readable in plain text.
+    if (token.startsWith(u'\'')) return cp1252::decode(QByteArray::fromHex(token.mid(1).toLatin1()));
+    return {};
+  }
+  if (token.startsWith(u'\'')) return CharToHtml(token.mid(1).toInt(nullptr, 16));
+  if (token == u"par"_s) {
+    if (s.inList) return u"</LI>\r\n"_s;
+    if (css) s.styleChanged = true;  // a new span after every line break
+    return options_.testFlag(roUsePar) ? u"<P>\r\n"_s : u"<BR>\r\n"_s;
+  }
+  if (token == u"pard"_s) {
+    QString html;
+    s.font.fontNumber = 0;
+    if (s.inList) {
+      html += u"</UL>\r\n\r\n"_s;
+      s.inList = false;
+      --s.openUL;
+    }
+    if (s.alignOpen) {
+      html += u"</P>"_s;
+      s.alignOpen = false;
+      --s.openP;
+    }
+    return html;
+  }
+  if (token == u"b"_s || token == u"b0"_s) {
+    const bool on = token == u"b"_s;
+    if (s.bold == on) return {};
+    s.bold = on;
+    if (css) {
+      s.cssWeight = on ? u"font-weight:bold"_s : u"font-weight:normal"_s;
+      s.styleChanged = true;
+      return {};
+    }
+    s.openB += on ? 1 : -1;
+    return on ? u"<B>"_s : u"</B>"_s;
+  }
+  if (token == u"i"_s || token == u"i0"_s) {
+    const bool on = token == u"i"_s;
+    s.italic = on;
+    s.openI += on ? 1 : -1;
+    return on ? u"<I>"_s : u"</I>"_s;
+  }
+  if (token == u"ul"_s) {
+    if (s.underline) return {};
+    s.underline = true;
+    ++s.openU;
+    return u"<U>"_s;
+  }
+  if (token == u"ul0"_s || token == u"ulnone"_s) {
+    if (!s.underline) return {};
+    s.underline = false;
+    --s.openU;
+    return u"</U>"_s;
+  }
+  if (token == u"strike"_s || token == u"strike0"_s) {
+    const bool on = token == u"strike"_s;
+    s.strike = on;
+    s.openStrike += on ? 1 : -1;
+    return on ? u"<STRIKE>"_s : u"</STRIKE>"_s;
+  }
+  if (token == u"qr"_s || token == u"qc"_s) {
+    s.alignOpen = true;
+    ++s.openP;
+    return token == u"qr"_s ? u"\r\n<P ALIGN=RIGHT>\r\n"_s : u"\r\n<P ALIGN=CENTER>\r\n"_s;
+  }
+  if (token == u"pnlvlblt"_s) {
+    if (s.openUL != 0) return {};
+    s.inList = true;
+    ++s.openUL;
+    return u"\r\n<UL>\r\n"_s;
+  }
+  if (token == u"pntext"_s) {
+    const QString list = s.openUL == 0 ? ProcessToken(u"pnlvlblt"_s) : QString();
+    s.bulletPending = true;
+    return list + u"<LI>"_s;
+  }
+  if (token == u"page"_s) return u"<HR>\r\n"_s;
+  if (token == u"plain"_s) {
+    closeForPlain();
+    if (!options_.testFlag(roProcessFontSize)) return {};
+    return s.font.SetFontSize(options_.testFlag(roUseDefaultFont) ? DefaultFontSize : 10);
+  }
+  if (word.name == u"fs" && options_.testFlag(roProcessFontSize)) {
+    const int points = word.number() ? *word.number() / 2 : 10;
+    if (!css) return s.font.SetFontSize(points);
+    s.cssSize = u"font-size:%1pt; "_s.arg(points);
+    s.styleChanged = true;
+    return {};
+  }
+  if (word.name == u"f" && options_.testFlag(roProcessFontFace)) {
+    const int number = word.number().value_or(0);
+    s.font.fontNumber = number >= 0 && number < s.fonts.size() ? number : 0;
+    if (s.font.inFontTable) return {};
+    const QString name = MapFontName(s.font.fontNumber);
+    s.courier = name.startsWith(u"Courier"_s);
+    if (name == u"Symbol"_s && s.bulletPending) {
+      s.bulletPending = false;
+      return {};
+    }
+    if (css) {
+      s.cssFamily = u"font-family:%1; "_s.arg(name);
+      s.styleChanged = true;
+      return {};
+    }
+    ++s.openFont;
+    return u"<FONT FACE=\"%1\">"_s.arg(name);
+  }
+  if (word.name == u"cf" && options_.testFlag(roUseColors)) {
+    const int number = word.number().value_or(0);
+    s.colorNumber = number >= 0 && number < s.colors.size() ? number : 0;
+    if (css) {
+      s.cssColor = u"color:#%1; "_s.arg(s.colors[s.colorNumber]);
+      s.styleChanged = true;
+      return {};
+    }
+    ++s.openFont;
+    return u"<FONT COLOR=\"%1\">"_s.arg(s.colors[s.colorNumber]);
+  }
+  if (token == u"sub"_s) {
+    s.subscript = true;
+    return u"<sub>"_s;
+  }
+  if (token == u"super"_s) {
+    s.superscript = true;
+    return u"<sup>"_s;
+  }
+  if (token == u"nosupersub"_s) {
+    if (s.subscript) {
+      s.subscript = false;
+      return u"</sub>"_s;
+    }
+    if (s.superscript) {
+      s.superscript = false;
+      return u"</sup>"_s;
+    }
+    return {};
+  }
+  if (token == u"tab"_s) return TabWidth == 0 ? u"\t"_s : u"&nbsp;"_s.repeated(TabWidth);
+  if (token == u"ldblquote"_s || token == u"rdblquote"_s || token == u"ldblquot"_s || token == u"rdblquot"_s) {
+    return u"\""_s;
+  }
+  if (token == u"lquote"_s || token == u"rquote"_s) return u"'"_s;
+  if (token == u"~"_s) return u"&nbsp;"_s;
+  if (word.name == u"u" && word.number()) return unicodeCharacter(*word.number());
+  return {};
+}
+
+}  // namespace kalmora

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "TestFiles.h"
+#include "merge/MergeEngine.h"
+#include "merge/MergePasses.h"
+#include "merge/MergeTemplate.h"
+#include "merge/RecordSource.h"
+#include "settings/Settings.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+FieldList record(std::initializer_list<std::pair<QString, QString>> fields) {
+  FieldList list;
+  for (const auto& [name, value] : fields) list.add(name, value);
+  return list;
+}
+
+class MergeEngineTest : public ::testing::Test {
+ protected:
+  QString subject(const QString& text, const RecordSource& fields) {
+    QString result;
+    engine.MergeSubject(result, text, fields);
+    return result;
+  }
+
+  test::FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7))};
+  Settings settings;
+  MergeEngine engine{clock, settings};
+};
+
+TEST_F(MergeEngineTest, ReplacesFieldsAndPlaceholders) {
+  const FieldList fields = record({{u"Selektiert"_s, u"Wahr"_s},
+                                   {u"LfdNr"_s, u"17"_s},
+                                   {u"Titel"_s, QString()},
+                                   {u"Name"_s, u"Müller"_s},
+                                   {u"Vorname"_s, u"Anna"_s},
+                                   {u"EMail Adresse"_s, u"anna@example.de"_s},
+                                   {u"Notiz"_s, u"am [Aktuelles Datum]"_s}});
+  struct Case {
+    QString text;
+    QString merged;
+  };
+  const Case cases[] = {
+      {u"Hallo [Titel] [Name],"_s, u"Hallo Müller,"_s},
+      {u"([Titel])"_s, u"()"_s},
+      {u"[Titel]"_s, QString()},
+      {u"Liebe [Vorname] [Titel]"_s, u"Liebe Anna"_s},
+      {u"[Titel]  und mehr"_s, u" und mehr"_s},
+      {u"Nr. [LfdNr] ([Selektiert]) an [EMail Adresse]"_s, u"Nr. 17 (Wahr) an anna@example.de"_s},
+      {u"[Firma] [name] [ Name ] [] [siehe oben]"_s, u"[Firma] [name] [ Name ] [] [siehe oben]"_s},
+      {u"[Aktuelles Datum] [Aktuelle Zeit] [Zeitstempel]"_s, u"12.12.2026 09:05:07 12.12.2026 09:05:07"_s},
+      {u"Notiz: [Notiz]"_s, u"Notiz: am 12.12.2026"_s},
+      {u"[Name][Name]"_s, u"MüllerMüller"_s},
+      {u"ohne Platzhalter"_s, u"ohne Platzhalter"_s},
+  };
+  for (const Case& c : cases) EXPECT_EQ(subject(c.text, fields), c.merged) << c.text.toStdString();
+}
+
+TEST_F(MergeEngineTest, LaterFieldsReplaceWhatEarlierValuesInserted) {
+  // Vorname comes after Gruss in the field order, so its placeholder inside Gruss's value is merged.
+  const FieldList fields = record({{u"Gruss"_s, u"Liebe [Vorname]"_s}, {u"Vorname"_s, u"Anna"_s}});
+  EXPECT_EQ(subject(u"[Gruss],"_s, fields), u"Liebe Anna,"_s);
+  // The other way round it stays.
+  const FieldList reversed = record({{u"Vorname"_s, u"Anna"_s}, {u"Gruss"_s, u"Liebe [Vorname]"_s}});
+  EXPECT_EQ(subject(u"[Gruss],"_s, reversed), u"Liebe [Vorname],"_s);
+}
+
+TEST_F(MergeEngineTest, AFieldNamedLikeAClockPlaceholderWins) {
+  EXPECT_EQ(subject(u"[Zeitstempel]!"_s, record({{u"Zeitstempel"_s, u"gestern"_s}})), u"gestern!"_s);
+  EXPECT_EQ(subject(u"a [Zeitstempel]!"_s, record({{u"Zeitstempel"_s, QString()}})), u"a!"_s);
+}
+
+TEST_F(MergeEngineTest, TheTimestampLeavesOutMidnight) {
+  clock.set(QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+  EXPECT_EQ(subject(u"[Zeitstempel]"_s, FieldList()), u"02.01.2026"_s);
+  clock.set(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1)));
+  EXPECT_EQ(subject(u"[Zeitstempel]"_s, FieldList()), u"02.01.2026 00:00:01"_s);
+}
+
+TEST_F(MergeEngineTest, MailsAreSplitIntoLinesWithTheFooterWhileItIsOn) {
+  const FieldList fields = record({{u"Name"_s, u"Müller"_s}});
+  QStringList lines{u"alter Inhalt"_s};
+  settings.setFlag(Key::Kalmora, false);
+  engine.MergeMail(lines, u"Hallo [Name],\r\n\r\nZeile\rdrei\nvier\r\n"_s, fields);
+  EXPECT_EQ(lines, (QStringList{u"Hallo Müller,"_s, QString(), u"Zeile"_s, u"drei"_s, u"vier"_s}));
+
+  settings.setFlag(Key::Kalmora, true);
+  engine.MergeMail(lines, u"Hallo [Name],\r\n"_s, fields);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines.mid(1), MergeEngine::footerLines());
+  EXPECT_EQ(lines[1], QString());
+  EXPECT_EQ(lines[2], u"Diese E-Mail wurde erstellt mit Kalmora 2.7 von morvane:it."_s);
+  EXPECT_TRUE(lines[3].startsWith(u"Kalmora: Serien-E-Mails, Homepage: "_s));
+  EXPECT_EQ(subject(u"[Name]"_s, fields), u"Müller"_s) << "the subject never gets the footer";
+}
+
+// The template merge must give exactly the text of the pass-by-pass merge. Texts and values are
+// drawn from a small alphabet rich in brackets, blanks and field names, so that neighbouring
+// placeholders, empty values, nested brackets and values with placeholders all occur often.
+TEST_F(MergeEngineTest, TheTemplateMergeGivesTheTextOfThePassByPassMerge) {
+  const QStringList names{u"A"_s, u"Bb"_s, u"C c"_s, u"Zeitstempel"_s};
+  const QStringList atoms{u"[A]"_s,
+                          u"[Bb]"_s,
+                          u"[C c]"_s,
+                          u"[Zeitstempel]"_s,
+                          u"[Aktuelle Zeit]"_s,
+                          u" "_s,
+                          u"  "_s,
+                          u"x"_s,
+                          u"["_s,
+                          u"]"_s,
+                          u"[a]"_s,
+                          u"\r\n"_s,
+                          u"A"_s,
+                          u"[]"_s};
+  const QStringList plainValues{QString(), QString(), u" "_s, u"v"_s, u"w w"_s, u" v "_s};
+  const QStringList bracketValues{u"[A]"_s, u"]"_s, u"[Aktuelles Datum]"_s};
+  QRandomGenerator random(20261212);
+  const auto pick = [&random](const QStringList& list) { return list[random.bounded(int(list.size()))]; };
+  int templateMerges = 0;
+  for (int round = 0; round < 20000; ++round) {
+    QString text;
+    const int length = random.bounded(1, 12);
+    for (int i = 0; i < length; ++i) text += pick(atoms);
+    FieldList fields;
+    QStringList values;
+    for (const QString& name : names) {
+      values.append(random.bounded(8) == 0 ? pick(bracketValues) : pick(plainValues));
+      fields.add(name, values.back());
+    }
+    const QString expected = mergeByPasses(text, fields, clock);
+    EXPECT_EQ(subject(text, fields), expected) << text.toStdString();
+
+    const MergeTemplate parsed(text, names);
+    const bool anyBracket = std::any_of(values.begin(), values.end(), MergeTemplate::hasBracket);
+    if (!parsed.usable() || anyBracket) continue;
+    QString merged = u"vorher"_s;
+    parsed.merge(values, clock, merged);
+    EXPECT_EQ(merged, expected) << text.toStdString();
+    ++templateMerges;
+  }
+  EXPECT_GT(templateMerges, 5000) << "the cases must exercise the template merge";
+}
+
+}  // namespace
+}  // namespace kalmora

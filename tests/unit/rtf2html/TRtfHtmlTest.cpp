@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "platform/errors.h"
+#include "rtf2html/TRtfHtml.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+const QString kFrameStart =
+    u"<HTML>\r\n<HEAD>\r\n<meta name=\"author\" content=\"morvane:it Kalmora\">\r\n"
+    "<meta http-equiv=\"content-type\" content=\"text/html;CHARSET=iso8859-1\">\r\n</HEAD>\r\n<BODY>"_s;
+const QString kFrameEnd = u"\r\n</BODY>\r\n</HTML>"_s;
+const QString kWrapper = u"<FONT FACE=\"Arial\" SIZE=2>"_s;
+
+// The converter as the program sets it up.
+QString convert(const QString& rtf) {
+  TRtfHtml converter;
+  TRtfHtml::configureForProgram(converter);
+  return converter.RtfToHtml(rtf);
+}
+
+// What stands between the wrapper tag and the end of the page.
+QString body(const QString& rtf) {
+  const QString html = convert(rtf);
+  EXPECT_TRUE(html.startsWith(kFrameStart + kWrapper)) << html.toStdString();
+  EXPECT_TRUE(html.endsWith(kFrameEnd)) << html.toStdString();
+  return html.mid(kFrameStart.size() + kWrapper.size()).chopped(kFrameEnd.size());
+}
+
+// Header of a body as the rich-text control writes it, with Arial, Symbol, Courier New and a colour table.
+const QString kHeader =
+    u"{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+    "{\\f1\\fnil\\fcharset2 Symbol;}{\\f2\\fmodern\\fcharset0 Courier New;}}\r\n"
+    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue255;}\r\n"
+    "\\viewkind4\\uc1\\pard"_s;
+
+TEST(TRtfHtml, WritesThePageFrameOfTheProgram) {
+  const QString rtf =
+      u"{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Times New Roman;}}\r\n"
+      "\\viewkind4\\uc1\\pard\\f0\\fs24 Hallo\\par\r\n}\r\n"_s;
+  // Without a colour table the scanner stays in the font table: no face tag.
+  EXPECT_EQ(convert(rtf), kFrameStart + kWrapper + u"<FONT SIZE=3>Hallo<BR>\r\n</FONT></FONT>"_s + kFrameEnd);
+}
+
+TEST(TRtfHtml, ConvertsTheControlWordsOfTheBody) {
+  struct Case {
+    const char* name;
+    QString rtf;
+    QString body;
+  };
+  const Case cases[] = {
+      {"colours", kHeader + u"\\cf1 Rot\\cf0 Schwarz}"_s,
+       u"<FONT COLOR=\"FF0000\">Rot<FONT COLOR=\"000000\">Schwarz</FONT></FONT></FONT>"_s},
+      {"font faces", kHeader + u"\\f0 a\\f2 b\\f7 c}"_s,
+       u"<FONT FACE=\"Arial,Helvetica\">a<FONT FACE=\"Courier\">b<FONT FACE=\"Arial,Helvetica\">c</FONT>"
+       "</FONT></FONT></FONT>"_s},
+      {"bullets",
+       kHeader + u"{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+                 "\\fi-720\\li720 Punkt\\par\r\n\\pard Danach\\par\r\n}"_s,
+       u"\r\n<UL>\r\n<LI>&nbsp;&nbsp;&nbsp;Punkt</LI>\r\n</UL>\r\n\r\nDanach<BR>\r\n</FONT>"_s},
+      {"italic twice", u"{\\rtf1\\pard\\i a\\i b\\i0 c}"_s, u"<I>a<I>b</I>c</FONT></I>"_s},
+      {"bold only once", u"{\\rtf1\\pard\\b a\\b b\\b0 c\\b0 d}"_s, u"<B>ab</B>cd</FONT>"_s},
+      {"alignment", u"{\\rtf1\\pard\\qc Mitte\\par\r\n\\pard\\qr Rechts\\par\r\n}"_s,
+       u"\r\n<P ALIGN=CENTER>\r\nMitte<BR>\r\n</P>\r\n<P ALIGN=RIGHT>\r\nRechts<BR>\r\n</FONT></P>"_s},
+      {"plain closes", kHeader + u"\\b\\ul\\strike\\cf2 x\\plain y}"_s,
+       u"<B><U><STRIKE><FONT COLOR=\"0080FF\">x</STRIKE></U></B></FONT>y</FONT>"_s},
+      {"sizes", u"{\\rtf1\\pard\\fs16 a\\fs20 b\\fs56 c\\plain d}"_s,
+       u"<FONT SIZE=1>a<FONT SIZE=2>b<FONT SIZE=7>c<FONT SIZE=2>d</FONT></FONT></FONT></FONT></FONT>"_s},
+      {"courier blanks", kHeader + u"\\f2 a  b}"_s, u"<FONT FACE=\"Courier\">a&nbsp;&nbsp;b</FONT></FONT>"_s},
+      {"non-breaking space", u"{\\rtf1\\pard Hallo\\~Welt}"_s, u"Hallo&nbsp;Welt</FONT>"_s},
+      {"escapes", u"{\\rtf1\\pard a\\{b\\}c\\\\d}"_s, u"a{b}c\\d</FONT>"_s},
+      {"escaped characters", u"{\\rtf1\\pard \\'e4\\'a8\\'b7\\'80 & < >}"_s,
+       u"&auml;&die;&middot;\u20AC &amp; &lt; &gt;</FONT>"_s},
+      {"quotes", u"{\\rtf1\\pard\\ldblquote a\\rdblquote  \\lquote b\\rquote .}"_s, u"\"a\" 'b'.</FONT>"_s},
+      {"tab and page", u"{\\rtf1\\pard a\\tab b\\page\r\n}"_s, u"a&nbsp;&nbsp;&nbsp;b<HR>\r\n</FONT>"_s},
+      {"sub and super", u"{\\rtf1\\pard H\\sub 2\\nosupersub O x\\super 2\\nosupersub .}"_s,
+       u"H<sub>2</sub>O x<sup>2</sup>.</FONT>"_s},
+      {"a word at the very end is not handled", u"{\\rtf1\\pard x\\page}"_s, u"x</FONT>"_s},
+      {"embedded HTML", u"{\\rtf1\\pard x <HTML><b>fett</b></html> y}"_s, u"x <b>fett</b> y</FONT>"_s},
+      {"unknown words", u"{\\rtf1\\pard\\lang1031\\highlight2 z}"_s, u"z</FONT>"_s},
+      // Characters outside the code page come as \\uN with a fallback; they must not get lost.
+      {"unicode", u"{\\rtf1\\pard\\u321?ukasz \\u-3937?d\\u55357?\\u56832? x\\uc0\\u8364\\par\r\n}"_s,
+       u"&#321;ukasz &#61599;d&#128512; x&#8364;<BR>\r\n</FONT>"_s},
+  };
+  for (const Case& c : cases) EXPECT_EQ(body(c.rtf), c.body) << c.name;
+}
+
+TEST(TRtfHtml, RepairsAnchorsTypedOnOneLine) {
+  struct Case {
+    const char* name;
+    QString text;
+    QString html;
+  };
+  const Case cases[] = {
+      {"anchor", u"<a href=\"http://x.de\">Link</a>"_s, u"<a href=\"http://x.de\">Link</a>"_s},
+      {"image", u"<img src=\"b.png\">"_s, u"<img src=\"b.png\">"_s},
+      {"earlier >", u"3 > 2 <a href=\"u\">L</a>"_s, u"3 > 2 <a href=\"u\"&gt;L</a>"_s},
+      {"upper case", u"<A HREF=\"u\">L</A>"_s, u"&lt;A HREF=\"u\"&gt;L&lt;/A&gt;"_s},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(body(u"{\\rtf1\\pard "_s + c.text + u"\\par\r\n}"_s), c.html + u"<BR>\r\n</FONT>"_s) << c.name;
+  }
+  // An anchor split over two lines stays text.
+  EXPECT_EQ(body(u"{\\rtf1\\pard <a href=\"u\">L\\par\r\n</a>\\par\r\n}"_s),
+            u"&lt;a href=\"u\"&gt;L<BR>\r\n&lt;/a&gt;<BR>\r\n</FONT>"_s);
+}
+
+TEST(TRtfHtml, RefusesWhatItCannotDo) {
+  TRtfHtml converter;
+  TRtfHtml::configureForProgram(converter);
+  const auto expectError = [](const std::function<void()>& action, const QString& text) {
+    try {
+      action();
+      ADD_FAILURE() << "no error for " << text.toStdString();
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), text);
+    }
+  };
+  expectError([&] { converter.RtfToHtml(u"Hallo"_s); }, u"RtfHtml: RTF header is missing. Conversion aborted."_s);
+  const TRtfHtmlOptions before = converter.Options();
+  expectError([&] { converter.SetOptions(before | roPictures | roHTMLTables); }, u"roPictures is unsupported"_s);
+  expectError([&] { converter.SetOptions(before | roHTMLTables); }, u"roHTMLTables is unsupported"_s);
+  EXPECT_EQ(converter.Options(), before);
+
+  converter.SetOptions(before | roReplaceStrings);
+  converter.ReplaceStrings = {u"Welt=Weltall"_s};
+  expectError([&] { converter.RtfToHtml(u"{\\rtf1\\pard Welt}"_s); }, u"RtfHtml: recursive string replace"_s);
+  converter.ReplaceStrings = {u"welt=Erde"_s};
+  EXPECT_TRUE(converter.RtfToHtml(u"{\\rtf1\\pard Welt welt}"_s).contains(u"Erde Erde"_s));
+
+  // A second conversion cannot start while one runs.
+  converter.OnProgress = [&](TRtfHtml& sender, int, bool&) {
+    expectError([&] { sender.RtfToHtml(u"{\\rtf1\\pard x}"_s); },
+                u"Der Nachrichtentext wird bereits in HTML umgewandelt."_s);
+  };
+  converter.RtfToHtml(u"{\\rtf1\\pard abc}"_s);
+  EXPECT_EQ(converter.Version(), u"RtfHtml 1.120"_s);
+}
+
+TEST(TRtfHtml, ReportsProgressAndStopsWhenAsked) {
+  TRtfHtml converter;
+  TRtfHtml::configureForProgram(converter);
+  const QString rtf = u"{\\rtf1\\pard "_s + u"Zeile\\par\r\n"_s.repeated(200) + u"}"_s;
+  QList<int> positions;
+  converter.OnProgress = [&](TRtfHtml&, int position, bool&) { positions.append(position); };
+  converter.RtfToHtml(rtf);
+  EXPECT_EQ(positions, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+
+  positions.clear();
+  converter.OnProgress = [&](TRtfHtml&, int position, bool& proceed) {
+    positions.append(position);
+    proceed = position < 30;
+  };
+  const QString stopped = converter.RtfToHtml(rtf);
+  EXPECT_EQ(positions, (QList<int>{10, 20, 30}));
+  EXPECT_TRUE(stopped.endsWith(kFrameEnd)) << "the finishing steps still run";
+  EXPECT_LT(stopped.count(u"<BR>"_s), 100);
+}
+
+TEST(TRtfHtml, OptionsChangeTheOutput) {
+  TRtfHtml converter;
+  converter.SetOptions(roTextOnly);
+  EXPECT_EQ(converter.RtfToHtml(u"{\\rtf1\\pard a & b\\tab c\\par\r\n{\\pntext x}\\'e4}"_s),
+            u"a & b c\r\n* x\u00E4\r\n"_s);
+
+  converter.SetOptions(roWrapHTML | roUseTitle | roUsePar);
+  converter.Title = u"Grüße"_s;
+  converter.BodyOptions = {u"bgcolor=white"_s};
+  converter.MetaGenerator = u"Kalmora"_s;
+  EXPECT_EQ(converter.RtfToHtml(u"{\\rtf1\\pard a\\par\r\n}"_s),
+            u"<HTML>\r\n<HEAD>\r\n<TITLE>Gr&uuml;&szlig;e</TITLE>\r\n<meta name=\"generator\" content=\"Kalmora\">\r\n"
+            "</HEAD>\r\n<BODY bgcolor=white>\r\na<P>\r\n\r\n</BODY>\r\n</HTML>"_s);
+
+  converter.SetOptions(roUseTemplate | roNoClosingTags);
+  converter.Template = u"<div>%HTML%</div>"_s;
+  EXPECT_EQ(converter.RtfToHtml(u"{\\rtf1\\pard\\i a}"_s), u"<div><I>a</div>\r\n"_s);
+}
+
+}  // namespace
+}  // namespace kalmora
