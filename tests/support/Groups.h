@@ -6,12 +6,8 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "TestFiles.h"
 #include "platform/ports.h"
-
-#include <ostream>
-
-// Failure messages show QStrings as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace kalmora::test {
 
