@@ -231,24 +231,6 @@ QString printValue(const FilterNode& node) {
   return u'\'' + quoted + u'\'';
 }
 
-QString opText(CompareOp op) {
-  switch (op) {
-    case CompareOp::Equal:
-      return u"="_s;
-    case CompareOp::NotEqual:
-      return u"<>"_s;
-    case CompareOp::Less:
-      return u"<"_s;
-    case CompareOp::Greater:
-      return u">"_s;
-    case CompareOp::LessEqual:
-      return u"<="_s;
-    case CompareOp::GreaterEqual:
-      return u">="_s;
-  }
-  return {};
-}
-
 // 0: OR, 1: AND, 2: NOT and conditions.
 int precedence(const FilterNode& node) {
   if (node.kind == FilterNode::Kind::Or) return 0;
@@ -278,6 +260,24 @@ FilterExpression FilterExpression::parse(const QString& text) {
   return expression;
 }
 
+QString CompareOpText(CompareOp op) {
+  switch (op) {
+    case CompareOp::Equal:
+      return u"="_s;
+    case CompareOp::NotEqual:
+      return u"<>"_s;
+    case CompareOp::Less:
+      return u"<"_s;
+    case CompareOp::Greater:
+      return u">"_s;
+    case CompareOp::LessEqual:
+      return u"<="_s;
+    case CompareOp::GreaterEqual:
+      return u">="_s;
+  }
+  return {};
+}
+
 QString FilterExpression::print() const { return isEmpty() ? QString() : PrintFilter(root()); }
 
 QString PrintFilter(const FilterNode& node) {
@@ -291,7 +291,7 @@ QString PrintFilter(const FilterNode& node) {
     case FilterNode::Kind::Not:
       return u"NOT "_s + printChild(node.children.front(), 2);
     case FilterNode::Kind::Compare:
-      return printName(node.field) + u' ' + opText(node.op) + u' ' + printValue(node);
+      return printName(node.field) + u' ' + CompareOpText(node.op) + u' ' + printValue(node);
     case FilterNode::Kind::Like:
       return printName(node.field) + (node.negated ? u" NOT LIKE "_s : u" LIKE "_s) + printValue(node);
     case FilterNode::Kind::IsNull:

@@ -61,4 +61,7 @@ class FilterExpression {
 // The printed form of one node.
 QString PrintFilter(const FilterNode& node);
 
+// The operator as the filter language and SQL both write it ("=", "<>", "<", ">", "<=", ">=").
+QString CompareOpText(CompareOp op);
+
 }  // namespace kalmora::filterbuilder

@@ -54,24 +54,6 @@ QVariant literal(const FilterNode& node, const FieldDef& field) {
   return node.value;
 }
 
-QString sqlOp(CompareOp op) {
-  switch (op) {
-    case CompareOp::Equal:
-      return u"="_s;
-    case CompareOp::NotEqual:
-      return u"<>"_s;
-    case CompareOp::Less:
-      return u"<"_s;
-    case CompareOp::Greater:
-      return u">"_s;
-    case CompareOp::LessEqual:
-      return u"<="_s;
-    case CompareOp::GreaterEqual:
-      return u">="_s;
-  }
-  return {};
-}
-
 QString translate(const FilterNode& node, const QList<FieldDef>& fields, QVariantList& parameters) {
   switch (node.kind) {
     case FilterNode::Kind::And:
@@ -99,7 +81,7 @@ QString translate(const FilterNode& node, const QList<FieldDef>& fields, QVarian
     case FilterNode::Kind::Compare: {
       const FieldDef& field = resolve(node, fields);
       parameters.append(literal(node, field));
-      return tablestore::detail::QuoteName(field.name) + u' ' + sqlOp(node.op) + u" ?"_s;
+      return tablestore::detail::QuoteName(field.name) + u' ' + CompareOpText(node.op) + u" ?"_s;
     }
   }
   return {};
