@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   unrtf python3-jinja2
+  python3-aiosmtpd dovecot-pop3d postfix openssl
 )
 
 missing=()
@@ -25,5 +26,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# postfix only provides smtp-sink and smtp-source for the benchmarks: no mail daemon is configured.
+echo "postfix postfix/main_mailer_type select No configuration" | debconf-set-selections
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

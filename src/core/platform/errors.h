@@ -56,6 +56,28 @@ class TableError : public Error {
   int code_;
 };
 
+// A failure of the socket layer: lookup, connect, send, receive, TLS. The text is the socket
+// layer's own ("Connection Timed out", "10061:Connection refused", ...).
+class ESockError : public Error {
+ public:
+  using Error::Error;
+  const char* className() const noexcept override { return "ESockError"; }
+};
+
+// A socket wait that ended by cancel or time-out ("Socket readln aborted", "Socket send aborted").
+class EAbortError : public ESockError {
+ public:
+  using ESockError::ESockError;
+  const char* className() const noexcept override { return "EAbortError"; }
+};
+
+// A mail server refused a step; the text is the server's reply line with its CR LF.
+class ServerReplyError : public Error {
+ public:
+  using Error::Error;
+  const char* className() const noexcept override { return "Error"; }
+};
+
 // Ends an operation that has already shown its own message; nobody reports it.
 class SilentAbort : public std::exception {
  public:

@@ -1,0 +1,73 @@
+#include "net/HeaderList.h"
+
+#include <algorithm>
+
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+QStringView nameOf(QStringView line) {
+  const qsizetype colon = line.indexOf(u':');
+  return colon < 0 ? QStringView() : line.first(colon);
+}
+
+bool isHeaderName(QStringView name) {
+  if (name.isEmpty()) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](QChar c) { return c.unicode() > 32 && c.unicode() < 127 && c != u':'; });
+}
+
+}  // namespace
+
+int THeaderList::IndexOfHeader(QStringView name) const {
+  if (Sorted) {
+    int low = 0;
+    int high = int(Lines.size()) - 1;
+    int found = -1;
+    while (low <= high) {
+      const int mid = (low + high) / 2;
+      const QStringView lineName = nameOf(Lines[mid]);
+      const int c = lineName.compare(name, Qt::CaseInsensitive);
+      if (c < 0) {
+        low = mid + 1;
+      } else {
+        if (c == 0) found = mid;  // keep halving to the first match
+        high = mid - 1;
+      }
+    }
+    return found;
+  }
+  for (int i = 0; i < Lines.size(); ++i) {
+    if (!Lines[i].contains(u':')) continue;
+    if (nameOf(Lines[i]).compare(name, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+void THeaderList::SetHeader(const QString& name, const QString& value) {
+  if (!isHeaderName(name)) {
+    throw ValueError(
+        u"Der Kopfzeilenname \"%1\" ist ungültig: erlaubt sind nur druckbare ASCII-Zeichen ohne \":\"."_s.arg(name));
+  }
+  if (value.contains(u'\r') || value.contains(u'\n')) {
+    throw ValueError(u"Der Wert der Kopfzeile \"%1\" enthält einen Zeilenumbruch und wird nicht gesendet."_s.arg(name));
+  }
+  const int index = IndexOfHeader(name);
+  if (value.isEmpty()) {
+    if (index >= 0) Lines.removeAt(index);
+    return;
+  }
+  const QString line = name + u": "_s + value;
+  if (index >= 0) {
+    Lines[index] = line;
+  } else if (Sorted) {
+    Lines.insert(std::lower_bound(Lines.begin(), Lines.end(), line), line);
+  } else {
+    Lines.append(line);
+  }
+}
+
+}  // namespace kalmora

@@ -1,0 +1,198 @@
+#include "net/MimeComposer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "net/StreamEncoder.h"
+#include "platform/Cp1252.h"
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+struct AttachmentDefault {
+  QStringView fileType;
+  QStringView attachType;
+  QStringView encodeType;
+};
+
+// Compared exactly: "PDF" falls to the default row.
+constexpr AttachmentDefault kDefaults[] = {
+    {u"pdf", u"application/pdf", u"quoted-printable"},
+    {u"html", u"text/html", u"quoted-printable"},
+    {u"htm", u"text/html", u"quoted-printable"},
+    {u"jpg", u"image/jpeg", u"base64"},
+    {u"gif", u"image/gif", u"base64"},
+};
+
+QString joinedEntries(const QStringList& entries) {
+  QStringList trimmed;
+  for (const QString& entry : entries) trimmed.append(TMimeComposer::TrimmedEntry(entry));
+  return trimmed.join(u',');
+}
+
+// RFC 5321 4.5.2: a line that begins with "." gets one more in front. Content copied unchanged
+// is stuffed the same way after each CR LF, so no line of it can end the data early.
+QByteArray dotStuffed(const QByteArray& bytes) {
+  QByteArray out;
+  out.reserve(bytes.size() + 16);
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    if (bytes[start] == '.') out += '.';
+    const qsizetype end = bytes.indexOf("\r\n", start);
+    const qsizetype next = end < 0 ? bytes.size() : end + 2;
+    out.append(bytes.constData() + start, next - start);
+    start = next;
+  }
+  return out;
+}
+
+}  // namespace
+
+TMimeComposer::TMimeComposer() { BodyStream.open(QIODevice::ReadWrite); }
+
+QString TMimeComposer::TrimmedEntry(const QString& entry) {
+  return entry.endsWith(u'\n') ? entry.chopped(qMin<qsizetype>(2, entry.size())) : entry;
+}
+
+QString TMimeComposer::TextContentType() const {
+  switch (SubType) {
+    case TSubType::stPlain:
+      return u"Content-Type: text/plain; charset="_s;
+    case TSubType::stEnriched:
+      return u"Content-Type: text/enriched; charset="_s;
+    case TSubType::stSgml:
+      return u"Content-Type: text/sgml; charset="_s;
+    case TSubType::stTabSeparated:
+      return u"Content-Type: text/tab-separated-values; charset="_s;
+    case TSubType::stHtml:
+      return u"Content-Type: text/html; charset="_s;
+  }
+  return {};
+}
+
+QString TMimeComposer::EncodeHeaderWord(const QString& text) const {
+  const QByteArray bytes = cp1252::encode(text);
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 32 && uchar(c) <= 'z'; })) return text;
+  // RFC 2047 4.2: the Q encoding, one word without soft line breaks.
+  return u"=?"_s + Charset + u"?Q?"_s + QString::fromLatin1(QEncodeWordText(bytes)) + u"?="_s;
+}
+
+void TMimeComposer::writeBody(QByteArrayView bytes) { BodyStream.write(bytes.data(), bytes.size()); }
+
+// One Body entry is one line. An entry that holds line ends of its own (merged from imported
+// data, say) is written as several lines, each ended by CR LF and dot-stuffed: a bare CR or LF
+// on the wire is no SMTP line end, and an unstuffed "." line inside would end the data early.
+void TMimeComposer::writeBodyLines() {
+  QByteArray out;
+  for (const QString& entry : MailRecord.Body) {
+    QByteArray line = cp1252::encode(entry);
+    if (line.contains('\r') || line.contains('\n')) {
+      line.replace("\r\n", "\n");
+      line.replace('\r', '\n');
+      for (const QByteArray& part : line.split('\n')) {
+        if (part.startsWith('.')) out += '.';
+        out += part;
+        out += "\r\n";
+      }
+      continue;
+    }
+    if (line.startsWith('.')) out += '.';
+    out += line;
+    out += "\r\n";
+  }
+  writeBody(out);
+}
+
+void TMimeComposer::BuildMessage() {
+  const TMailRecord& m = MailRecord;
+  FinalHeader.Clear();
+  FinalHeader.Add(u"From: "_s + EncodeHeaderWord(m.FromName) + u'<' + m.FromAddress + u'>');
+  if (!m.ToAddress.isEmpty()) FinalHeader.Add(u"To: "_s + joinedEntries(m.ToAddress));
+  if (!m.ToCarbonCopy.isEmpty()) FinalHeader.Add(u"CC: "_s + joinedEntries(m.ToCarbonCopy));
+  FinalHeader.SetHeader(u"Subject"_s, EncodeHeaderWord(m.Subject));
+  FinalHeader.SetHeader(u"X-Mailer"_s, EncodeHeaderWord(m.LocalProgram));
+  if (!m.ReplyTo.isEmpty()) FinalHeader.SetHeader(u"Reply-To"_s, m.ReplyTo);
+  if (!m.Date.isEmpty()) FinalHeader.SetHeader(u"Date"_s, m.Date);
+  FinalHeader.Add(u"Mime-Version: 1.0"_s);
+  const QString boundary = kBoundary.toString();
+  if (!m.Attachments.isEmpty()) {
+    FinalHeader.Add(u"Content-Type: multipart/mixed; boundary=\""_s + boundary + u'"');
+  } else {
+    FinalHeader.Add(TextContentType() + Charset);
+  }
+
+  BodyStream.buffer().clear();
+  BodyStream.seek(0);
+  if (m.Attachments.isEmpty()) {
+    writeBodyLines();
+  } else {
+    writeBody(cp1252::encode(u"--"_s + boundary + u"\r\n"_s + TextContentType() + Charset + u"\r\n\r\n"_s));
+    writeBodyLines();
+    for (int i = 1; i <= m.Attachments.size(); ++i) EncodeAttachment(i);
+    writeBody(cp1252::encode(u"--"_s + boundary + u"--\r\n"_s));
+  }
+  BodyStream.seek(0);
+}
+
+void TMimeComposer::EncodeAttachment(int index) {
+  const QString entry = MailRecord.Attachments.at(index - 1);
+  const QString name = EncodeHeaderWord(QFileInfo(entry).fileName());
+  const qsizetype dot = name.indexOf(u'.');
+  const QString fileType = (dot < 0 ? name : name.mid(dot + 1)).left(255);
+
+  QString attachType = u"application/octet-stream"_s;
+  QString encodeType = u"base64"_s;
+  for (const AttachmentDefault& d : kDefaults) {
+    if (fileType == d.fileType) {
+      attachType = d.attachType.toString();
+      encodeType = d.encodeType.toString();
+    }
+  }
+  if (OnAttachmentStartEncode) OnAttachmentStartEncode(entry, fileType, attachType, encodeType, nullptr);
+
+  BodyStream.seek(BodyStream.size());
+  writeBody(cp1252::encode(u"--"_s + kBoundary.toString() + u"\r\n"_s));
+  THeaderList header;
+  header.SetHeader(u"Content-Type"_s, attachType + u"; name=\""_s + name + u'"');
+  header.SetHeader(u"Content-Transfer-Encoding"_s, encodeType);
+  header.SetHeader(u"Content-Disposition"_s, u"attachment; filename=\""_s + name + u'"');
+  if (OnModifyAttachmentHeader) OnModifyAttachmentHeader(entry, header);
+  QByteArray headerBytes;
+  for (const QString& line : header.Lines) headerBytes += cp1252::encode(line) + "\r\n";
+  headerBytes += "\r\n";
+  writeBody(headerBytes);
+
+  const QString lower = encodeType.toLower();
+  const TEncodeMethod method = lower.contains(u"quoted-printable"_s) ? TEncodeMethod::emQP
+                               : lower.contains(u"base64"_s)         ? TEncodeMethod::emBase64
+                                                                     : TEncodeMethod::emNone;
+  QFile file(entry);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (OnAttachmentNotFound) OnAttachmentNotFound(entry);
+  } else {
+    if (OnEncodeStart) OnEncodeStart(entry);
+    if (method == TEncodeMethod::emNone) {
+      QBuffer copy;
+      copy.open(QIODevice::ReadWrite);
+      CopyPlain(file, copy);
+      BodyStream.seek(BodyStream.size());
+      writeBody(dotStuffed(copy.buffer()));
+    } else {
+      BodyStream.seek(BodyStream.size());
+      TStreamEncoder encoder;
+      encoder.Method = method;
+      encoder.InputStream = &file;
+      encoder.OutputStream = &BodyStream;
+      encoder.Encode();
+    }
+    if (OnEncodeEnd) OnEncodeEnd(entry);
+  }
+  BodyStream.seek(BodyStream.size());
+  writeBody("\r\n");
+}
+
+}  // namespace kalmora

@@ -1,0 +1,94 @@
+#include "net/Pop3Session.h"
+
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+const QString kAuthFailed = u"Authentication failed"_s;
+}
+
+TPop3Session::TPop3Session() { Port = 110; }
+
+void TPop3Session::SetAttachFilePath(const QString& path) {
+  attachFilePath_ = path.endsWith(u'\\') ? path : path + u'\\';
+}
+
+bool TPop3Session::Accepted(const QString& reply) { return reply.section(u' ', 0, 0).contains(u"+OK"_s); }
+
+void TPop3Session::login() {
+  for (int attempt = 0;; ++attempt) {
+    if (Accepted(Transaction(u"USER "_s + UserID)) && Accepted(Transaction(u"PASS "_s + Password))) return;
+    bool handled = false;
+    if (attempt == 0 && OnAuthenticationFailed) OnAuthenticationFailed(handled);
+    if (!handled) throw Error(kAuthFailed);
+  }
+}
+
+void TPop3Session::Connect() {
+  for (int pass = 0; UserID.isEmpty() || Password.isEmpty(); ++pass) {
+    if (!OnAuthenticationNeeded) throw Error(kAuthFailed);
+    if (pass > 0) break;  // the handler had its chance: go on with what is there
+    bool handled = false;
+    OnAuthenticationNeeded(handled);
+    if (!handled) throw Error(kAuthFailed);
+  }
+  const bool wasBusy = busy_;
+  busy_ = true;
+  loggedIn_ = false;
+  auto finish = [&] {
+    if (!wasBusy) busy_ = false;
+    if (loggedIn_ && OnConnect) OnConnect(this);
+  };
+  try {
+    TSockSession::Connect();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  try {
+    const QString greeting = ReadLn();
+    if (!Accepted(greeting)) throw ServerReplyError(greeting);
+    if (Tls == TlsMode::StartTls) {
+      // RFC 2595 4: STLS, then the handshake; the login follows on the protected connection.
+      if (!Accepted(Transaction(u"STLS"_s))) throw ServerReplyError(LastReply);
+      StartTlsHandshake();
+    }
+    login();
+    loggedIn_ = true;
+    if (!Accepted(Transaction(u"STAT"_s))) throw ServerReplyError(LastReply);
+  } catch (...) {
+    try {
+      Disconnect();
+    } catch (...) {
+      // The first error is the one to report.
+    }
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TPop3Session::Disconnect() {
+  if (!Connected) return;
+  QString reply;
+  try {
+    reply = Transaction(u"QUIT"_s);
+  } catch (...) {
+    TSockSession::Disconnect();
+    throw;
+  }
+  TSockSession::Disconnect();
+  if (!Accepted(reply)) throw ServerReplyError(reply);
+}
+
+void TPop3Session::Abort() {
+  Cancel();
+  if (Connected) {
+    TSockSession::Disconnect();
+    ClearInput();
+  }
+}
+
+}  // namespace kalmora

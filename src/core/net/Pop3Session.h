@@ -1,0 +1,46 @@
+#pragma once
+
+#include "net/SockSession.h"
+
+namespace kalmora {
+
+// A POP3 client for one job: log in to a mailbox and log out again (POP-before-relay). Connect
+// reads the greeting, upgrades with STLS when Tls is StartTls, sends USER, PASS and STAT;
+// Disconnect sends QUIT. No mail is listed, fetched or deleted.
+//
+// A reply is accepted when its first word contains "+OK". Failures raise Error "Authentication
+// failed", ServerReplyError with the reply line (greeting, STLS, STAT, QUIT refused) and the
+// socket errors of TSockSession. A time-out or Abort closes the connection.
+class TPop3Session : public TSockSession {
+ public:
+  TPop3Session();
+
+  QString UserID;
+  QString Password;
+  // Kept for the owner; no operation of this client reads them.
+  bool DeleteOnRead = false;
+  bool Parse = true;
+  const QString& AttachFilePath() const { return attachFilePath_; }
+  void SetAttachFilePath(const QString& path);  // appends "\" when missing
+
+  std::function<void(bool& handled)> OnAuthenticationNeeded;  // UserID or Password empty
+  std::function<void(bool& handled)> OnAuthenticationFailed;  // USER or PASS refused
+  std::function<void(TPop3Session*)> OnConnect;               // the login succeeded
+
+  void Connect() override;
+  void Disconnect() override;
+  void Abort() override;
+
+  static bool Accepted(const QString& reply);
+
+ private:
+  void login();
+
+  bool busy_ = false;
+  bool loggedIn_ = false;
+  QString attachFilePath_;
+};
+
+class TMyPop : public TPop3Session {};
+
+}  // namespace kalmora

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kalmora {
+
+// Runs one callback with one pointer argument on a thread of its own. It starts at once and
+// frees itself when the callback returns.
+class TSimpleThread {
+ public:
+  static void Start(void (*callback)(void*), void* argument);
+};
+
+// The bytes a socket session has received and not yet taken, in arrival order: 64 KiB in
+// memory, and beyond that a spill file ("Buf..." in the temporary folder). Reading the memory
+// part empty moves the next 64 KiB from the spill file back into memory on a TSimpleThread;
+// every operation first waits until that refill is done (the refill flag is the only
+// synchronisation between the two threads).
+//
+// The memory part is no ring: once it is full, every further byte goes to the spill file until
+// the memory part has been read empty.
+class TReceiveQueue {
+ public:
+  static constexpr qint64 kMemorySize = 65536;
+
+  TReceiveQueue();
+  ~TReceiveQueue();
+  TReceiveQueue(const TReceiveQueue&) = delete;
+  TReceiveQueue& operator=(const TReceiveQueue&) = delete;
+
+  // Appends n bytes. Raises "Can't read the source buffer" for a null block and "Can't create a
+  // temporary file" when a spill file is needed and none can be made.
+  void Write(const char* block, qint64 n);
+  // Takes up to n bytes into destination and returns how many were taken.
+  qint64 Read(char* destination, qint64 n);
+  // Bytes from the read position up to and including the first occurrence of text; 0 when the
+  // text does not occur (or nothing is in memory); -1 when text is longer than the unread bytes
+  // or longer than 65,534 bytes.
+  qint64 Search(QByteArrayView text);
+  // Forgets everything and deletes the spill file.
+  void Clear();
+
+  qint64 TotalCount();
+  // For tests: the spill file's path, empty when there is none, and its unread bytes.
+  QString SpillFileName() const;
+  qint64 SpillCount() const { return spillCount_; }
+  qint64 MemoryCount() const { return memCount_; }
+
+ private:
+  void waitForRefill() const;
+  void createSpillFile();
+  void closeSpillFile();
+  static void refill(void* self);
+
+  std::vector<char> memory_;  // kMemorySize + 1, a zero behind the write position
+  qint64 memWrite_ = 0;
+  qint64 memRead_ = 0;
+  qint64 memCount_ = 0;
+  std::unique_ptr<QFile> spill_;
+  qint64 spillWrite_ = 0;
+  qint64 spillRead_ = 0;
+  qint64 spillCount_ = 0;
+  qint64 total_ = 0;
+  std::atomic<bool> refilling_{false};
+};
+
+}  // namespace kalmora

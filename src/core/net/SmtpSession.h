@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QStringList>
+
+#include "net/MimeComposer.h"
+#include "net/SockSession.h"
+#include "net/StreamEncoder.h"
+
+namespace kalmora {
+
+enum class TAuthtype { NONE, LOGIN, PLAIN, CRAM_MD5 };
+
+// The SMTP client. The owner sets the properties, calls Connect once (greeting, EHLO with HELO
+// after a 500, STARTTLS when Tls says so, AUTH), then SendMail once per mail with MailRecord
+// refilled each time, then Disconnect (QUIT).
+//
+// SendMail composes the mail with the session's TMimeComposer (Composer; MailRecord, FinalHeader,
+// BodyStream, SubType and Charset are its fields), fires OnSendStart, the moment to add header
+// lines with FinalHeader.SetHeader, and sends RSET, MAIL FROM, RCPT TO per recipient, DATA, the
+// header, the body and the end of data. When the server's EHLO reply offers PIPELINING (RFC
+// 2920) the commands from RSET to DATA go out in one write; the replies are read and checked in
+// the same order, so events and errors stay the same.
+//
+// Failures raise: ServerReplyError with the reply line as text for a refused step, Error
+// "Authentication failed", "User ID Failed", "Password Failed", "Incomplete Header", ValueError
+// for an address with a control character (nothing of that mail is sent), and the socket errors
+// of TSockSession. A failed SendMail leaves the session connected unless the socket failed.
+class TSmtpSession : public TSockSession {
+ public:
+  TSmtpSession();
+
+  QString UserID;    // the name sent with EHLO and HELO
+  QString UserName;  // AUTH credentials
+  QString Password;
+  TAuthtype Authtype = TAuthtype::NONE;
+  TEncodeMethod EncodeType = TEncodeMethod::emBase64;  // kept for the owner; not consulted
+  bool ClearParams = true;    // after a successful send: empty the recipient lists and attachments
+  bool UsePipelining = true;  // use PIPELINING when the server offers it
+
+  TMimeComposer Composer;
+  TMailRecord& MailRecord = Composer.MailRecord;
+  THeaderList& FinalHeader = Composer.FinalHeader;
+  TSubType& SubType = Composer.SubType;
+  QString& Charset = Composer.Charset;
+
+  std::function<void(TSmtpSession*)> OnConnect;                       // after greeting, EHLO and AUTH succeeded
+  std::function<void(bool& handled)> OnAuthenticationFailed;          // EHLO/HELO refused; handled: once more
+  std::function<void(bool& handled, int hiType)> OnHeaderIncomplete;  // 1 no sender, 2 no recipient
+  std::function<void(TSmtpSession*)> OnSendStart;
+  std::function<void(const QString& recipient)> OnRecipientNotFound;  // entry, ":", reply line
+  std::function<void(TSmtpSession*)> OnFailure;
+  std::function<void(TSmtpSession*)> OnSuccess;
+
+  void Connect() override;
+  void Disconnect() override;
+  // Reads continuation lines too; a 553 outside the AUTH exchange runs the authentication.
+  QString Transaction(const QString& command) override;
+  void SendMail();
+  void BuildMessage() { Composer.BuildMessage(); }
+
+  // The address in a recipient entry: between "<" and ">", else the entry, else (two or more
+  // ":") the text between the first two ":".
+  static QString ExtractAddress(const QString& entry);
+
+  // The capabilities of the last EHLO reply (the text after each line's code), upper case.
+  const QStringList& Capabilities() const { return capabilities_; }
+
+ private:
+  void readContinuation();
+  void ehloStep();
+  void Authenticate();
+  void authCramMd5();
+  int parseReplyNumber(const QString& line) const;
+  void checkAddresses() const;
+  void sendEnvelope();
+  void sendEnvelopePipelined();
+  void afterRecipientReply(const QString& entry);
+
+  bool busy_ = false;
+  bool inAuth_ = false;
+  bool authPending_ = false;
+  QStringList capabilities_;
+  QStringList replyLines_;  // the lines of the last reply
+};
+
+// The class the main window holds; it only publishes Proxy and ProxyPort, which every session has.
+class TMySmtp : public TSmtpSession {};
+
+}  // namespace kalmora

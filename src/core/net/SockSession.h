@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "net/ReceiveQueue.h"
+#include "net/SessionTimer.h"
+
+class QEventLoop;
+class QTimer;
+
+namespace kalmora {
+
+// Transport security of a session. None keeps the plain dialogue; StartTls upgrades after the
+// greeting (SMTP "STARTTLS", RFC 3207; POP3 "STLS", RFC 2595); Implicit speaks TLS from the first
+// byte (ports 465, 995). The certificate is verified against the system's trust store plus
+// CaCertificates.
+enum class TlsMode { None = 0, StartTls = 1, Implicit = 2 };
+
+// A line-oriented TCP client, base of the SMTP and POP3 sessions. Everything runs on the thread
+// that owns the session. No call blocks the thread outright: every wait proceeds in steps of at
+// most 300 ms that run the event loop, so socket notifications, the time-out timer and a cancel
+// button keep working.
+//
+// Failures raise: ESockError (lookup, connect, socket and TLS failures, texts such as
+// "Connection Timed out" or "10061:Connection refused"), EAbortError (a wait ended by Cancel or
+// the time-out: "Socket readln aborted", "Socket send aborted"), Error "Not Connected". Every
+// raise leaves the session usable; after an abort Canceled is clear again and TimedOut tells a
+// time-out from a user's cancel until the next timer start.
+//
+// Status reports go to OnStatus when ReportLevel is at least their level: 1 the reply lines of
+// Transaction, 4 also "Sending Buffer" and "Request Close Socket", 8 every step.
+class TSockSession : public QObject {
+ public:
+  TSockSession();
+  ~TSockSession() override;
+
+  // Properties set by the owner.
+  QString Host;   // server name or dotted IPv4 address
+  int Port = 0;   // each subclass sets its own default
+  QString Proxy;  // when set: connect to this host and ProxyPort instead (no proxy protocol)
+  int ProxyPort = 0;
+  int TimeOut = 0;  // ms for lookup, connect, SendBuffer, ReadLn and the TLS handshake; 0 = none
+  int ReportLevel = 0;
+  TlsMode Tls = TlsMode::None;
+  QList<QSslCertificate> CaCertificates;  // trusted in addition to the system's store
+
+  // State.
+  bool Connected = false;
+  bool Canceled = false;
+  bool TimedOut = false;
+  int ReplyNumber = 0;  // leading digits of the last reply, 0 when it had none
+  QString LastReply;    // the last reply line with its CR LF
+  QString LastStatus;
+  int LastSocketError = 0;  // the Winsock-style code of the last failed socket call
+  qint64 BytesSent = 0;     // progress of the running SendStream
+  qint64 BytesTotal = 0;
+
+  // Events.
+  std::function<void(TSockSession*, const QString&)> OnStatus;
+  std::function<void(TSockSession*)> OnHostResolved;
+  std::function<void(bool& handled)> OnInvalidHost;  // handled: try the lookup once more
+  std::function<void(TSockSession*)> OnConnect;      // the TCP (and TLS) connection stands
+  std::function<void(TSockSession*)> OnConnectionFailed;
+  std::function<void(TSockSession*)> OnDisconnect;
+  std::function<void(bool& handled)> OnConnectionRequired;  // handled: the handler connected
+  std::function<void(TSockSession*)> OnPacketSent;
+
+  // Resolves, connects (and for Implicit TLS completes the handshake). Raises when connected.
+  virtual void Connect();
+  // Closes the connection if there is one.
+  virtual void Disconnect();
+  // Sends the command and CR LF, reads one reply line, sets ReplyNumber; returns the line.
+  virtual QString Transaction(const QString& command);
+  // Ends the operation that is waiting (the time-out handler calls it too).
+  virtual void Abort();
+  void Cancel();
+  // Raises "Not Connected" unless connected (or OnConnectionRequired connected the session).
+  void CheckConnection();
+
+  void Write(const QString& text);
+  void Writeln(const QString& text);
+  void WriteBytes(const QByteArray& bytes);  // Write without the text conversion
+  void SendBuffer(const char* block, qint64 length);
+  // Sends the whole stream from its start; fires OnPacketSent after every accepted piece. No
+  // time-out applies, only Cancel ends it early.
+  void SendStream(QIODevice& stream);
+  // The next received line with its CR LF (bytes as Windows-1252 text).
+  QString ReadLn();
+  QByteArray ReadLnBytes();
+  bool DataAvailable();
+  // Discards what the network has pending.
+  void ClearInput();
+
+  // The Winsock text for a code, e.g. "10061:Connection refused".
+  static QString SocketErrorText(int code);
+  // The Winsock code for one of Qt's socket errors.
+  static int SocketErrorCode(QAbstractSocket::SocketError error);
+
+ protected:
+  void Status(int level, const QString& text);
+  // TLS on the standing connection (after STARTTLS or STLS was accepted).
+  void StartTlsHandshake();
+  void CloseSocket();
+  // Raises the Winsock text for code unless it is 10035 (would block) or not above 10000.
+  void TranslateError(int code);
+  void WaitStep();
+  void StartTimer();
+  void StopTimer();
+  TReceiveQueue& Queue() { return queue_; }
+  bool destroying_ = false;
+
+ private:
+  void openSocket();
+  void wakeUp();
+  void receiveAll();
+  void onConnected();
+  void onEncrypted();
+  void onClosed();
+  void onError(QAbstractSocket::SocketError error);
+  void onTimeOut();
+  QHostAddress ResolveHost();
+  QString targetName() const { return Proxy.isEmpty() ? Host : Proxy; }
+  void setLingerZero();
+
+  std::unique_ptr<QSslSocket> socket_;
+  TReceiveQueue queue_;
+  TSessionTimer timer_;
+  QTimer* stepTimer_;
+  QEventLoop* waiting_ = nullptr;
+  bool wake_ = false;
+  bool notificationOk_ = true;
+  bool lookupDone_ = false;
+  bool lookupOk_ = false;
+  int lookupId_ = -1;
+  bool encrypted_ = false;
+  QString tlsErrors_;
+  QHostAddress lookupResult_;
+  QByteArray receiveBuffer_;
+};
+
+}  // namespace kalmora

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "net/MimeComposer.h"
+
+using namespace kalmora;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class MimeComposerTest : public ::testing::Test {
+ protected:
+  MimeComposerTest() {
+    c.MailRecord.FromName = u"Anna Muster"_s;
+    c.MailRecord.FromAddress = u"anna@example.org"_s;
+    c.MailRecord.ToAddress = {u"b@example.org"_s, u"Carl <c@example.org>\r\n"_s};
+    c.MailRecord.ToBlindCarbonCopy = {u"hidden@example.org"_s};
+    c.MailRecord.Subject = u"Angebot"_s;
+    c.MailRecord.LocalProgram = u"Kalmora 2.7"_s;
+    c.MailRecord.Body = {u"Hallo,"_s, u""_s, u"."_s, u".punkt"_s, u"Ende"_s};
+  }
+  QString attachment(const QString& name, const QByteArray& bytes) {
+    const QString path = folder.path(name);
+    test::writeFile(path, bytes);
+    return path;
+  }
+  TMimeComposer c;
+  test::TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(MimeComposerTest, SinglePartHeaderAndDotStuffedBody) {
+  c.MailRecord.Date = u"Sat, 12 Dec 2026 10:00:00 +0100"_s;
+  c.BuildMessage();
+  EXPECT_EQ(c.FinalHeader.Lines, QStringList({
+                                     u"From: Anna Muster<anna@example.org>"_s,
+                                     u"To: b@example.org,Carl <c@example.org>"_s,
+                                     u"Subject: Angebot"_s,
+                                     u"X-Mailer: Kalmora 2.7"_s,
+                                     u"Date: Sat, 12 Dec 2026 10:00:00 +0100"_s,
+                                     u"Mime-Version: 1.0"_s,
+                                     u"Content-Type: text/plain; charset=us-ascii"_s,
+                                 }));
+  EXPECT_EQ(c.Body(), "Hallo,\r\n\r\n..\r\n..punkt\r\nEnde\r\n");
+  EXPECT_EQ(c.BodyStream.pos(), 0);
+}
+
+TEST_F(MimeComposerTest, HeaderWordsAreEncodedOnlyWhenNeeded) {
+  c.Charset = u"ISO-8859-1"_s;
+  const struct {
+    QString text;
+    QString expected;
+  } cases[] = {
+      {u"Plain text, digits 0-9 and punctuation!"_s, u"Plain text, digits 0-9 and punctuation!"_s},
+      {u""_s, u""_s},
+      {u"Grüße an {alle}"_s, u"=?ISO-8859-1?Q?Gr=FC=DFe=20an=20{alle}?="_s},
+      {u"Ärger "_s + QString(80, u'x'), u"=?ISO-8859-1?Q?=C4rger=20"_s + QString(80, u'x') + u"?="_s},
+  };
+  for (const auto& k : cases) EXPECT_EQ(c.EncodeHeaderWord(k.text), k.expected);
+  c.MailRecord.FromName.clear();
+  c.MailRecord.ToCarbonCopy = {u"d@example.org"_s};
+  c.MailRecord.Subject.clear();
+  c.MailRecord.LocalProgram.clear();
+  c.SubType = TSubType::stHtml;
+  c.BuildMessage();
+  EXPECT_EQ(c.FinalHeader.Lines[0], u"From: <anna@example.org>"_s);
+  EXPECT_EQ(c.FinalHeader.Lines[2], u"CC: d@example.org"_s);
+  EXPECT_EQ(c.FinalHeader.IndexOfHeader(u"Subject"), -1);
+  EXPECT_EQ(c.FinalHeader.Lines.last(), u"Content-Type: text/html; charset=ISO-8859-1"_s);
+}
+
+TEST_F(MimeComposerTest, MultipartWithAttachmentsByFileType) {
+  c.MailRecord.Attachments = {attachment(u"a.jpg"_s, "JPEG"), attachment(u"b.PDF"_s, "PDF"),
+                              attachment(u"bericht.v2.pdf"_s, "v2"), attachment(u"c.htm"_s, ".x=\r\n"),
+                              folder.path(u"fehlt.gif"_s)};
+  QStringList events;
+  c.OnAttachmentStartEncode = [&](const QString& f, const QString& type, QString&, QString&, QStringList* sub) {
+    events << u"start "_s + QFileInfo(f).fileName() + u' ' + type;
+    EXPECT_EQ(sub, nullptr);
+  };
+  c.OnEncodeStart = [&](const QString& f) { events << u"enc "_s + QFileInfo(f).fileName(); };
+  c.OnAttachmentNotFound = [&](const QString& f) { events << u"missing "_s + QFileInfo(f).fileName(); };
+  c.BuildMessage();
+  EXPECT_EQ(c.FinalHeader.Lines.last(), u"Content-Type: multipart/mixed; boundary=\"====================54535====\""_s);
+  const QByteArray b = "--====================54535====\r\n";
+  auto part = [&](const char* type, const char* enc, const char* name, const QByteArray& content) {
+    return b + "Content-Type: " + type + "; name=\"" + name + "\"\r\nContent-Transfer-Encoding: " + enc +
+           "\r\nContent-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n" + content + "\r\n";
+  };
+  const QByteArray expected =
+      b + "Content-Type: text/plain; charset=us-ascii\r\n\r\n" + "Hallo,\r\n\r\n..\r\n..punkt\r\nEnde\r\n" +
+      part("image/jpeg", "base64", "a.jpg", "SlBFRw==") + part("application/octet-stream", "base64", "b.PDF", "UERG") +
+      part("application/octet-stream", "base64", "bericht.v2.pdf", "djI=") +
+      part("text/html", "quoted-printable", "c.htm", "=2Ex=3D\r\n") + part("image/gif", "base64", "fehlt.gif", "") +
+      "--====================54535====--\r\n";
+  EXPECT_EQ(c.Body(), expected);
+  EXPECT_EQ(events.size(), 10);
+  EXPECT_EQ(events[8], u"start fehlt.gif gif"_s);
+  EXPECT_EQ(events[9], u"missing fehlt.gif"_s);
+}
+
+TEST_F(MimeComposerTest, HandlersChangeTypeEncodingAndPartHeader) {
+  c.MailRecord.Attachments = {attachment(u"notiz.txt"_s, ".a\r\n.b\r\n")};
+  c.OnAttachmentStartEncode = [](const QString&, const QString&, QString& type, QString& enc, QStringList*) {
+    type = u"text/plain"_s;
+    enc = u"8bit"_s;
+  };
+  c.OnModifyAttachmentHeader = [](const QString&, THeaderList& h) { h.SetHeader(u"Content-ID"_s, u"<n1>"_s); };
+  c.BuildMessage();
+  // Copied content is dot-stuffed like the text so it cannot end the data early.
+  EXPECT_TRUE(
+      c.Body().contains("Content-Transfer-Encoding: 8bit\r\n"
+                        "Content-Disposition: attachment; filename=\"notiz.txt\"\r\n"
+                        "Content-ID: <n1>\r\n\r\n..a\r\n..b\r\n\r\n"))
+      << c.Body().toStdString();
+}
+
+// A body entry merged from imported data may hold line ends; "." on its own line must not end
+// the data, and bare CR or LF must not reach the wire.
+TEST_F(MimeComposerTest, BodyEntriesWithLineEndsBecomeSafeLines) {
+  c.MailRecord.Body = {u"a\r\n.\r\nMAIL FROM:<x@y>"_s, u"b\nc\rd"_s};
+  c.BuildMessage();
+  EXPECT_EQ(c.Body(), "a\r\n..\r\nMAIL FROM:<x@y>\r\nb\r\nc\r\nd\r\n");
+}
+
+TEST_F(MimeComposerTest, RebuildStartsFromScratch) {
+  c.BuildMessage();
+  c.FinalHeader.SetHeader(u"X-Extra"_s, u"1"_s);
+  c.MailRecord.Body = {u"neu"_s};
+  c.BuildMessage();
+  EXPECT_EQ(c.FinalHeader.IndexOfHeader(u"X-Extra"), -1);
+  EXPECT_EQ(c.Body(), "neu\r\n");
+}

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <QFileInfo>
+#include "net/ReceiveQueue.h"
+#include "platform/errors.h"
+
+using namespace kalmora;
+
+namespace {
+
+QByteArray randomBytes(qsizetype n, quint32 seed) {
+  QByteArray bytes(n, Qt::Uninitialized);
+  QRandomGenerator rng(seed);
+  for (char& c : bytes) c = char('a' + rng.bounded(26));
+  return bytes;
+}
+
+QByteArray readAll(TReceiveQueue& q, qint64 piece) {
+  QByteArray all;
+  QByteArray buf(piece, Qt::Uninitialized);
+  while (qint64 n = q.Read(buf.data(), piece)) all += buf.left(n);
+  return all;
+}
+
+}  // namespace
+
+TEST(ReceiveQueue, SpillsBeyondMemoryAndReadsBackInArrivalOrder) {
+  TReceiveQueue q;
+  const QByteArray data = randomBytes(70'000, 1);
+  q.Write(data.constData(), data.size());
+  EXPECT_EQ(q.MemoryCount(), 65536);
+  EXPECT_EQ(q.SpillCount(), 4464);
+  const QString spill = q.SpillFileName();
+  EXPECT_TRUE(QFileInfo(spill).fileName().startsWith(QStringLiteral("Buf")));
+  EXPECT_EQ(readAll(q, 1000), data);
+  EXPECT_EQ(q.TotalCount(), 0);
+  q.Clear();
+  EXPECT_FALSE(QFile::exists(spill));
+}
+
+// Writes keep arriving while the reader drains: several spill cycles, order must hold.
+TEST(ReceiveQueue, InterleavedWritesAndReadsKeepOrder) {
+  TReceiveQueue q;
+  const QByteArray data = randomBytes(400'000, 2);
+  QByteArray got;
+  QByteArray buf(30'000, Qt::Uninitialized);
+  qsizetype written = 0;
+  while (written < data.size() || q.TotalCount() > 0) {
+    const qsizetype chunk = qMin<qsizetype>(50'000, data.size() - written);
+    q.Write(data.constData() + written, chunk);
+    written += chunk;
+    const qint64 n = q.Read(buf.data(), buf.size());
+    got += buf.left(n);
+  }
+  EXPECT_EQ(got, data);
+}
+
+TEST(ReceiveQueue, SearchFindsLinesInMemoryAcrossTheBoundaryAndInTheSpillFile) {
+  TReceiveQueue q;
+  EXPECT_EQ(q.Search("\n"), 0);  // empty
+  q.Write("ab", 2);
+  EXPECT_EQ(q.Search("abc"), -1);  // longer than the unread bytes
+  EXPECT_EQ(q.Search("\n"), 0);
+  q.Clear();
+
+  QByteArray data = randomBytes(65535, 3) + "\r\n" + randomBytes(100, 4) + "X\n";
+  q.Write(data.constData(), data.size());
+  EXPECT_EQ(q.Search("\r\n"), 65537);  // CR in memory, LF in the spill file
+  EXPECT_EQ(q.Search("X\n"), data.size());
+  EXPECT_EQ(q.Search("ZZZZ"), 0);
+  QByteArray line(65537, Qt::Uninitialized);
+  EXPECT_EQ(q.Read(line.data(), line.size()), 65537);
+  EXPECT_TRUE(line.endsWith("\r\n"));
+  EXPECT_EQ(q.Search("X\n"), 102);  // after the refill
+}
+
+TEST(ReceiveQueue, RefusesNullBlocks) {
+  TReceiveQueue q;
+  EXPECT_THROW(q.Write(nullptr, 3), kalmora::Error);
+  q.Write("abc", 3);
+  EXPECT_THROW(q.Read(nullptr, 3), kalmora::Error);
+  EXPECT_EQ(q.TotalCount(), 3);
+}
