@@ -1,0 +1,290 @@
+// The SMTP session against the scripted fault server: the replies and failures real servers
+// will not produce on request. The server logs every client line, so the dialogue is checked
+// line by line.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "TestServers.h"
+#include "net/SmtpSession.h"
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+constexpr auto kGreet = "S: 220 fault.test ESMTP\n";
+
+class SmtpFaultTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<test::FaultServer> server;
+  TSmtpSession smtp;
+  QStringList events;
+
+  void start(const QString& scenario) {
+    server = std::make_unique<test::FaultServer>(scenario);
+    ASSERT_GT(server->port(), 0);
+    smtp.Host = u"127.0.0.1"_s;
+    smtp.Port = server->port();
+    smtp.UserID = u"kalmora.test"_s;
+    smtp.TimeOut = 10000;
+    smtp.OnConnect = [this](TSmtpSession*) { events << u"connect"_s; };
+    smtp.OnRecipientNotFound = [this](const QString& r) { events << u"notfound "_s + r.trimmed(); };
+    smtp.OnSuccess = [this](TSmtpSession*) { events << u"success"_s; };
+    smtp.OnFailure = [this](TSmtpSession*) { events << u"failure"_s; };
+    smtp.MailRecord.FromAddress = u"anna@example.org"_s;
+    smtp.MailRecord.ToAddress = {u"b@example.org"_s};
+    smtp.MailRecord.Body = {u"Hallo"_s};
+  }
+  // The client lines the server read, without the "C: " marks.
+  QStringList clientLines() {
+    QStringList lines;
+    for (const QString& l : server->log().split(u'\n', Qt::SkipEmptyParts)) {
+      if (l.startsWith(u"C: "_s)) lines << l.mid(3);
+    }
+    return lines;
+  }
+  QString errorOf(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const Error& e) {
+      return e.message();
+    }
+    return u"(no error)"_s;
+  }
+};
+
+const char* kMailDialogue =
+    "C: RSET\nS: 250 ok\nC: MAIL FROM: <anna@example.org>\nS: 250 ok\nC: RCPT TO: <b@example.org>\nS: 250 ok\n"
+    "C: DATA\nS: 354 go\nDATA\nS: 250 queued\n";
+
+TEST_F(SmtpFaultTest, Ehlo500FallsBackToHeloAndMultiLineRepliesAreReadToTheirEnd) {
+  start(
+      QString::fromLatin1("S: 220-fault.test first\nS: 220-second\nS: 220 last\nC: EHLO kalmora.test\nS: 500 what\n"
+                          "C: HELO kalmora.test\nS: 250-hello\nS: 250 more\n" +
+                          QByteArray(kMailDialogue) + "C: QUIT\nS: 221 bye\n"));
+  smtp.Connect();
+  EXPECT_EQ(smtp.ReplyNumber, 250);
+  EXPECT_EQ(smtp.LastReply, u"250 more\r\n"_s);
+  smtp.SendMail();
+  smtp.Disconnect();
+  EXPECT_EQ(events, QStringList({u"connect"_s, u"success"_s}));
+  EXPECT_FALSE(server->log().contains(u"MISMATCH"_s)) << server->log().toStdString();
+}
+
+TEST_F(SmtpFaultTest, Ehlo502FailsWithoutHeloAndTheHandlerGetsOneMoreTry) {
+  start(QString::fromLatin1(kGreet) +
+        u"C: EHLO kalmora.test\nS: 502 no\nC: EHLO neu.test\nS: 502 still no\nC: QUIT\nS: 221 bye\n"_s);
+  int asked = 0;
+  smtp.OnAuthenticationFailed = [&](bool& handled) {
+    ++asked;
+    smtp.UserID = u"neu.test"_s;
+    handled = true;
+  };
+  EXPECT_EQ(errorOf([&] { smtp.Connect(); }), u"Authentication failed"_s);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(smtp.Connected);
+  EXPECT_TRUE(events.isEmpty());
+  EXPECT_EQ(clientLines(), QStringList({u"EHLO kalmora.test"_s, u"EHLO neu.test"_s, u"QUIT"_s}));
+}
+
+TEST_F(SmtpFaultTest, Recipient553IsReportedWithoutAuthAndLogsInWithAuth) {
+  const QString withoutAuth =
+      QString::fromLatin1(kGreet) +
+      u"C: EHLO kalmora.test\nS: 250 ok\nC: RSET\nS: 250 ok\nC: MAIL FROM: <anna@example.org>\n"
+      "S: 250 ok\nC: RCPT TO: <b@example.org>\nS: 553 relaying denied\nC: DATA\nS: 554 no valid recipients\n"
+      "C: QUIT\nS: 221 bye\n"_s;
+  start(withoutAuth);
+  smtp.Connect();
+  EXPECT_EQ(errorOf([&] { smtp.SendMail(); }), u"554 no valid recipients\r\n"_s);
+  smtp.Disconnect();
+  EXPECT_EQ(events, QStringList({u"connect"_s, u"notfound b@example.org:553 relaying denied"_s}));
+  EXPECT_EQ(smtp.MailRecord.ToAddress, QStringList{u"b@example.org"_s}) << "a failed mail keeps its lists";
+  EXPECT_FALSE(server->log().contains(u"MISMATCH"_s));
+
+  events.clear();
+  start(QString::fromLatin1(kGreet) +
+        u"C: EHLO kalmora.test\nS: 250 ok\nC: AUTH LOGIN\nS: 334 VXNlcm5hbWU6\nC: dXNlcg==\nS: 334 UGFzc3dvcmQ6\n"
+        "C: c2VjcmV0\nS: 235 ok\nC: RSET\nS: 250 ok\nC: MAIL FROM: <anna@example.org>\nS: 250 ok\n"
+        "C: RCPT TO: <b@example.org>\nS: 553 authentication required\nC: AUTH LOGIN\nS: 334 VXNlcm5hbWU6\n"
+        "C: dXNlcg==\nS: 334 UGFzc3dvcmQ6\nC: c2VjcmV0\nS: 235 ok\nC: DATA\nS: 354 go\nDATA\nS: 250 queued\n"
+        "C: QUIT\nS: 221 bye\n"_s);
+  smtp.Authtype = TAuthtype::LOGIN;
+  smtp.UserName = u"user"_s;
+  smtp.Password = u"secret"_s;
+  smtp.Connect();
+  smtp.SendMail();
+  smtp.Disconnect();
+  EXPECT_EQ(events, QStringList({u"connect"_s, u"success"_s}));
+  EXPECT_TRUE(smtp.MailRecord.ToAddress.isEmpty()) << "ClearParams empties the lists after success";
+  EXPECT_FALSE(server->log().contains(u"MISMATCH"_s)) << server->log().toStdString();
+}
+
+TEST_F(SmtpFaultTest, CramMd5AnswersTheChallengeAndARefusalRaisesTheReply) {
+  for (const auto& [password, expected] :
+       {std::pair{u"tanne"_s, u"(no error)"_s},
+        std::pair{u"falsch"_s, u"535 5.7.8 Authentication credentials invalid\r\n"_s}}) {
+    start(QString::fromLatin1(kGreet) +
+          u"C: EHLO kalmora.test\nS: 250 AUTH CRAM-MD5\nC: AUTH CRAM-MD5\nCRAM tim tanne\nC: QUIT\nS: 221 bye\n"_s);
+    smtp.Authtype = TAuthtype::CRAM_MD5;
+    smtp.UserName = u"tim"_s;
+    smtp.Password = password;
+    EXPECT_EQ(errorOf([&] {
+                smtp.Connect();
+                smtp.Disconnect();
+              }),
+              expected);
+    EXPECT_FALSE(smtp.Connected);
+    EXPECT_FALSE(server->log().contains(u"MISMATCH"_s)) << server->log().toStdString();
+  }
+}
+
+TEST_F(SmtpFaultTest, QuitAnswered500ClosesAndThenRaises) {
+  start(QString::fromLatin1(kGreet) + u"C: EHLO kalmora.test\nS: 250 ok\nC: QUIT\nS: 500 no quit for you\n"_s);
+  smtp.Connect();
+  EXPECT_EQ(errorOf([&] { smtp.Disconnect(); }), u"500 no quit for you\r\n"_s);
+  EXPECT_FALSE(smtp.Connected);
+}
+
+TEST_F(SmtpFaultTest, AReplyThatNeverComesTimesOut) {
+  start(u"SLEEP 4\nS: 220 too late\n"_s);
+  smtp.TimeOut = 1000;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  const QString error = errorOf([&] { smtp.Connect(); });
+  EXPECT_EQ(error, u"Socket readln aborted"_s);
+  EXPECT_TRUE(smtp.TimedOut);
+  EXPECT_FALSE(smtp.Canceled);
+  EXPECT_LT(elapsed.elapsed(), 3500);
+  EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(SmtpFaultTest, AConnectionDroppedInDataFailsTheMailAndKeepsItsLists) {
+  start(QString::fromLatin1(kGreet) +
+        u"C: EHLO kalmora.test\nS: 250 ok\nC: RSET\nS: 250 ok\nC: MAIL FROM: <anna@example.org>\nS: 250 ok\n"
+        "C: RCPT TO: <b@example.org>\nS: 250 ok\nC: DATA\nS: 354 go\nC: From: .*\nCLOSE\n"_s);
+  smtp.Connect();
+  int disconnects = 0;
+  smtp.OnDisconnect = [&](TSockSession*) { ++disconnects; };
+  const QString error = errorOf([&] { smtp.SendMail(); });
+  EXPECT_TRUE(error.startsWith(u"100"_s)) << error.toStdString();  // a Winsock code: reset or not connected
+  EXPECT_FALSE(smtp.Connected);
+  EXPECT_EQ(disconnects, 1);
+  EXPECT_EQ(smtp.MailRecord.ToAddress, QStringList{u"b@example.org"_s});
+  EXPECT_EQ(events, QStringList{u"connect"_s});
+  EXPECT_NO_THROW(smtp.Disconnect());
+}
+
+TEST_F(SmtpFaultTest, RefusedPortAndUnknownHost) {
+  smtp.Host = u"127.0.0.1"_s;
+  smtp.Port = test::closedPort();
+  smtp.TimeOut = 10000;
+  int failed = 0;
+  smtp.OnConnectionFailed = [&](TSockSession*) { ++failed; };
+  EXPECT_EQ(errorOf([&] { smtp.Connect(); }), u"10061:Connection refused"_s);
+  EXPECT_EQ(failed, 1);
+
+  // RFC 6761: ".invalid" never resolves. The handler corrects the host once.
+  smtp.Host = u"kalmora.invalid"_s;
+  int asked = 0;
+  smtp.OnInvalidHost = [&](bool& handled) {
+    ++asked;
+    handled = true;
+  };
+  EXPECT_EQ(errorOf([&] { smtp.Connect(); }), u"Null Remote Address"_s);
+  EXPECT_EQ(asked, 1) << "a second failure does not ask again";
+
+  start(QString::fromLatin1(kGreet) + u"C: EHLO kalmora.test\nS: 250 ok\nC: QUIT\nS: 221 bye\n"_s);
+  smtp.Host = u"kalmora.invalid"_s;
+  smtp.OnInvalidHost = [&](bool& handled) {
+    smtp.Host = u"localhost"_s;
+    handled = true;
+  };
+  bool resolved = false;
+  smtp.OnHostResolved = [&](TSockSession*) { resolved = true; };
+  smtp.Connect();
+  EXPECT_TRUE(resolved);
+  smtp.Disconnect();
+}
+
+TEST_F(SmtpFaultTest, ProxyReplacesHostAndPort) {
+  start(QString::fromLatin1(kGreet) + u"C: EHLO kalmora.test\nS: 250 ok\nC: QUIT\nS: 221 bye\n"_s);
+  smtp.Proxy = u"127.0.0.1"_s;
+  smtp.ProxyPort = server->port();
+  smtp.Host = u"kalmora.invalid"_s;
+  smtp.Port = test::closedPort();
+  smtp.Connect();
+  smtp.Disconnect();
+  EXPECT_EQ(events, QStringList{u"connect"_s});
+}
+
+// An address from imported data must not write SMTP commands of its own. The refusal comes
+// before any byte of that mail; the next mail goes out on the same connection.
+TEST_F(SmtpFaultTest, AddressesWithControlCharactersAreRefusedBeforeSending) {
+  start(QString::fromLatin1(kGreet) + u"C: EHLO kalmora.test\nS: 250 ok\n"_s + QString::fromLatin1(kMailDialogue) +
+        u"C: QUIT\nS: 221 bye\n"_s);
+  smtp.Connect();
+  const QStringList bad = {u"x@example.org>\r\nRCPT TO: <victim@example.org"_s,
+                           u"Name <x@example.org>\r\nBcc: y@z.de"_s, u"a\u0000b@example.org"_s};
+  for (const QString& address : bad) {
+    smtp.MailRecord.ToAddress = {address};
+    EXPECT_THROW(smtp.SendMail(), ValueError);
+  }
+  smtp.MailRecord.ToAddress = {u"b@example.org"_s};
+  smtp.MailRecord.FromAddress = u"anna@example.org\r\nRSET"_s;
+  EXPECT_THROW(smtp.SendMail(), ValueError);
+  smtp.MailRecord.FromAddress = u"anna@example.org"_s;
+  smtp.MailRecord.ToBlindCarbonCopy = {u"c@example.org\nDATA"_s};
+  EXPECT_THROW(smtp.SendMail(), ValueError);
+  smtp.MailRecord.ToBlindCarbonCopy.clear();
+  smtp.OnSendStart = [](TSmtpSession* s) {
+    EXPECT_THROW(s->FinalHeader.SetHeader(u"X-Extra"_s, u"a\r\nBcc: y@z.de"_s), ValueError);
+  };
+  smtp.SendMail();
+  smtp.Disconnect();
+  EXPECT_EQ(events, QStringList({u"connect"_s, u"success"_s}));
+  EXPECT_FALSE(server->log().contains(u"MISMATCH"_s)) << server->log().toStdString();
+}
+
+TEST_F(SmtpFaultTest, SendMailWhileSendingDoesNothingAndIncompleteHeaderSendsNothing) {
+  start(QString::fromLatin1(kGreet) + u"C: EHLO kalmora.test\nS: 250 ok\n"_s + QString::fromLatin1(kMailDialogue) +
+        u"C: QUIT\nS: 221 bye\n"_s);
+  smtp.Connect();
+  smtp.MailRecord.FromAddress.clear();
+  EXPECT_EQ(errorOf([&] { smtp.SendMail(); }), u"Incomplete Header"_s);
+  int hiType = 0;
+  smtp.OnHeaderIncomplete = [&](bool& handled, int type) {
+    hiType = type;
+    smtp.MailRecord.FromAddress = u"anna@example.org"_s;
+    handled = true;
+  };
+  smtp.OnSendStart = [](TSmtpSession* s) { s->SendMail(); };  // re-entry: ignored
+  smtp.SendMail();
+  EXPECT_EQ(hiType, 1);
+  smtp.Disconnect();
+  EXPECT_EQ(events, QStringList({u"connect"_s, u"success"_s}));
+  EXPECT_FALSE(server->log().contains(u"MISMATCH"_s)) << server->log().toStdString();
+}
+
+// RFC 2920: with PIPELINING offered, RSET to DATA arrive before the server answers any of them.
+TEST_F(SmtpFaultTest, PipeliningSendsTheEnvelopeInOneWrite) {
+  start(QString::fromLatin1(kGreet) +
+        u"C: EHLO kalmora.test\nS: 250-fault.test\nS: 250 PIPELINING\n"
+        "C: RSET\nC: MAIL FROM: <anna@example.org>\nC: RCPT TO: <b@example.org>\nC: RCPT TO: <c@example.org>\n"
+        "C: DATA\nS: 250 ok\nS: 250 ok\nS: 250 ok\nS: 550 unknown\nS: 354 go\nDATA\nS: 250 queued\n"
+        "C: RSET\nC: MAIL FROM: <anna@example.org>\nC: RCPT TO: <b@example.org>\nC: DATA\n"
+        "S: 250 ok\nS: 250 ok\nS: 550 unknown\nS: 554 no valid recipients\nC: QUIT\nS: 221 bye\n"_s);
+  smtp.Connect();
+  smtp.MailRecord.ToCarbonCopy = {u"c@example.org"_s};
+  smtp.SendMail();
+  smtp.MailRecord.ToAddress = {u"b@example.org"_s};
+  EXPECT_EQ(errorOf([&] { smtp.SendMail(); }), u"554 no valid recipients\r\n"_s);
+  smtp.Disconnect();
+  EXPECT_EQ(events, QStringList({u"connect"_s, u"notfound c@example.org:550 unknown"_s, u"success"_s,
+                                 u"notfound b@example.org:550 unknown"_s}));
+  EXPECT_FALSE(server->log().contains(u"MISMATCH"_s)) << server->log().toStdString();
+}
+
+}  // namespace
+}  // namespace kalmora

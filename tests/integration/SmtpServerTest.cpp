@@ -1,0 +1,144 @@
+// The SMTP session against a real server (aiosmtpd) on loopback: what the server received must
+// be the composition byte for byte, with AUTH and with both kinds of TLS.
+#include <gtest/gtest.h>
+
+#include "TestServers.h"
+#include "net/SmtpSession.h"
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+// The data as the server keeps it: the header lines, an empty line, the body without its dot
+// stuffing, and the empty line the end of data adds.
+QByteArray expectedData(const TSmtpSession& smtp) {
+  QByteArray data;
+  for (const QString& line : smtp.FinalHeader.Lines) data += line.toLatin1() + "\r\n";
+  data += "\r\n";
+  QByteArray body = smtp.Composer.Body();
+  if (body.startsWith('.')) body.remove(0, 1);
+  body.replace("\r\n.", "\r\n");
+  return data + body + "\r\n";
+}
+
+class SmtpServerTest : public ::testing::Test {
+ protected:
+  test::TempFolder folder;
+
+  void configure(TSmtpSession& smtp, int port) {
+    smtp.Host = u"127.0.0.1"_s;
+    smtp.Port = port;
+    smtp.UserID = u"kalmora.test"_s;
+    smtp.TimeOut = 15000;
+    smtp.Charset = u"ISO-8859-1"_s;
+    smtp.MailRecord.FromName = u"Anna Müller"_s;
+    smtp.MailRecord.FromAddress = u"anna@example.org"_s;
+    smtp.MailRecord.Subject = u"Grüße zum Fest"_s;
+    smtp.MailRecord.LocalProgram = u"Kalmora"_s;
+    smtp.MailRecord.Body = {u"Liebe Kundin,"_s, u"."_s, u".. zwei Punkte"_s, u""_s, u"Größe: 42 €"_s};
+  }
+  QString attachment(const QString& name, const QByteArray& bytes) {
+    const QString path = folder.path(name);
+    test::writeFile(path, bytes);
+    return path;
+  }
+};
+
+TEST_F(SmtpServerTest, MailsArriveByteForByteWithAuthLoginAndPlain) {
+  test::SmtpServer server({u"--user"_s, u"kunde"_s, u"--password"_s, u"geheim"_s, u"--require-auth"_s});
+  ASSERT_GT(server.port(), 0);
+  QByteArray binary;
+  for (int i = 0; i < 100'000; ++i) binary += char(i * 7 % 256);
+  QList<QByteArray> expected;
+  for (const TAuthtype auth : {TAuthtype::LOGIN, TAuthtype::PLAIN}) {
+    TSmtpSession smtp;
+    configure(smtp, server.port());
+    smtp.Authtype = auth;
+    smtp.UserName = u"kunde"_s;
+    smtp.Password = u"geheim"_s;
+    smtp.Connect();
+    smtp.MailRecord.ToAddress = {u"b@example.org"_s, u"Carl <c@example.org>"_s};
+    smtp.MailRecord.ToBlindCarbonCopy = {u"hidden@example.org"_s};
+    smtp.MailRecord.Attachments = {attachment(u"bild.jpg"_s, binary), attachment(u"seite.htm"_s, "<p>\r\n.\r\nx \r\n")};
+    smtp.OnSendStart = [](TSmtpSession* s) { s->FinalHeader.SetHeader(u"X-Priority"_s, u"3"_s); };
+    smtp.SendMail();
+    expected << expectedData(smtp);
+    smtp.MailRecord.ToAddress = {u"d@example.org"_s};
+    smtp.SendMail();  // a second mail on the same connection, without attachments
+    expected << expectedData(smtp);
+    smtp.Disconnect();
+  }
+  const auto mails = server.mails();
+  ASSERT_EQ(mails.size(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(mails[i].data, expected[i]) << i;
+  EXPECT_EQ(mails[0].envelope,
+            QStringList({u"anna@example.org"_s, u"b@example.org"_s, u"c@example.org"_s, u"hidden@example.org"_s}));
+  EXPECT_FALSE(mails[0].data.contains("hidden@example.org"));
+  EXPECT_EQ(mails[1].envelope, QStringList({u"anna@example.org"_s, u"d@example.org"_s}));
+}
+
+TEST_F(SmtpServerTest, WrongPasswordFailsTheConnect) {
+  test::SmtpServer server({u"--user"_s, u"kunde"_s, u"--password"_s, u"geheim"_s});
+  TSmtpSession smtp;
+  configure(smtp, server.port());
+  smtp.UserName = u"kunde"_s;
+  smtp.Password = u"falsch"_s;
+  for (const TAuthtype auth : {TAuthtype::PLAIN, TAuthtype::LOGIN}) {
+    smtp.Authtype = auth;
+    try {
+      smtp.Connect();
+      ADD_FAILURE() << "connected with a wrong password";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), auth == TAuthtype::PLAIN ? u"535 5.7.8 Authentication credentials invalid\r\n"_s
+                                                      : u"Password Failed"_s);
+    }
+    EXPECT_FALSE(smtp.Connected);
+  }
+}
+
+TEST_F(SmtpServerTest, StartTlsAndImplicitTlsWithTheTestAuthority) {
+  const test::TestCa ca = test::makeTestCa(folder.dir());
+  const auto caCerts = QSslCertificate::fromPath(ca.ca);
+  ASSERT_EQ(caCerts.size(), 1);
+  for (const auto& [mode, tls] :
+       {std::pair{u"starttls"_s, TlsMode::StartTls}, std::pair{u"implicit"_s, TlsMode::Implicit}}) {
+    test::SmtpServer server({u"--tls"_s, mode, u"--cert"_s, ca.cert, u"--key"_s, ca.key, u"--user"_s, u"kunde"_s,
+                             u"--password"_s, u"geheim"_s});
+    ASSERT_GT(server.port(), 0);
+    TSmtpSession smtp;
+    configure(smtp, server.port());
+    smtp.Tls = tls;
+    smtp.CaCertificates = caCerts;
+    smtp.Authtype = TAuthtype::PLAIN;
+    smtp.UserName = u"kunde"_s;
+    smtp.Password = u"geheim"_s;
+    smtp.MailRecord.ToAddress = {u"b@example.org"_s};
+    smtp.Connect();
+    EXPECT_TRUE(smtp.Capabilities().contains(u"AUTH LOGIN PLAIN"_s)) << smtp.Capabilities().join(u'|').toStdString();
+    smtp.SendMail();
+    const QByteArray expected = expectedData(smtp);
+    smtp.Disconnect();
+    const auto mails = server.mails();
+    ASSERT_EQ(mails.size(), 1) << mode.toStdString();
+    EXPECT_EQ(mails[0].data, expected);
+
+    // Without the test authority the certificate cannot be verified, and the error says why.
+    TSmtpSession untrusting;
+    configure(untrusting, server.port());
+    untrusting.Tls = tls;
+    untrusting.TimeOut = 10000;
+    try {
+      untrusting.Connect();
+      ADD_FAILURE() << "connected to an untrusted server";
+    } catch (const ESockError& e) {
+      EXPECT_TRUE(e.message().startsWith(u"TLS-Verbindung abgelehnt: "_s)) << e.message().toStdString();
+      EXPECT_GT(e.message().size(), 30);
+    }
+    EXPECT_FALSE(untrusting.Connected);
+  }
+}
+
+}  // namespace
+}  // namespace kalmora

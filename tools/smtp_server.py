@@ -1,0 +1,86 @@
+#!/usr/bin/python3
+"""SMTP test server: Debian's aiosmtpd on 127.0.0.1 and a free port, with AUTH and TLS.
+
+Usage: smtp_server.py OUTDIR [--tls none|starttls|implicit] [--cert PEM --key PEM]
+                             [--user NAME --password WORD] [--require-auth] [--lifetime S]
+
+Prints "PORT n" when it listens. Every accepted mail is stored in OUTDIR as N.eml (the data
+exactly as received, dot-unstuffed) and N.env (MAIL FROM, then one RCPT TO a line).
+AUTH LOGIN and PLAIN are offered, also without TLS. The server ends on SIGTERM, or by itself
+after --lifetime seconds (default 900).
+"""
+import argparse
+import asyncio
+import os
+import signal
+import ssl
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+class Store:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        base = os.path.join(self.folder, str(self.count))
+        with open(base + ".env.tmp", "w", encoding="utf-8") as f:
+            f.write((envelope.mail_from or "") + "\n")
+            for rcpt in envelope.rcpt_tos:
+                f.write(rcpt + "\n")
+        with open(base + ".eml", "wb") as f:
+            f.write(envelope.original_content or envelope.content)
+        os.rename(base + ".env.tmp", base + ".env")  # the .env file marks a complete mail
+        return "250 2.0.0 OK queued as %d" % self.count
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("outdir")
+    p.add_argument("--tls", default="none", choices=["none", "starttls", "implicit"])
+    p.add_argument("--cert")
+    p.add_argument("--key")
+    p.add_argument("--user")
+    p.add_argument("--password")
+    p.add_argument("--require-auth", action="store_true")
+    p.add_argument("--lifetime", type=float, default=900)
+    a = p.parse_args()
+
+    context = None
+    if a.tls != "none":
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(a.cert, a.key)
+
+    def authenticator(server, session, envelope, mechanism, auth_data):
+        ok = isinstance(auth_data, LoginPassword) and auth_data.login.decode() == a.user \
+            and auth_data.password.decode() == a.password
+        return AuthResult(success=ok, handled=False)  # handled=False: the server answers 535 itself
+
+    store = Store(a.outdir)
+    loop = asyncio.new_event_loop()
+    asyncio.set_event_loop(loop)
+
+    def factory():
+        return SMTP(store, hostname="test.local", loop=loop,
+                    tls_context=context if a.tls == "starttls" else None,
+                    require_starttls=a.tls == "starttls",
+                    authenticator=authenticator if a.user else None,
+                    auth_required=a.require_auth, auth_require_tls=False)
+
+    server = loop.run_until_complete(
+        loop.create_server(factory, "127.0.0.1", 0, ssl=context if a.tls == "implicit" else None))
+    print("PORT", server.sockets[0].getsockname()[1], flush=True)
+
+    stop = loop.create_future()
+    loop.add_signal_handler(signal.SIGTERM, lambda: stop.done() or stop.set_result(None))
+    # An orphaned server ends on its own.
+    loop.call_later(a.lifetime, lambda: stop.done() or stop.set_result(None))
+    loop.run_until_complete(stop)
+    server.close()
+    loop.run_until_complete(server.wait_closed())
+
+
+if __name__ == "__main__":
+    main()
