@@ -47,6 +47,8 @@ constexpr std::array kKeys = {
     KeyInfo{Key::UserName,       kVersand,  u"UserName",       T::Text,     u"",           0, 0},
     KeyInfo{Key::AuthTyp,        kVersand,  u"AuthTyp",        T::Choice,   u"",           0, 3},
     KeyInfo{Key::ReportLevel,    kVersand,  u"ReportLevel",    T::Choice,   u"",           0, 6},
+    KeyInfo{Key::SmtpTLS,        kVersand,  u"SmtpTLS",        T::Integer,  u"",           0, 0},
+    KeyInfo{Key::PopTLS,         kVersand,  u"PopTLS",         T::Integer,  u"",           0, 0},
     KeyInfo{Key::StartNachricht, kProgramm, u"StartNachricht", T::Text,     u"",           0, 0},
     KeyInfo{Key::StartGruppe,    kProgramm, u"StartGruppe",    T::Text,     u"",           0, 0},
     KeyInfo{Key::Kalmora,        kProgramm, u"Kalmora",        T::Boolean,  u"",           1, 0},
@@ -59,6 +61,7 @@ constexpr std::array kKeys = {
 // clang-format on
 
 constexpr std::array<QStringView, 6> kReportLevels = {u"0", u"1", u"2", u"4", u"8", u"16"};
+constexpr std::array<QStringView, 3> kTlsModes = {u"Keine", u"STARTTLS", u"SSL/TLS"};
 
 constexpr bool tableFollowsKeyOrder() {
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
@@ -75,5 +78,7 @@ std::span<const KeyInfo> allKeys() { return kKeys; }
 const KeyInfo& keyInfo(Key key) { return kKeys[static_cast<std::size_t>(key)]; }
 
 std::span<const QStringView> reportLevelItems() { return kReportLevels; }
+
+std::span<const QStringView> tlsModeItems() { return kTlsModes; }
 
 }  // namespace kalmora

@@ -14,7 +14,7 @@ enum class Key {
   // [Versand]
   Server, UserID, Port, Service, CharSet, Encoding, AutoConnect, DisConnect, Mapi, SMTP, MapiMethode,
   UseHTML, HTMLPreview, Intervall, Pause, PBR, PopServer, PopUser, Typ, PopPort, PopPause, ProxyUse,
-  Proxy, ProxyPortSmtp, ProxyPortPop, Auth, ProxyIP, UserName, AuthTyp, ReportLevel,
+  Proxy, ProxyPortSmtp, ProxyPortPop, Auth, ProxyIP, UserName, AuthTyp, ReportLevel, SmtpTLS, PopTLS,
   // [Programm]
   StartNachricht, StartGruppe, Kalmora, Logfile, LogfileDir,
   // [Main], the window keys
@@ -47,6 +47,10 @@ const KeyInfo& keyInfo(Key key);
 
 // Items of the report level list; the settings file stores the position of the chosen item.
 std::span<const QStringView> reportLevelItems();
+
+// Items of "Verbindungssicherheit" (SmtpTLS, PopTLS): 0 none, 1 STARTTLS, 2 SSL/TLS from the
+// first byte; the value is the session's TlsMode.
+std::span<const QStringView> tlsModeItems();
 
 constexpr int kMaxPasswordLength = 254;
 
