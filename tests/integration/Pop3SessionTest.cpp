@@ -1,0 +1,175 @@
+// The POP3 login used for POP-before-relay: against a private dovecot instance and, for the
+// faults, against the scripted fault server.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "TestServers.h"
+#include "net/Pop3Session.h"
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+QString errorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const Error& e) {
+    return e.message();
+  }
+  return u"(no error)"_s;
+}
+
+class Pop3Test : public ::testing::Test {
+ protected:
+  TPop3Session pop;
+  QStringList events;
+  QStringList replies;
+
+  void configure(int port) {
+    pop.Host = u"127.0.0.1"_s;
+    pop.Port = port;
+    pop.UserID = u"kunde"_s;
+    pop.Password = u"geheim"_s;
+    pop.TimeOut = 20000;
+    pop.ReportLevel = 1;
+    pop.OnStatus = [this](TSockSession*, const QString& text) { replies << text.trimmed().section(u' ', 0, 0); };
+    pop.OnConnect = [this](TPop3Session*) { events << u"connect"_s; };
+  }
+};
+
+class DovecotTest : public Pop3Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0 || !QFile::exists(u"/usr/sbin/dovecot"_s)) GTEST_SKIP() << "dovecot needs root";
+    // dovecot's own users read the password file and the certificate below this folder.
+    QFile::setPermissions(folder.dir(), QFile::permissions(folder.dir()) | QFile::ReadGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::ExeOther);
+  }
+  std::unique_ptr<test::ServerProcess> start(const QStringList& options = {}) {
+    return std::make_unique<test::ServerProcess>(
+        test::python(), QStringList{test::toolPath(u"pop3_server.py"_s), folder.path(u"dovecot%1"_s.arg(++servers)),
+                                    u"kunde"_s, u"geheim"_s} +
+                            options);
+  }
+  int servers = 0;
+  test::TempFolder folder;
+};
+
+TEST_F(DovecotTest, LogsInWithUserPassStatAndLogsOut) {
+  auto server = start();
+  ASSERT_TRUE(server->started()) << server->errorOutput().toStdString();
+  configure(server->port());
+  pop.Connect();
+  EXPECT_TRUE(pop.Connected);
+  pop.Disconnect();
+  EXPECT_FALSE(pop.Connected);
+  EXPECT_EQ(events, QStringList{u"connect"_s});
+  EXPECT_EQ(replies, QStringList({u"+OK"_s, u"+OK"_s, u"+OK"_s, u"+OK"_s}));  // USER, PASS, STAT, QUIT
+  EXPECT_NO_THROW(pop.Disconnect()) << "a second Disconnect does nothing";
+}
+
+TEST_F(DovecotTest, ARefusedPasswordIsAskedForOnce) {
+  auto server = start();
+  ASSERT_TRUE(server->started());
+  configure(server->port());
+  pop.Password = u"falsch"_s;
+  int asked = 0;
+  pop.OnAuthenticationFailed = [&](bool& handled) {
+    ++asked;
+    pop.Password = u"geheim"_s;
+    handled = true;
+  };
+  pop.Connect();
+  EXPECT_EQ(asked, 1);
+  pop.Disconnect();
+
+  pop.Password = u"falsch"_s;
+  pop.OnAuthenticationFailed = [&](bool& handled) {
+    ++asked;
+    handled = true;  // but the password stays wrong
+  };
+  EXPECT_EQ(errorOf([&] { pop.Connect(); }), u"Authentication failed"_s);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(pop.Connected);
+  EXPECT_EQ(events, QStringList{u"connect"_s});
+}
+
+TEST_F(DovecotTest, StlsAndImplicitTls) {
+  const test::TestCa ca = test::makeTestCa(folder.dir());
+  for (const auto& [mode, tls] :
+       {std::pair{u"stls"_s, TlsMode::StartTls}, std::pair{u"implicit"_s, TlsMode::Implicit}}) {
+    auto server = start({u"--tls"_s, mode, u"--cert"_s, ca.cert, u"--key"_s, ca.key});
+    ASSERT_TRUE(server->started()) << server->errorOutput().toStdString();
+    TPop3Session untrusting;
+    untrusting.Host = u"127.0.0.1"_s;
+    untrusting.Port = server->port();
+    untrusting.UserID = u"kunde"_s;
+    untrusting.Password = u"geheim"_s;
+    untrusting.TimeOut = 10000;
+    untrusting.Tls = tls;
+    EXPECT_TRUE(errorOf([&] { untrusting.Connect(); }).startsWith(u"TLS-Verbindung abgelehnt: "_s));
+    configure(server->port());
+    pop.Tls = tls;
+    pop.CaCertificates = QSslCertificate::fromPath(ca.ca);
+    pop.Connect();
+    pop.Disconnect();
+  }
+  EXPECT_EQ(events, QStringList({u"connect"_s, u"connect"_s}));
+}
+
+class Pop3FaultTest : public Pop3Test {
+ protected:
+  std::unique_ptr<test::FaultServer> server;
+  void start(const QString& scenario) {
+    server = std::make_unique<test::FaultServer>(scenario);
+    ASSERT_GT(server->port(), 0);
+    configure(server->port());
+  }
+  QString log() { return server->log(); }
+};
+
+TEST_F(Pop3FaultTest, MissingCredentialsWithoutHandlerFailBeforeConnecting) {
+  configure(test::closedPort());
+  pop.Password.clear();
+  EXPECT_EQ(errorOf([&] { pop.Connect(); }), u"Authentication failed"_s);  // not "Connection refused"
+
+  start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS \nS: +OK\nC: STAT\nS: +OK 0 0\nC: QUIT\nS: +OK bye\n"_s);
+  pop.Password.clear();
+  pop.OnAuthenticationNeeded = [](bool& handled) { handled = true; };  // but leaves the password empty
+  pop.Connect();
+  pop.Disconnect();
+  EXPECT_FALSE(log().contains(u"MISMATCH"_s)) << log().toStdString();
+}
+
+TEST_F(Pop3FaultTest, StatRefusedStillReportsTheLoginAndClosesAndQuitRefusedRaisesAfterClosing) {
+  start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS geheim\nS: +OK\nC: STAT\nS: -ERR no stat\nC: QUIT\nS: +OK\n"_s);
+  EXPECT_EQ(errorOf([&] { pop.Connect(); }), u"-ERR no stat\r\n"_s);
+  EXPECT_EQ(events, QStringList{u"connect"_s});
+  EXPECT_FALSE(pop.Connected);
+
+  start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS geheim\nS: +OK\nC: STAT\nS: +OK 0 0\nC: QUIT\nS: -ERR stay\n"_s);
+  pop.Connect();
+  EXPECT_EQ(errorOf([&] { pop.Disconnect(); }), u"-ERR stay\r\n"_s);
+  EXPECT_FALSE(pop.Connected);
+}
+
+TEST_F(Pop3FaultTest, ATimeOutWaitingForPassClosesTheConnection) {
+  start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS geheim\nSLEEP 5\n"_s);
+  pop.TimeOut = 1000;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  EXPECT_EQ(errorOf([&] { pop.Connect(); }), u"Socket readln aborted"_s);
+  EXPECT_LT(elapsed.elapsed(), 3000);
+  EXPECT_TRUE(pop.TimedOut);
+  EXPECT_FALSE(pop.Connected);
+  EXPECT_TRUE(events.isEmpty());
+  EXPECT_FALSE(log().contains(u"C: QUIT"_s)) << "a time-out closes without QUIT";
+}
+
+}  // namespace
+}  // namespace kalmora
