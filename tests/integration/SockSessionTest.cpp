@@ -1,0 +1,113 @@
+// The socket layer on its own, against the scripted fault server: reply numbers, report levels,
+// large writes, cancel and the server's close.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "TestServers.h"
+#include "net/SockSession.h"
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+class SockSessionTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<test::FaultServer> server;
+  TSockSession session;
+  QStringList reports;
+
+  void start(const QString& scenario) {
+    server = std::make_unique<test::FaultServer>(scenario);
+    ASSERT_GT(server->port(), 0);
+    session.Host = u"127.0.0.1"_s;
+    session.Port = server->port();
+    session.TimeOut = 10000;
+    session.OnStatus = [this](TSockSession*, const QString& text) { reports << text; };
+  }
+};
+
+TEST_F(SockSessionTest, ReplyNumbersAndReportLevels) {
+  start(u"C: NOOP\nS: 250 fine\nC: NOOP\nS: +OK pop style\nC: NOOP\nS: 2500000000000 big\nC: NOOP\nS: hello\n"_s);
+  session.ReportLevel = 1;
+  session.Connect();
+  EXPECT_EQ(session.Transaction(u"NOOP"_s), u"250 fine\r\n"_s);
+  EXPECT_EQ(session.ReplyNumber, 250);
+  session.ReportLevel = 0;
+  session.Transaction(u"NOOP"_s);
+  EXPECT_EQ(session.ReplyNumber, 0);
+  session.ReportLevel = 8;
+  session.Transaction(u"NOOP"_s);  // ten digits at most, kept in 16 bits
+  EXPECT_EQ(session.ReplyNumber, int(quint16(2500000000LL)));
+  session.ReportLevel = 4;
+  session.Transaction(u"NOOP"_s);
+  EXPECT_EQ(session.ReplyNumber, 0);
+  session.Disconnect();
+  EXPECT_EQ(reports.first(), u"250 fine\r\n"_s) << "level 1: only the reply lines";
+  EXPECT_FALSE(reports.contains(u"+OK pop style\r\n"_s)) << "level 0 reports nothing";
+  EXPECT_TRUE(reports.contains(u"Transaction"_s) && reports.contains(u"ReadLn"_s)) << "level 8: every step";
+  const QStringList level4 = reports.mid(reports.lastIndexOf(u"2500000000000 big\r\n"_s) + 1);
+  EXPECT_EQ(level4, QStringList({u"Sending Buffer"_s, u"hello\r\n"_s, u"Request Close Socket"_s}));
+}
+
+TEST_F(SockSessionTest, ALongWriteGoesOutAsAStreamWithPacketEvents) {
+  start(u"C: x{69998}\nS: 250 got it\n"_s);
+  session.Connect();
+  int packets = 0;
+  session.OnPacketSent = [&](TSockSession* s) {
+    ++packets;
+    EXPECT_EQ(s->BytesTotal, 70000);
+  };
+  session.Writeln(QString(69998, u'x'));
+  EXPECT_EQ(packets, 2);  // 65,536 bytes, then the rest
+  EXPECT_EQ(session.BytesSent, 70000);
+  EXPECT_EQ(session.ReadLn(), u"250 got it\r\n"_s);
+  session.Disconnect();
+  EXPECT_FALSE(server->log().contains(u"MISMATCH"_s));
+}
+
+TEST_F(SockSessionTest, CancelEndsAWaitingReadWithoutTimedOut) {
+  start(u"SLEEP 3\n"_s);
+  session.Connect();
+  QTimer::singleShot(300, [&] { session.Cancel(); });
+  try {
+    session.ReadLn();
+    FAIL() << "ReadLn returned without a line";
+  } catch (const EAbortError& e) {
+    EXPECT_EQ(e.message(), u"Socket readln aborted"_s);
+  }
+  EXPECT_FALSE(session.TimedOut);
+  EXPECT_FALSE(session.Canceled) << "the abort error clears Canceled";
+  EXPECT_TRUE(session.Connected) << "the session stays usable";
+  session.Disconnect();
+}
+
+TEST_F(SockSessionTest, TheServersCloseEndsTheSession) {
+  start(u"S: 220 one line then gone\nCLOSE\n"_s);
+  int disconnects = 0;
+  session.OnDisconnect = [&](TSockSession*) { ++disconnects; };
+  session.Connect();
+  EXPECT_EQ(session.ReadLn(), u"220 one line then gone\r\n"_s) << "what came before the close is kept";
+  EXPECT_THROW(session.ReadLn(), ESockError);
+  EXPECT_FALSE(session.Connected);
+  EXPECT_EQ(disconnects, 1);
+  EXPECT_THROW(session.Writeln(u"NOOP"_s), ESockError);
+  EXPECT_THROW(session.CheckConnection(), Error);
+  bool asked = false;
+  session.OnConnectionRequired = [&](bool& handled) { asked = handled = true; };  // but does not connect
+  EXPECT_THROW(session.CheckConnection(), Error);
+  EXPECT_TRUE(asked);
+}
+
+TEST(SockSessionErrors, WinsockTexts) {
+  EXPECT_EQ(TSockSession::SocketErrorText(10061), u"10061:Connection refused"_s);
+  EXPECT_EQ(TSockSession::SocketErrorText(11001), u"11001:Host not found"_s);
+  EXPECT_EQ(TSockSession::SocketErrorText(12345), u"Unknown Error No. 12345"_s);
+  EXPECT_EQ(TSockSession::SocketErrorCode(QAbstractSocket::ConnectionRefusedError), 10061);
+  EXPECT_EQ(TSockSession::SocketErrorCode(QAbstractSocket::HostNotFoundError), 11001);
+}
+
+}  // namespace
+}  // namespace kalmora
