@@ -12,5 +12,6 @@ int merge(const Args& args, const Io& io);
 int rtf2html(const Args& args, const Io& io);
 int rtfRewrite(const Args& args, const Io& io);
 int group(const Args& args, const Io& io);
+int smtpSend(const Args& args, const Io& io);
 
 }  // namespace kalmora::cli
