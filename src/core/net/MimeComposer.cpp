@@ -50,6 +50,10 @@ QByteArray dotStuffed(const QByteArray& bytes) {
   return out;
 }
 
+bool isAscii(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 }  // namespace
 
 TMimeComposer::TMimeComposer() { BodyStream.open(QIODevice::ReadWrite); }
@@ -89,7 +93,7 @@ void TMimeComposer::writeBody(QByteArrayView bytes) { BodyStream.write(bytes.dat
 void TMimeComposer::writeBodyLines() {
   QByteArray out;
   for (const QString& entry : MailRecord.Body) {
-    QByteArray line = cp1252::encode(entry);
+    QByteArray line = isAscii(entry) ? entry.toLatin1() : cp1252::encode(entry);
     if (line.contains('\r') || line.contains('\n')) {
       line.replace("\r\n", "\n");
       line.replace('\r', '\n');

@@ -309,8 +309,15 @@ void TSmtpSession::SendMail() {
     for (const QString& line : FinalHeader.Lines) header += cp1252::encode(line) + "\r\n";
     header += "\r\n";
     Status(8, u"Write"_s);
-    WriteBytes(header);
-    SendStream(Composer.BodyStream);
+    Cork();
+    try {
+      WriteBytes(header);
+      SendStream(Composer.BodyStream);
+    } catch (...) {
+      Uncork();
+      throw;
+    }
+    Uncork();
     // The body ends with CR LF, so the mail ends with one empty line (RFC 5321 4.1.1.4).
     Transaction(u"\r\n."_s);
     const int endReply = ReplyNumber;

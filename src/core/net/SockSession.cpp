@@ -127,11 +127,7 @@ int TSockSession::SocketErrorCode(QAbstractSocket::SocketError error) {
 }
 
 TSockSession::TSockSession() : receiveBuffer_(kPiece + 1, Qt::Uninitialized) {
-  stepTimer_ = new QTimer(this);
-  stepTimer_->setSingleShot(true);
-  connect(stepTimer_, &QTimer::timeout, this, [this] {
-    if (waiting_) waiting_->quit();
-  });
+  stepTimer_ = new QTimer(this);  // only wakes the event loop; see WaitStep
   Status(8, u"Create"_s);
   timer_.SetEnabled(false);
   timer_.SetOnTimer([this] { onTimeOut(); });
@@ -182,22 +178,17 @@ void TSockSession::Status(int level, const QString& text) {
 
 // --- waiting --------------------------------------------------------------------------------
 
-void TSockSession::wakeUp() {
-  wake_ = true;
-  if (waiting_) waiting_->quit();
-}
+void TSockSession::wakeUp() { wake_ = true; }
 
-// Waits up to 300 ms for a notification, running the event loop meanwhile.
+// Waits until at least one event was handled, at most about 300 ms: a repeating step timer
+// runs while the session waits, so an idle event loop still returns in time. Notifications
+// (data, close, the time-out, a cancel) arrive as events and end the wait.
 void TSockSession::WaitStep() {
-  if (wake_) {
-    QCoreApplication::processEvents();
+  if (!wake_) {
+    if (!stepTimer_->isActive()) stepTimer_->start(kWaitStepMs);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   } else {
-    QEventLoop loop;
-    QEventLoop* outer = waiting_;
-    waiting_ = &loop;
-    stepTimer_->start(kWaitStepMs);
-    loop.exec();
-    waiting_ = outer;
+    QCoreApplication::processEvents();
   }
   wake_ = false;
 }
@@ -214,6 +205,10 @@ void TSockSession::StopTimer() {
   Status(8, u"Timer Off"_s);
   timer_.SetEnabled(false);
 }
+
+void TSockSession::Cork() { corked_ = true; }
+
+void TSockSession::Uncork() { corked_ = false; }
 
 void TSockSession::onTimeOut() {
   Status(8, u"Timer Triggered"_s);
@@ -352,6 +347,7 @@ void TSockSession::Connect() {
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     return;
   }
+  stepTimer_->stop();
   if (OnConnectionFailed) OnConnectionFailed(this);
   const QString tlsErrors = tlsErrors_;
   const int code = LastSocketError;
@@ -404,6 +400,8 @@ void TSockSession::setLingerZero() {
 void TSockSession::CloseSocket() {
   Status(4, u"Request Close Socket"_s);
   Connected = false;
+  stepTimer_->stop();
+  corked_ = false;
   if (socket_) {
     socket_->disconnect(this);
     socket_->abort();
@@ -457,8 +455,8 @@ void TSockSession::SendBuffer(const char* block, qint64 length) {
       if (length == 0) length = qMin<qint64>(qstrnlen(block, 65535), 65535);
       if (!Connected || socket_->state() != QAbstractSocket::ConnectedState) TranslateError(kNotConnected);
       if (socket_->write(block, length) != length) TranslateError(SocketErrorCode(socket_->error()));
-      socket_->flush();
-      while (socket_->bytesToWrite() > 0 && !Canceled && !TimedOut) {
+      if (!corked_) socket_->flush();
+      while (!corked_ && socket_->bytesToWrite() > 0 && !Canceled && !TimedOut) {
         WaitStep();
         if (!Connected) TranslateError(LastSocketError > 10000 ? LastSocketError : kNotConnected);
       }
@@ -507,10 +505,10 @@ void TSockSession::SendStream(QIODevice& stream) {
       if (n <= 0) break;
       if (!Connected || socket_->state() != QAbstractSocket::ConnectedState) TranslateError(kNotConnected);
       if (socket_->write(piece.constData(), n) != n) TranslateError(SocketErrorCode(socket_->error()));
-      socket_->flush();
+      if (!corked_ || socket_->bytesToWrite() > kPiece) socket_->flush();
       BytesSent += n;
       if (OnPacketSent) OnPacketSent(this);
-      QCoreApplication::processEvents();
+      if (!corked_) QCoreApplication::processEvents();
       // Keep Qt's write buffer small: wait until the kernel took most of it.
       while (Connected && socket_->bytesToWrite() > kPiece && !Canceled) WaitStep();
     }

@@ -14,7 +14,6 @@
 #include "net/ReceiveQueue.h"
 #include "net/SessionTimer.h"
 
-class QEventLoop;
 class QTimer;
 
 namespace kalmora {
@@ -115,6 +114,10 @@ class TSockSession : public QObject {
   void WaitStep();
   void StartTimer();
   void StopTimer();
+  // While corked, SendBuffer and SendStream only queue their bytes; the next write after Uncork
+  // sends everything queued with it, so a mail's header, body and end of data leave together.
+  void Cork();
+  void Uncork();
   TReceiveQueue& Queue() { return queue_; }
   bool destroying_ = false;
 
@@ -135,8 +138,8 @@ class TSockSession : public QObject {
   TReceiveQueue queue_;
   TSessionTimer timer_;
   QTimer* stepTimer_;
-  QEventLoop* waiting_ = nullptr;
   bool wake_ = false;
+  bool corked_ = false;
   bool notificationOk_ = true;
   bool lookupDone_ = false;
   bool lookupOk_ = false;
