@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -39,11 +40,28 @@ const QString& inputFile() {
   return path;
 }
 
+// Takes every byte and keeps none, like /dev/null, but seekable as the encoder's output must be.
+class NullDevice : public QIODevice {
+ public:
+  NullDevice() { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return size_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char*, qint64 n) override {
+    size_ = std::max(size_, pos() + n);
+    return n;
+  }
+
+ private:
+  qint64 size_ = 0;
+};
+
 void encodeFile(kalmora::TEncodeMethod method) {
   QFile in(inputFile());
   in.open(QIODevice::ReadOnly);
-  QFile out(QStringLiteral("/dev/null"));
-  out.open(QIODevice::WriteOnly);
+  NullDevice out;
   kalmora::TStreamEncoder encoder;
   encoder.Method = method;
   encoder.InputStream = &in;
@@ -74,7 +92,11 @@ void Base64_Command(benchmark::State& state) {
 // Repeated; the ratio compares medians.
 BENCHMARK(Base64_Command)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(Base64_Kalmora)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(QuotedPrintable_Kalmora)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(QuotedPrintable_Kalmora)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -3,7 +3,9 @@
 // two, and the ratio compares medians of mails per second. Three settings: the sink without
 // PIPELINING (-p), the sink with it, and both processes pinned to CPU 0 (where CPU cost decides).
 //
-// Usage: bench_smtp [--mails N] [--rounds R]     (defaults 20000 and 3)
+// Usage: bench_smtp [--mails N] [--rounds R] [--glib]     (defaults 20000 and 3)
+// Without --glib the process runs Qt's plain Unix event dispatcher, as a headless sender can: the
+// GLib dispatcher costs three more system calls a round trip (wake-ups through an eventfd).
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "net/SmtpSession.h"
@@ -103,10 +106,10 @@ double runOurs(int port, int mails) {
 
 double runSource(int port, int mails, bool pin) {
   QString exe;
-  const QStringList args = pinned(pin, u"/usr/sbin/smtp-source"_s,
-                                  {u"-s"_s, u"1"_s, u"-d"_s, u"-m"_s, QString::number(mails), u"-l"_s, u"1900"_s,
-                                   u"127.0.0.1:%1"_s.arg(port)},
-                                  exe);
+  const QStringList args = pinned(
+      pin, u"/usr/sbin/smtp-source"_s,
+      {u"-s"_s, u"1"_s, u"-d"_s, u"-m"_s, QString::number(mails), u"-l"_s, u"1900"_s, u"127.0.0.1:%1"_s.arg(port)},
+      exe);
   QProcess p;
   QElapsedTimer timer;
   timer.start();
@@ -154,15 +157,19 @@ void compare(const char* name, bool pipelining, bool pin, int mails, int rounds)
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool glib = false;
+  for (int i = 1; i < argc; ++i) glib = glib || std::strcmp(argv[i], "--glib") == 0;
+  if (!glib) qputenv("QT_NO_GLIB", "1");
   QCoreApplication app(argc, argv);
   int mails = 20000;
   int rounds = 3;
   const QStringList args = app.arguments();
-  for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+  for (qsizetype i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == u"--mails"_s) mails = args[i + 1].toInt();
-    if (args[i] == u"--rounds"_s) rounds = args[i + 1].toInt();
+    if (args[i] == u"--rounds"_s) rounds = std::max(1, args[i + 1].toInt());
   }
-  std::printf("%d mails of about 2 KB per round, %d rounds\n", mails, rounds);
+  std::printf("%d mails of about 2 KB per round, %d rounds, %s event dispatcher\n", mails, rounds,
+              glib ? "GLib" : "Unix");
   {
     // Peak memory must not grow with the number of mails: a short run, then a long one.
     Sink sink(false, false);

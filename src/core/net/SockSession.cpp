@@ -146,24 +146,33 @@ TSockSession::~TSockSession() {
   }
 }
 
+// A plain session uses a plain TCP socket (less buffering per reply); TLS needs QSslSocket from
+// the first byte, since STARTTLS upgrades the standing connection.
 void TSockSession::openSocket() {
-  socket_ = std::make_unique<QSslSocket>();
   encrypted_ = false;
   tlsErrors_.clear();
-  QSslSocket* s = socket_.get();
-  connect(s, &QSslSocket::readyRead, this, [this] { receiveAll(); });
-  connect(s, &QSslSocket::connected, this, &TSockSession::onConnected);
-  connect(s, &QSslSocket::encrypted, this, &TSockSession::onEncrypted);
-  connect(s, &QSslSocket::disconnected, this, &TSockSession::onClosed);
-  connect(s, &QSslSocket::errorOccurred, this, &TSockSession::onError);
-  connect(s, &QSslSocket::bytesWritten, this, [this] { wakeUp(); });
-  connect(s, &QSslSocket::encryptedBytesWritten, this, [this] { wakeUp(); });
-  connect(s, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
-    QStringList texts;
-    for (const QSslError& e : errors) texts << e.errorString();
-    tlsErrors_ = texts.join(u"; "_s);
-  });
+  if (Tls == TlsMode::None) {
+    socket_ = std::make_unique<QTcpSocket>();
+  } else {
+    auto ssl = std::make_unique<QSslSocket>();
+    connect(ssl.get(), &QSslSocket::encrypted, this, &TSockSession::onEncrypted);
+    connect(ssl.get(), &QSslSocket::encryptedBytesWritten, this, [this] { wakeUp(); });
+    connect(ssl.get(), &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+      QStringList texts;
+      for (const QSslError& e : errors) texts << e.errorString();
+      tlsErrors_ = texts.join(u"; "_s);
+    });
+    socket_ = std::move(ssl);
+  }
+  QTcpSocket* s = socket_.get();
+  connect(s, &QTcpSocket::readyRead, this, [this] { receiveAll(); });
+  connect(s, &QTcpSocket::connected, this, &TSockSession::onConnected);
+  connect(s, &QTcpSocket::disconnected, this, &TSockSession::onClosed);
+  connect(s, &QTcpSocket::errorOccurred, this, &TSockSession::onError);
+  connect(s, &QTcpSocket::bytesWritten, this, [this] { wakeUp(); });
 }
+
+QSslSocket* TSockSession::sslSocket() const { return qobject_cast<QSslSocket*>(socket_.get()); }
 
 void TSockSession::Status(int level, const QString& text) {
   if (ReportLevel < level) return;
@@ -329,12 +338,19 @@ void TSockSession::Connect() {
   lookupDone_ = false;
   notificationOk_ = true;
   LastSocketError = 0;
-  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-  config.addCaCertificates(CaCertificates);
-  socket_->setSslConfiguration(config);
-  socket_->setPeerVerifyName(targetName());
+  if ((Tls == TlsMode::None) != (sslSocket() == nullptr)) {  // Tls changed since the socket was made
+    socket_->disconnect(this);
+    socket_.release()->deleteLater();
+    openSocket();
+  }
+  if (QSslSocket* ssl = sslSocket()) {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(CaCertificates);
+    ssl->setSslConfiguration(config);
+    ssl->setPeerVerifyName(targetName());
+  }
   if (Tls == TlsMode::Implicit) {
-    socket_->connectToHostEncrypted(address.toString(), port, targetName());
+    sslSocket()->connectToHostEncrypted(address.toString(), port, targetName());
   } else {
     socket_->connectToHost(address, port);
   }
@@ -374,11 +390,12 @@ void TSockSession::StartTlsHandshake() {
   tlsErrors_.clear();
   notificationOk_ = true;
   encrypted_ = false;
+  QSslSocket* ssl = sslSocket();
   QSslConfiguration config = QSslConfiguration::defaultConfiguration();
   config.addCaCertificates(CaCertificates);
-  socket_->setSslConfiguration(config);
-  socket_->setPeerVerifyName(targetName());
-  socket_->startClientEncryption();
+  ssl->setSslConfiguration(config);
+  ssl->setPeerVerifyName(targetName());
+  ssl->startClientEncryption();
   StartTimer();
   while (!encrypted_ && Connected && !TimedOut && !Canceled && notificationOk_) WaitStep();
   StopTimer();

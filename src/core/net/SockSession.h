@@ -134,7 +134,9 @@ class TSockSession : public QObject {
   QString targetName() const { return Proxy.isEmpty() ? Host : Proxy; }
   void setLingerZero();
 
-  std::unique_ptr<QSslSocket> socket_;
+  QSslSocket* sslSocket() const;  // null for a plain session
+
+  std::unique_ptr<QTcpSocket> socket_;
   TReceiveQueue queue_;
   TSessionTimer timer_;
   QTimer* stepTimer_;
