@@ -20,6 +20,7 @@ namespace {
 
 constexpr qint64 kPiece = 65536;
 constexpr int kWaitStepMs = 300;
+constexpr int kSocketOnlyWaitMs = 2;
 
 struct CodeText {
   int code;
@@ -555,11 +556,19 @@ QByteArray TSockSession::ReadLnBytes() {
   Status(8, u"ReadLn"_s);
   StartTimer();
   qint64 n = 0;
+  bool firstWait = true;
   while (!TimedOut && !Canceled) {
     if (DataAvailable() && (n = queue_.Search("\n")) > 0) break;
     n = 0;
     // The peer has closed and no whole line is left: no line can come any more.
     if (!Connected) break;
+    if (firstWait) {
+      // A server on the same network answers within a millisecond: wait that long for the
+      // socket alone, which spares the event loop's round (two system calls a reply) and is
+      // far too short for anyone to notice. Then the ordinary wait steps follow.
+      firstWait = false;
+      if (socket_->waitForReadyRead(kSocketOnlyWaitMs)) continue;
+    }
     WaitStep();
   }
   StopTimer();
