@@ -1,5 +1,6 @@
 #include "net/StreamEncoder.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -37,7 +38,13 @@ inline char* crlf(char* o) {
 inline char uuChar(unsigned v) { return v == 0 ? '`' : char(v + 32); }
 
 // The quoted-printable literal set: TAB, 32..60 and 62..126; CR and LF are escaped when on their own.
-constexpr bool isLiteral(uchar b) { return b == 9 || (b >= 32 && b <= 126 && b != '='); }
+constexpr bool literalByte(int b) { return b == 9 || (b >= 32 && b <= 126 && b != '='); }
+constexpr auto kLiteral = [] {
+  std::array<bool, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = literalByte(b);
+  return table;
+}();
+inline bool isLiteral(uchar b) { return kLiteral[b]; }
 
 }  // namespace
 
@@ -141,37 +148,47 @@ void EncodeUU(QIODevice& input, QIODevice& output) {
 void EncodeQuotedPrintable(QIODevice& input, QIODevice& output) {
   input.seek(0);
   const qint64 size = input.size();
-  QByteArray out;
-  out.reserve(80 * 1024);
+  constexpr qsizetype kFlushAt = 64 * 1024;
+  QByteArray buffer(kFlushAt + 16 * 1024, Qt::Uninitialized);  // room for one more piece
+  char* const base = buffer.data();
+  char* o = base;
   char piece[2048];
   int column = 0;
   char previous = '\n';
   bool pendingCR = false;
+  auto escape = [&](uchar b) {
+    o[0] = '=';
+    o[1] = kHex[b >> 4];
+    o[2] = kHex[b & 15];
+    o += 3;
+  };
   auto put = [&](uchar b) {
     if (!isLiteral(b) || (b == '.' && column == 0)) {
-      const char escape[3] = {'=', kHex[b >> 4], kHex[b & 15]};
-      out.append(escape, 3);
+      escape(b);
       column += 3;
       previous = '=';
     } else {
-      out += char(b);
+      *o++ = char(b);
       ++column;
       previous = char(b);
     }
     if (column >= 72) {
-      out += "=\r\n";
+      o[0] = '=';
+      o[1] = '\r';
+      o[2] = '\n';
+      o += 3;
       column = 0;
       previous = '\n';
     }
   };
   auto lineEnd = [&] {
     if (previous == ' ' || previous == '\t') {
-      const uchar b = uchar(previous);
-      out.chop(1);
-      const char escape[3] = {'=', kHex[b >> 4], kHex[b & 15]};
-      out.append(escape, 3);
+      --o;  // the space or TAB just written (the buffer always keeps the last character)
+      escape(uchar(previous));
     }
-    out += "\r\n";
+    o[0] = '\r';
+    o[1] = '\n';
+    o += 2;
     column = 0;
     previous = '\n';
   };
@@ -196,14 +213,16 @@ void EncodeQuotedPrintable(QIODevice& input, QIODevice& output) {
         put(b);  // a LF on its own is no line end and is escaped with the rest
       }
     }
-    if (out.size() >= 64 * 1024) {
-      writeAll(output, out.constData(), out.size());
-      out.clear();
+    if (o - base >= kFlushAt) {
+      // Everything but the last character, which a following line end may still escape.
+      writeAll(output, base, o - base - 1);
+      base[0] = o[-1];
+      o = base + 1;
     }
   }
   if (pendingCR) put('\r');
-  if (previous == ' ' || previous == '\t') out += '=';
-  writeAll(output, out.constData(), out.size());
+  if (previous == ' ' || previous == '\t') *o++ = '=';
+  writeAll(output, base, o - base);
 }
 
 void CopyPlain(QIODevice& input, QIODevice& output) {
