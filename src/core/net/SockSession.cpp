@@ -173,6 +173,13 @@ void TSockSession::openSocket() {
   connect(s, &QTcpSocket::bytesWritten, this, [this] { wakeUp(); });
 }
 
+// The system's trust store, plus the owner's CaCertificates when there are any.
+QSslConfiguration TSockSession::tlsConfiguration() const {
+  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+  if (!CaCertificates.isEmpty()) config.setCaCertificates(QSslConfiguration::systemCaCertificates() + CaCertificates);
+  return config;
+}
+
 QSslSocket* TSockSession::sslSocket() const { return qobject_cast<QSslSocket*>(socket_.get()); }
 
 void TSockSession::Status(int level, const QString& text) {
@@ -345,9 +352,7 @@ void TSockSession::Connect() {
     openSocket();
   }
   if (QSslSocket* ssl = sslSocket()) {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(CaCertificates);
-    ssl->setSslConfiguration(config);
+    ssl->setSslConfiguration(tlsConfiguration());
     ssl->setPeerVerifyName(targetName());
   }
   if (Tls == TlsMode::Implicit) {
@@ -392,9 +397,7 @@ void TSockSession::StartTlsHandshake() {
   notificationOk_ = true;
   encrypted_ = false;
   QSslSocket* ssl = sslSocket();
-  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-  config.addCaCertificates(CaCertificates);
-  ssl->setSslConfiguration(config);
+  ssl->setSslConfiguration(tlsConfiguration());
   ssl->setPeerVerifyName(targetName());
   ssl->startClientEncryption();
   StartTimer();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QString>
 #include <functional>
@@ -135,6 +136,7 @@ class TSockSession : public QObject {
   void setLingerZero();
 
   QSslSocket* sslSocket() const;  // null for a plain session
+  QSslConfiguration tlsConfiguration() const;
 
   std::unique_ptr<QTcpSocket> socket_;
   TReceiveQueue queue_;
