@@ -11,6 +11,8 @@ exits. Each scenario line is one step:
   CRAM user pw   send a 334 challenge and check the RFC 2195 answer: 235 or 535
   SLEEP seconds  wait
   CLOSE          close the connection at once
+  FULL           (as the only step) accept nothing and keep the listen queue full, so that a
+                 connect never completes; the server ends after 15 seconds
 Every client line goes to LOG as it arrives; a mismatch writes "MISMATCH ..." and closes.
 After the last step the server logs what the client still sends until it closes ("EXTRA ...").
 Every wait is limited, so the server ends on its own within a minute.
@@ -33,6 +35,22 @@ def main():
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     server.bind(("127.0.0.1", 0))
+    if steps == ["FULL"]:
+        server.listen(0)
+        port = server.getsockname()[1]
+        fillers = []
+        for _ in range(3):  # the queue holds one more than the backlog; further SYNs are dropped
+            filler = socket.socket()
+            filler.setblocking(False)
+            try:
+                filler.connect(("127.0.0.1", port))
+            except BlockingIOError:
+                pass
+            fillers.append(filler)
+        time.sleep(0.2)
+        print("PORT", port, flush=True)
+        time.sleep(15)
+        return 0
     server.listen(1)
     print("PORT", server.getsockname()[1], flush=True)
     server.settimeout(LIMIT)

@@ -208,6 +208,20 @@ TEST_F(SmtpFaultTest, RefusedPortAndUnknownHost) {
   smtp.Disconnect();
 }
 
+TEST_F(SmtpFaultTest, AServerThatNeverAcceptsTimesOutTheConnect) {
+  start(u"FULL\n"_s);
+  smtp.TimeOut = 2000;
+  int failed = 0;
+  smtp.OnConnectionFailed = [&](TSockSession*) { ++failed; };
+  QElapsedTimer elapsed;
+  elapsed.start();
+  EXPECT_EQ(errorOf([&] { smtp.Connect(); }), u"Connection Timed out"_s);
+  EXPECT_GE(elapsed.elapsed(), 1900);
+  EXPECT_LT(elapsed.elapsed(), 4000);
+  EXPECT_EQ(failed, 1);
+  EXPECT_FALSE(smtp.Connected);
+}
+
 TEST_F(SmtpFaultTest, ProxyReplacesHostAndPort) {
   start(QString::fromLatin1(kGreet) + u"C: EHLO kalmora.test\nS: 250 ok\nC: QUIT\nS: 221 bye\n"_s);
   smtp.Proxy = u"127.0.0.1"_s;
