@@ -1,9 +1,7 @@
 #pragma once
 
-// Readable GoogleTest output for Qt's text types (QStringList prints through QString).
+// Readable GoogleTest output for byte arrays (QString's printer is in TestFiles.h).
 #include <QByteArray>
-#include <QString>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << '"' << bytes.toStdString() << '"'; }
