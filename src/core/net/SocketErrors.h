@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QString>
+
+namespace kalmora {
+
+// Socket failures are reported with the Winsock codes and texts the program has always shown,
+// e.g. "10061:Connection refused"; a code missing from the table gives "Unknown Error No. " + code.
+QString WinsockErrorText(int code);
+
+// The Winsock code for one of Qt's socket errors (a refused connection is 10061, a failed lookup
+// 11001); TLS and proxy failures count as 10053, a connection given up.
+int WinsockErrorCode(QAbstractSocket::SocketError error);
+
+}  // namespace kalmora
