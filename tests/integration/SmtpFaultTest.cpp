@@ -228,9 +228,12 @@ TEST_F(SmtpFaultTest, ProxyReplacesHostAndPort) {
   smtp.ProxyPort = server->port();
   smtp.Host = u"kalmora.invalid"_s;
   smtp.Port = test::closedPort();
+  bool resolved = false;
+  smtp.OnHostResolved = [&](TSockSession*) { resolved = true; };
   smtp.Connect();
   smtp.Disconnect();
   EXPECT_EQ(events, QStringList{u"connect"_s});
+  EXPECT_FALSE(resolved) << "a dotted address needs no lookup";
 }
 
 // An address from imported data must not write SMTP commands of its own. The refusal comes
