@@ -85,7 +85,7 @@ TEST_F(SockSessionTest, CancelEndsAWaitingReadWithoutTimedOut) {
 }
 
 TEST_F(SockSessionTest, TheServersCloseEndsTheSession) {
-  start(u"S: 220 one line then gone\nCLOSE\n"_s);
+  start(u"S: 220 one line then gone\nSLEEP 0.3\nCLOSE\n"_s);  // closed once the client stands
   int disconnects = 0;
   session.OnDisconnect = [&](TSockSession*) { ++disconnects; };
   session.Connect();
