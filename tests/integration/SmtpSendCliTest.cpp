@@ -43,9 +43,9 @@ TEST(SmtpSendCli, SendsOneMailAndReportsRefusalsAndErrorsByExitCode) {
                             u"--timeout"_s,   u"15000"_s};
 
   test::SmtpServer server({u"--user"_s, u"kunde"_s, u"--password"_s, u"geheim"_s});
-  const CliRun ok = smtpSend(mail + QStringList{u"--host"_s, u"127.0.0.1"_s, u"--port"_s, QString::number(server.port()),
-                                             u"--auth"_s, u"plain"_s, u"--user"_s, u"kunde"_s, u"--password"_s,
-                                             u"geheim"_s, u"--report-level"_s, u"1"_s});
+  const CliRun ok = smtpSend(mail + QStringList{u"--host"_s, u"127.0.0.1"_s, u"--port"_s,
+                                                QString::number(server.port()), u"--auth"_s, u"plain"_s, u"--user"_s,
+                                                u"kunde"_s, u"--password"_s, u"geheim"_s, u"--report-level"_s, u"1"_s});
   EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
   EXPECT_TRUE(ok.err.contains(u"235 2.7.0 Authentication successful"_s)) << ok.err.toStdString();
   const auto mails = server.mails();
