@@ -222,6 +222,7 @@ QHostAddress TSockSession::ResolveHost() {
   });
   while (!lookupDone_ && !TimedOut && !Canceled) WaitStep();
   StopTimer();
+  stepTimer_->stop();
   if (!lookupDone_) QHostInfo::abortHostLookup(lookupId_);
   lookupId_ = -1;
   if (TimedOut) throw ESockError(u"Host Lookup Timed Out"_s);
