@@ -220,7 +220,7 @@ int clear(const Args& args, const Io& io) {
   }
   const QFileInfo file(options.rest[0]);
   tablestore::Query query;
-  // The statement of Part 3.3: the folder with a separator and the name as given.
+  // The clearing statement of the group commands: the folder with a separator and the name as given.
   query.setSql(u"DELETE FROM \"%1/%2\""_s.arg(file.absolutePath(), file.fileName().replace(u'"', u"\"\""_s)));
   query.prepare();
   query.execSql();

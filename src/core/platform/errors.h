@@ -45,7 +45,7 @@ class ValueError : public Error {
 
 // A failure of the table engine (src/core/tablestore/): the German text and a numeric code.
 // The codes are listed in tablestore/TableErrors.h; a damaged table raises one of the codes on
-// which the program repairs (Part 1.4 step 4).
+// which opening a group repairs without asking.
 class TableError : public Error {
  public:
   TableError(int code, QString message) : Error(std::move(message)), code_(code) {}

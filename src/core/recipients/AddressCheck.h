@@ -1,6 +1,6 @@
 #pragma once
 
-// The scan of the address check run (Part 3.4), without its dialog: it walks the table's current
+// The scan of the address check run, without its dialog: it walks the table's current
 // view from the current record and stops at the first questionable address.
 
 #include <QList>

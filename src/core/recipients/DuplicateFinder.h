@@ -1,6 +1,6 @@
 #pragma once
 
-// The search of the duplicate finder (Part 3.5), without its dialog: two statements of the
+// The search of the duplicate finder, without its dialog: two statements of the
 // engine's SQL dialect over the group file and a scratch table "KR$…" in the temporary folder.
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-// What a recipient group is (Part 3.1): the standard fields, the rules for user fields, the
+// What a recipient group is: the standard fields, the rules for user fields, the
 // three indexes, the checks of the new-group dialog and the creation of a group.
 
 #include <QList>
@@ -37,7 +37,7 @@ struct NewGroupRefusal {
   bool focusGroupName = false;
 };
 
-// The dialog's checks in their order (Part 3.1). An empty line of the field list is skipped; a
+// The new-group dialog's checks in their order. An empty line of the field list is skipped; a
 // user field named like a standard field is refused after the three tests of its line.
 std::optional<NewGroupRefusal> CheckNewGroup(const QString& groupDir, const QString& groupName,
                                              const QStringList& fieldLines);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The record hooks of the open group's table (Part 3.1) and the e-mail field choice that they
+// The record hooks of the open group's table and the e-mail field choice that they
 // and the window share (`cbxFields`). The window attaches them once; bulk operations detach
 // before-post (and new-record) with a HookPause for their duration.
 

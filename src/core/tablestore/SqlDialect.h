@@ -1,6 +1,6 @@
 #pragma once
 
-// The engine's SQL dialect: the statements of Parts 3.3 and 3.5, with table names as quoted
+// The engine's SQL dialect: the statements of the clearing command and the duplicate finder, with table names as quoted
 // full paths, parsed into a statement and never passed to SQLite as written.
 //
 //   DELETE FROM "table"

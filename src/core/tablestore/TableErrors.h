@@ -2,7 +2,7 @@
 
 // The table engine's error codes, carried by kalmora::TableError (platform/errors.h).
 //
-// The codes of a damaged table are those on which Part 1.4 step 4 repairs the table without
+// The codes of a damaged table are those on which opening a group repairs the table without
 // asking; SQLite's own errors are mapped onto them in one place (Sqlite.cpp):
 //   SQLITE_NOTADB (the file's header is not a table's)       -> kHeaderCorrupt
 //   SQLITE_CORRUPT, except in an index                        -> kFileCorrupt
@@ -41,7 +41,7 @@ enum TableErrorCode : int {
   kEngineError = 10513,    // any other failure of SQLite
 };
 
-// True for the codes on which Part 1.4 step 4 repairs (8711, 8961, 8962, 8963, 8965, 9217,
+// True for the codes on which opening a group repairs (8711, 8961, 8962, 8963, 8965, 9217,
 // 9218, 9998, 10023, 10029).
 bool IsRepairCode(int code);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The text block table "Texte.dat" (Part 2.3): the fields Name and Baustein.
+// The text block table "Texte.dat": the fields Name and Baustein.
 
 #include <QString>
 
