@@ -7,6 +7,7 @@
 
 #include "TestServers.h"
 #include "net/SmtpSession.h"
+#include "platform/Helpers.h"
 #include "platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -301,6 +302,22 @@ TEST_F(SmtpFaultTest, PipeliningSendsTheEnvelopeInOneWrite) {
   EXPECT_EQ(events, QStringList({u"connect"_s, u"notfound c@example.org:550 unknown"_s, u"success"_s,
                                  u"notfound b@example.org:550 unknown"_s}));
   EXPECT_FALSE(server->log().contains(u"MISMATCH"_s)) << server->log().toStdString();
+}
+
+// A server that refuses RSET yet takes DATA must not receive an empty mail for the recipients it
+// took: the client closes the connection instead of ending the data.
+TEST_F(SmtpFaultTest, PipeliningClosesInsteadOfSendingAnEmptyMail) {
+  start(QString::fromLatin1(kGreet) +
+        u"C: EHLO kalmora.test\nS: 250-fault.test\nS: 250 PIPELINING\n"
+        "C: RSET\nC: MAIL FROM: <anna@example.org>\nC: RCPT TO: <b@example.org>\nC: DATA\n"
+        "S: 503 bad sequence\nS: 250 ok\nS: 250 ok\nS: 354 go\n"_s);
+  smtp.Connect();
+  EXPECT_EQ(errorOf([&] { smtp.SendMail(); }), u"503 bad sequence\r\n"_s);
+  QElapsedTimer waited;
+  waited.start();
+  while (!server->log().contains(u"END"_s) && waited.elapsed() < 10000) Delay(20);
+  EXPECT_FALSE(server->log().contains(u"EXTRA"_s)) << server->log().toStdString();
+  EXPECT_FALSE(events.contains(u"success"_s));
 }
 
 }  // namespace

@@ -120,12 +120,18 @@ void MergeTemplate::merge(const QStringList& values, const Clock& clock, QString
     }
     for (const int i : placeholders) pieces[i].text = value;
   }
+  // The clock is read for each placeholder in the order of its replacement step (date, time,
+  // timestamp), as the passes read it, whatever the order in the text.
+  std::array<bool, kClockPlaceholders.size()> clockUsed{};
+  for (const Segment& segment : segments_) {
+    if (segment.kind == Kind::Clock) clockUsed[segment.index] = true;
+  }
   std::array<QString, kClockPlaceholders.size()> clockTexts;
+  for (std::size_t k = 0; k < kClockPlaceholders.size(); ++k) {
+    if (clockUsed[k]) clockTexts[k] = clockText(kClockPlaceholders[k].kind, clock);
+  }
   for (std::size_t i = 0; i < segments_.size(); ++i) {
-    if (segments_[i].kind != Kind::Clock) continue;
-    QString& clockValue = clockTexts[segments_[i].index];
-    if (clockValue.isNull()) clockValue = clockText(kClockPlaceholders[segments_[i].index].kind, clock);
-    pieces[i].text = clockValue;
+    if (segments_[i].kind == Kind::Clock) pieces[i].text = clockTexts[segments_[i].index];
   }
   qsizetype size = 0;
   for (const Piece& piece : pieces) size += piece.removed ? 0 : piece.text.size();

@@ -73,14 +73,15 @@ MessageFile::LoadResult MessageFile::load(const QString& path, Message& message)
   if (!count || *count < 0) {
     throw FormatError(u"Die Anzahl der Anhänge in Zeile 2 von \"%1\" ist keine Zahl: \"%2\""_s.arg(path, countLine));
   }
-  if (lines.size() < 2 + *count) {
+  if (*count > lines.size() - 2) {
     throw FormatError(
         u"Die Nachrichten-Datei \"%1\" endet vor ihrem %2. Anhang."_s.arg(path, QString::number(lines.size() - 1)));
   }
-  message.attachments = lines.mid(2, *count);
+  const qsizetype attachmentCount = *count;
+  message.attachments = lines.mid(2, attachmentCount);
   // Only the lines after the attachments are INI text, so a subject that looks like a section
   // line cannot disturb the attributes.
-  readAttributes(IniFile(lines.mid(2 + *count)), message.attributes);
+  readAttributes(IniFile(lines.mid(2 + attachmentCount)), message.attributes);
   message.bodyRtf = textfile::readBytes(body);
   message.clearModified();
   return LoadResult::Loaded;

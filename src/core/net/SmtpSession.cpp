@@ -267,9 +267,11 @@ void TSmtpSession::sendEnvelopePipelined() {
   const int dataReply = readReply();
   const QString dataText = LastReply;
   if (dataReply < 400 && !firstError.isEmpty()) {
-    // The server took DATA although an earlier step failed: end the empty data at once.
-    TSockSession::Transaction(u"\r\n."_s);
-    readContinuation();
+    // The server took DATA although an earlier step failed. Finishing the data would deliver an
+    // empty mail to the recipients it took; closing the connection is the only way to abort
+    // DATA (RFC 5321 4.1.4), and the next mail connects again.
+    CloseSocket();
+    throw ServerReplyError(firstError);
   }
   if (dataReply >= 400 || !firstError.isEmpty()) {
     if (authPending_) {

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include "platform/Cp1252.h"
 #include "platform/errors.h"
@@ -14,27 +13,10 @@ namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-bool isAscii(QByteArrayView bytes) {
-  for (char byte : bytes) {
-    if (static_cast<unsigned char>(byte) >= 0x80) return false;
-  }
-  return true;
-}
-
-std::optional<QString> decodeStrictUtf8(QByteArrayView bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decoder.decode(bytes);
-  if (decoder.hasError()) return std::nullopt;
-  return text;
-}
-
 }  // namespace
 
 QString decode(QByteArrayView bytes) {
   if (bytes.startsWith(kUtf8Bom)) return QString::fromUtf8(bytes.sliced(3));
-  if (!isAscii(bytes)) {
-    if (auto text = decodeStrictUtf8(bytes)) return *text;
-  }
   return cp1252::decode(bytes);
 }
 

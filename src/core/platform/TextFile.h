@@ -10,9 +10,8 @@ namespace kalmora {
 // cannot hold is written as UTF-8 with a byte-order mark instead, so nothing is lost.
 namespace textfile {
 
-// Bytes with a UTF-8 byte-order mark are UTF-8. Bytes without one are Windows-1252, unless they
-// hold non-ASCII bytes that form valid UTF-8 (a file edited on a UTF-8 desktop): 1252 text with
-// umlauts practically never forms valid UTF-8.
+// Bytes with a UTF-8 byte-order mark are UTF-8, all others Windows-1252. There is no guessing:
+// Windows-1252 text may form valid UTF-8 by chance (a scrambled password does so easily).
 QString decode(QByteArrayView bytes);
 
 // Windows-1252 when every character fits, otherwise UTF-8 with a byte-order mark.

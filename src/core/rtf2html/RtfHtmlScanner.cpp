@@ -200,7 +200,7 @@ void TRtfHtml::headerText(QChar ch) {
   if (!s.font.inFontTable) return;
   // Font numbers are expected to run 0, 1, 2, …: a number one past the last entry starts a new one.
   if (s.font.fontNumber == s.fonts.size()) s.fonts.append(QString());
-  if (s.font.fontNumber < s.fonts.size()) s.fonts[s.font.fontNumber] += ch;
+  if (s.font.fontNumber >= 0 && s.font.fontNumber < s.fonts.size()) s.fonts[s.font.fontNumber] += ch;
 }
 
 void TRtfHtml::bodyText(QChar ch) {

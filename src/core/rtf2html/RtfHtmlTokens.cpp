@@ -1,5 +1,6 @@
 // The control words the converter understands, in the header (font and colour tables) and in
 // the body, and the mapping of fonts, sizes and characters.
+#include <algorithm>
 #include <optional>
 
 #include "platform/Cp1252.h"
@@ -108,7 +109,8 @@ void TRtfHtml::ProcessHeaderToken(const QString& token) {
     if (token == u"pard"_s) finishFontNames();
     s.header = false;
   } else if (word.name == u"f") {
-    s.font.fontNumber = word.number().value_or(0);
+    // A bad number, a negative one included, counts as 0.
+    s.font.fontNumber = std::max(word.number().value_or(0), 0);
   } else if (word.name == u"red") {
     s.colors.back() = hexComponent(word.number());
   } else if (word.name == u"green") {

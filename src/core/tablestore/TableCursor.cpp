@@ -213,6 +213,13 @@ void Table::post() {
     throw;
   }
   statement.reset();
+  if (d.state == TableState::Edit && sqlite3_changes(d.connection->handle()) == 0) {
+    // The record left the file meanwhile (another program deleted it): the edit stays open so
+    // the input is not lost silently.
+    throw TableError(kRecordGone,
+                     u"Der Datensatz wurde inzwischen von einem anderen Programm gelöscht; die Änderung kann "
+                     "nicht gespeichert werden."_s);
+  }
   if (d.state == TableState::Insert) {
     const qint64 rowId = sqlite3_last_insert_rowid(d.connection->handle());
     if (d.autoIncField >= 0) d.buffer[d.autoIncField] = QVariant::fromValue(rowId);

@@ -39,6 +39,7 @@ enum TableErrorCode : int {
   kRepairFailed = 10511,   // nothing readable was left
   kIoError = 10512,        // the disk refused a read or a write
   kEngineError = 10513,    // any other failure of SQLite
+  kRecordGone = 10514,     // the record being edited was deleted by another program
 };
 
 // True for the codes on which opening a group repairs (8711, 8961, 8962, 8963, 8965, 9217,

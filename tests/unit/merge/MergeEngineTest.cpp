@@ -75,6 +75,38 @@ TEST_F(MergeEngineTest, AFieldNamedLikeAClockPlaceholderWins) {
   EXPECT_EQ(subject(u"a [Zeitstempel]!"_s, record({{u"Zeitstempel"_s, QString()}})), u"a!"_s);
 }
 
+// A clock that moves on by one second each time it is read.
+class TickingClock final : public Clock {
+ public:
+  explicit TickingClock(QDateTime start) : next_(std::move(start)) {}
+  QDateTime now() const override {
+    const QDateTime now = next_;
+    next_ = next_.addSecs(1);
+    return now;
+  }
+  QChar dateSeparator() const override { return u'.'; }
+  QChar timeSeparator() const override { return u':'; }
+  QString shortDateFormat() const override { return u"dd.MM.yyyy"_s; }
+  QString longTimeFormat() const override { return u"HH:mm:ss"_s; }
+
+ private:
+  mutable QDateTime next_;
+};
+
+TEST_F(MergeEngineTest, TheClockIsReadInTheOrderOfTheReplacementSteps) {
+  // Date first, then time, then timestamp, whatever their order in the text: a merge across
+  // midnight must give what the passes give.
+  const QString text = u"[Zeitstempel] [Aktuelle Zeit] [Aktuelles Datum]"_s;
+  const QDateTime start(QDate(2026, 12, 31), QTime(23, 59, 59));
+  TickingClock passClock(start);
+  const QString expected = mergeByPasses(text, FieldList(), passClock);
+  EXPECT_EQ(expected, u"01.01.2027 00:00:01 00:00:00 31.12.2026"_s);
+  TickingClock templateClock(start);
+  QString merged;
+  MergeTemplate(text, {}).merge({}, templateClock, merged);
+  EXPECT_EQ(merged, expected);
+}
+
 TEST_F(MergeEngineTest, TheTimestampLeavesOutMidnight) {
   clock.set(QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
   EXPECT_EQ(subject(u"[Zeitstempel]"_s, FieldList()), u"02.01.2026"_s);

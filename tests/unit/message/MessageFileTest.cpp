@@ -131,8 +131,11 @@ TEST_F(MessageFileTest, MissingFilesLeaveAnEmptyMessageWithThePath) {
 
 TEST_F(MessageFileTest, ABrokenCountLineStopsAfterTheSubject) {
   const QByteArray files[] = {
-      "Betreff\r\nzwei\r\n/a.pdf\r\n[Main]\r\nDringlichkeit=0\r\n", "Betreff\r\n\r\n", "Betreff\r\n-1\r\n",
+      "Betreff\r\nzwei\r\n/a.pdf\r\n[Main]\r\nDringlichkeit=0\r\n",
+      "Betreff\r\n\r\n",
+      "Betreff\r\n-1\r\n",
       "Betreff\r\n3\r\n/a.pdf\r\n",  // ends before its attachments
+      "Betreff\r\n2147483647\r\n[Main]\r\nDringlichkeit=0\r\n",
   };
   for (const QByteArray& bytes : files) {
     const QString path = writeMessage(u"Kaputt.kbr"_s, bytes);

@@ -23,11 +23,8 @@ TEST(TextFile, DecodesWindows1252AndUtf8) {
        u"Grüße €"_s},  // Windows-1252
       {"\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
        "e",
-       u"Grüße"_s},  // UTF-8 with byte-order mark
-      {"Gr\xC3\xBC\xC3\x9F"
-       "e",
-       u"Grüße"_s},        // UTF-8 from a UTF-8 desktop
-      {"\xC3(", u"Ã("_s},  // not UTF-8: Windows-1252
+       u"Grüße"_s},             // UTF-8 with byte-order mark
+      {"a\xD3\xA2", u"aÓ¢"_s},  // Windows-1252 that happens to form UTF-8 (a scrambled "aÖ§")
       {"", QString()},
   };
   for (const Case& c : cases) EXPECT_EQ(textfile::decode(c.bytes), c.text) << c.bytes.toStdString();

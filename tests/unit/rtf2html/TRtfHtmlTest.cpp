@@ -80,6 +80,7 @@ TEST(TRtfHtml, ConvertsTheControlWordsOfTheBody) {
        u"H<sub>2</sub>O x<sup>2</sup>.</FONT>"_s},
       {"a word at the very end is not handled", u"{\\rtf1\\pard x\\page}"_s, u"x</FONT>"_s},
       {"embedded HTML", u"{\\rtf1\\pard x <HTML><b>fett</b></html> y}"_s, u"x <b>fett</b> y</FONT>"_s},
+      {"negative font number", u"{\\rtf1{\\fonttbl{\\f-1 Arial;}}\\pard x}"_s, u"x</FONT>"_s},
       {"unknown words", u"{\\rtf1\\pard\\lang1031\\highlight2 z}"_s, u"z</FONT>"_s},
       // Characters outside the code page come as \\uN with a fallback; they must not get lost.
       {"unicode", u"{\\rtf1\\pard\\u321?ukasz \\u-3937?d\\u55357?\\u56832? x\\uc0\\u8364\\par\r\n}"_s,

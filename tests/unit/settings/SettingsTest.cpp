@@ -112,12 +112,14 @@ TEST_F(SettingsTest, PasswordsAreStoredScrambledAndReadInClear) {
   loadLines({"[Versand]", "Typ=agf", "ProxyIP=s3\x60"});  // 'e' ^ 5 = '`'
   EXPECT_EQ(settings.text(Key::Typ), u"abc"_s);
   EXPECT_EQ(settings.text(Key::ProxyIP), u"s6e"_s);
+  settings.setText(Key::Typ, u"aÖ§"_s);          // scrambles to bytes that also form UTF-8
   settings.setText(Key::ProxyIP, u"geheim%"_s);  // scrambles to a trailing blank
   settings.save(path);
-  EXPECT_TRUE(test::readFile(path).contains("\r\nTyp=agf\r\n"));
+  EXPECT_TRUE(test::readFile(path).contains("\r\nTyp=a\xD3\xA2\r\n"));
   Settings reread;
   reread.load(path);
   EXPECT_EQ(reread.text(Key::ProxyIP), u"geheim%"_s);
+  EXPECT_EQ(reread.text(Key::Typ), u"aÖ§"_s);
 }
 
 TEST_F(SettingsTest, PasswordsLongerThan254CharactersAreRefused) {

@@ -428,6 +428,24 @@ TEST_F(TableTest, TwoTablesOpenAtOnceSeeEachOthersPosts) {
   EXPECT_EQ(same.field(u"Name"_s).asString(), u"Q"_s);
 }
 
+TEST_F(TableTest, AnEditOfARecordDeletedMeanwhileIsRefusedAndKept) {
+  table.open();
+  Table other;
+  other.setTableName(path);
+  other.open();
+  table.first();
+  table.edit();
+  table.field(u"Name"_s).setAsString(u"Neu"_s);
+  other.first();
+  other.remove();
+  EXPECT_EQ(throwsCode([&] { table.post(); }), kRecordGone);
+  EXPECT_EQ(table.state(), TableState::Edit);
+  EXPECT_EQ(table.field(u"Name"_s).asString(), u"Neu"_s);
+  table.cancel();
+  table.refresh();
+  EXPECT_EQ(table.recordCount(), 3);
+}
+
 TEST(TableErrors, MissingAndForeignFilesRaiseCodes) {
   test::TempFolder folder;
   Table table;
