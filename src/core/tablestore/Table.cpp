@@ -334,6 +334,24 @@ void Table::rebuild(bool stayOnRecord) {
   if (afterScroll) afterScroll(*this);
 }
 
+void Table::changeSortOrder(const std::function<void()>& change) {
+  Impl& d = *d_;
+  // A sort order the engine refuses leaves the view as it was.
+  const bool oldUse = d.useIndexName;
+  const QString oldName = d.indexName;
+  const QString oldList = d.indexFieldNames;
+  change();
+  if (!active()) return;
+  try {
+    rebuild(true);
+  } catch (...) {
+    d.useIndexName = oldUse;
+    d.indexName = oldName;
+    d.indexFieldNames = oldList;
+    throw;
+  }
+}
+
 void Table::setIndexName(const QString& name) {
   Impl& d = *d_;
   if (active() || !d.indexDefs.isEmpty()) {
@@ -343,35 +361,19 @@ void Table::setIndexName(const QString& name) {
     });
     if (!found && !name.isEmpty()) throw TableError(kIndexNotFound, u"Index \"%1\" nicht gefunden."_s.arg(name));
   }
-  const bool oldUse = d.useIndexName;
-  const QString oldName = d.indexName;
-  d.useIndexName = true;
-  d.indexName = name;
-  if (!active()) return;
-  try {
-    rebuild(true);
-  } catch (...) {
-    d.useIndexName = oldUse;
-    d.indexName = oldName;
-    throw;
-  }
+  changeSortOrder([&] {
+    d.useIndexName = true;
+    d.indexName = name;
+  });
 }
 
 void Table::setIndexFieldNames(const QString& fieldList) {
   Impl& d = *d_;
   if (active()) d.schema.resolveFieldList(fieldList);
-  const bool oldUse = d.useIndexName;
-  const QString oldList = d.indexFieldNames;
-  d.useIndexName = false;
-  d.indexFieldNames = fieldList;
-  if (!active()) return;
-  try {
-    rebuild(true);
-  } catch (...) {
-    d.useIndexName = oldUse;
-    d.indexFieldNames = oldList;
-    throw;
-  }
+  changeSortOrder([&] {
+    d.useIndexName = false;
+    d.indexFieldNames = fieldList;
+  });
 }
 
 QString Table::indexName() const { return d_->useIndexName ? d_->indexName : QString(); }

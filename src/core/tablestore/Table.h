@@ -154,6 +154,7 @@ class Table {
   struct Impl;  // internal: TableImpl.h
 
  private:
+  void changeSortOrder(const std::function<void()>& change);
   friend class Field;
   friend class Query;
   friend class Transaction;
