@@ -46,9 +46,12 @@ int main(int argc, char** argv) {
   const QString text = body();
   QStringList values;
   for (int v = 0; v < 100; ++v) values.append(u"Wert-%1"_s.arg(v));
+  // The field names come from the group's definitions, shared by every record, as a table gives them.
+  QStringList names;
+  for (int f = 0; f < 10; ++f) names.append(u"F%1"_s.arg(f));
   std::vector<kalmora::FieldList> records(100);
   for (int r = 0; r < 100; ++r) {
-    for (int f = 0; f < 10; ++f) records[r].add(u"F%1"_s.arg(f), values[(r + f) % 100]);
+    for (int f = 0; f < 10; ++f) records[r].add(names[f], values[(r + f) % 100]);
   }
   QStringList lines;
   qsizetype total = 0;

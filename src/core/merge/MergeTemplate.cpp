@@ -63,7 +63,8 @@ MergeTemplate::MergeTemplate(QString text, QStringList fieldNames)
   }
   if (usable_) parse();
   for (qsizetype cr = text_.indexOf(QChar(u'\r')); cr >= 0 && lineEndsAtLf_; cr = text_.indexOf(QChar(u'\r'), cr + 1)) {
-    lineEndsAtLf_ = cr + 1 < text_.size() && text_[cr + 1] == u'\n';
+    // at(), not [], so the text stays shared with the caller and is compared by identity later.
+    lineEndsAtLf_ = cr + 1 < text_.size() && text_.at(cr + 1) == u'\n';
   }
 }
 
