@@ -123,36 +123,15 @@ void TRtfHtml::ProcessHeaderToken(const QString& token) {
 
 void TRtfHtml::closeForPlain() {
   State& s = *state_;
-  const bool css = options_.testFlag(roUseCSS);
+  // Each open format is closed exactly as its off word closes it.
   QString html;
-  if (s.strike) {
-    html += u"</STRIKE>"_s;
-    s.strike = false;
-    --s.openStrike;
-  }
-  if (s.underline) {
-    html += u"</U>"_s;
-    s.underline = false;
-    --s.openU;
-  }
-  if (s.italic) {
-    html += u"</I>"_s;
-    s.italic = false;
-    --s.openI;
-  }
-  if (s.bold) {
-    s.bold = false;
-    if (css) {
-      s.cssWeight = u"font-weight:normal"_s;
-      s.styleChanged = true;
-    } else {
-      html += u"</B>"_s;
-      --s.openB;
-    }
-  }
+  if (s.strike) html += ProcessToken(u"strike0"_s);
+  if (s.underline) html += ProcessToken(u"ulnone"_s);
+  if (s.italic) html += ProcessToken(u"i0"_s);
+  if (s.bold) html += ProcessToken(u"b0"_s);
   if (s.colorNumber > 0) {
     s.colorNumber = 0;
-    if (css) {
+    if (options_.testFlag(roUseCSS)) {
       s.cssColor.clear();
       s.styleChanged = true;
     } else {
