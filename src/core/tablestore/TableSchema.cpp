@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "tablestore/GermanCollation.h"
 #include "tablestore/Sqlite.h"
+#include "tablestore/TableDefs.h"
 #include "tablestore/TableErrors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,21 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora::tablestore::detail {
 namespace {
 
-QString typeKey(FieldType type) {
-  switch (type) {
-    case FieldType::Boolean:
-      return u"boolean"_s;
-    case FieldType::AutoInc:
-      return u"autoinc"_s;
-    case FieldType::Integer:
-      return u"integer"_s;
-    case FieldType::String:
-      return u"string"_s;
-    case FieldType::Memo:
-      return u"memo"_s;
-  }
-  return {};
-}
+// The type as the description table stores it: its name in lower case ("string", "memo", …).
+QString typeKey(FieldType type) { return FieldTypeName(type).toLower(); }
 
 FieldType typeFromKey(const QString& key) {
   for (FieldType t : {FieldType::Boolean, FieldType::AutoInc, FieldType::Integer, FieldType::String, FieldType::Memo}) {
