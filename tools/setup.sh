@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   unrtf python3-jinja2
   python3-aiosmtpd dovecot-pop3d postfix openssl
+  ccache
 )
 
 missing=()
