@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  tango-icon-theme
   unrtf python3-jinja2
   python3-aiosmtpd dovecot-pop3d postfix openssl
   ccache

@@ -1,23 +1,142 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
+#include "mainwindow/MainActions.h"
+#include "settings/Settings.h"
 #include "settings/WorkingFolders.h"
+#include "tablestore/Table.h"
+
+class QLabel;
+class QSplitter;
+class QStackedWidget;
 
 namespace kalmora {
 
-// The program's main window. For now it carries the caption and the working folders; the views,
-// menus and commands are wired in here as they arrive.
+class Clock;
+class ExceptionLogger;
+class HeaderStrip;
+class HelpMode;
+class MessageView;
+class Prompter;
+class RecipientPage;
+class SettingsView;
+class Shell;
+class SideBar;
+
+// TfrmMain, the program's one main window: menu bar, tool bar, the side bar "Ansicht" with the
+// header strip and the three views, and the status bar. It wires the commands to the views and
+// modules that carry them out; it holds the live settings and the text block table for the run.
+//
+// The window's work is split over several files: MainWindow.cpp (creation and regions),
+// MainWindowViews.cpp (view switch and enabling), MainWindowLifecycle.cpp (first showing and
+// closing), MainWindowPages.cpp (the message and settings pages and their commands).
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(WorkingFolders folders, QWidget* parent = nullptr);
+  enum class View { Message, Recipients, Setup };
+
+  MainWindow(WorkingFolders folders, Prompter& prompter, Shell& shell, const Clock& clock, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   const WorkingFolders& folders() const { return folders_; }
+  Settings& settings() { return settings_; }
+  tablestore::Table& textBlocks() { return textBlocks_; }
+  const MainActions& actions() const { return actions_; }
+  HelpMode& helpMode() const { return *helpMode_; }
+  ExceptionLogger& exceptionLogger() const { return *logger_; }
+
+  // SideBarButtonClick: the view switch, by the side bar button's caption.
+  void sideBarButtonClick(const QString& caption);
+  void switchView(View view);
+  View currentView() const { return view_; }
+  QString headerText() const;
+  // A panel of the status bar, counted from 1 at the left.
+  QLabel* statusPanel(int number) const;
+  bool showHints() const { return showHints_; }
+  bool groupOpen() const { return groupOpen_; }
+
+  QWidget* messagePage() const { return messagePage_; }
+  QWidget* settingsPage() const { return settingsPage_; }
+  RecipientPage* recipientPage() const { return recipientPage_; }
+  MessageView* messageView() const { return messageView_; }
+  SettingsView* settingsView() const { return settingsView_; }
+
+  // SetLabels: every caption, menu text and hint set at start.
+  void setLabels();
+
+  // The text of the Simple MAPI radio button when no mail program offers Simple MAPI.
+  static inline const QString kNoMapiText =
+      QStringLiteral("Es wurde kein MAPI-fähiges System vorgefunden. Daher kann diese Funktion nicht genutzt werden.");
+
+ Q_SIGNALS:
+  // The start-up sequence of the first showing has run (also when one of its steps failed).
+  void startupFinished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  // MainWindow.cpp
+  void buildRegions();
+  void connectCommands();
+  void formCreate();
+  // MainWindowLifecycle.cpp
+  void formShow();
+  void startupSequence();
+  void askHandOver();
+  void testMapi();
+  bool formClose();
+  void writeWindowKeys();
+  void quit();  // "&Beenden"
+  // MainWindowViews.cpp
+  void setStartStates();
+  void enableRecipientCommands(bool enable);
+  // MainWindowPages.cpp
+  QWidget* createMessagePage();
+  QWidget* createSettingsPage();
+  void loadSettingsIntoPage();
+  void openStartMessage(const QString& path);
+  bool confirmSaveModified();
+  void newCommand();
+  void openCommand();
+  void saveCommand();
+  void saveAsCommand();
+  void addAttachment();
+  void removeAttachments();
+  void insertTextBlock();
+  void showAttributes();
+  void newMessage();
+  void about();
+  void contact();
+
   WorkingFolders folders_;
+  Prompter& prompter_;
+  Shell& shell_;
+  const Clock& clock_;
+  Settings settings_;
+  tablestore::Table textBlocks_;
+  std::unique_ptr<ExceptionLogger> logger_;
+
+  MainActions actions_{};
+  SideBar* sideBar_ = nullptr;
+  HeaderStrip* header_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QWidget* messagePage_ = nullptr;
+  RecipientPage* recipientPage_ = nullptr;
+  QWidget* settingsPage_ = nullptr;
+  MessageView* messageView_ = nullptr;
+  SettingsView* settingsView_ = nullptr;
+  QList<QLabel*> statusPanels_;
+  HelpMode* helpMode_ = nullptr;
+
+  View view_ = View::Message;
+  bool shown_ = false;
+  bool showHints_ = false;
+  bool groupOpen_ = false;
 };
 
 }  // namespace kalmora

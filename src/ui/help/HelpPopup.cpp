@@ -1,0 +1,53 @@
+#include "help/HelpPopup.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "help/HelpTopics.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+
+HelpPopup::HelpPopup(int number, QWidget* parent) : QFrame(parent, Qt::Popup), topic_(number) {
+  setObjectName(u"helpPopup"_s);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFrameShape(QFrame::Box);
+  auto* text = new QTextBrowser(this);
+  text->setObjectName(u"helpPopupText"_s);
+  text->setFrameShape(QFrame::NoFrame);
+  text->setOpenExternalLinks(false);
+  text->setOpenLinks(false);
+  if (hasHelpTopic(number))
+    text->setSource(QUrl(helpTopicUrl(number)));
+  else
+    text->setHtml(u"<p>Zu diesem Element gibt es keine Hilfe (Thema "_s + QString::number(number) + u").</p>"_s);
+  // A link in a pop-up leads into the help window.
+  connect(text, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    bool ok = false;
+    const int target = url.fileName().section(u'.', 0, 0).toInt(&ok);
+    close();
+    if (ok) showHelpTopic(target, parentWidget());
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(text);
+  resize(380, 220);
+}
+
+void HelpPopup::showAt(QPoint globalPosition) {
+  QPoint position = globalPosition + QPoint(12, 12);
+  if (const QScreen* screen = QGuiApplication::screenAt(globalPosition)) {
+    const QRect area = screen->availableGeometry();
+    position.setX(qMin(position.x(), area.right() - width()));
+    position.setY(qMin(position.y(), area.bottom() - height()));
+    position.setX(qMax(position.x(), area.left()));
+    position.setY(qMax(position.y(), area.top()));
+  }
+  move(position);
+  show();
+}
+
+}  // namespace kalmora

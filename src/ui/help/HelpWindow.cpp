@@ -1,0 +1,141 @@
+#include "help/HelpWindow.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "help/HelpTopics.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+
+namespace {
+
+constexpr int kTopicRole = Qt::UserRole + 1;
+
+int topicOf(const QUrl& url) {
+  bool ok = false;
+  const int number = url.fileName().section(u'.', 0, 0).toInt(&ok);
+  return ok ? number : 0;
+}
+
+}  // namespace
+
+HelpWindow* HelpWindow::open(QWidget* parent) {
+  static QPointer<HelpWindow> window;
+  if (!window) window = new HelpWindow(parent ? parent->window() : nullptr);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QDialog(parent, Qt::Window),
+      tabs_(new QTabWidget),
+      contents_(new QTreeWidget),
+      indexFind_(new QLineEdit),
+      index_(new QListWidget),
+      text_(new QTextBrowser) {
+  setObjectName(u"helpWindow"_s);
+  setWindowTitle(u"Kalmora Hilfe"_s);
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  contents_->setHeaderHidden(true);
+  contents_->setObjectName(u"helpContents"_s);
+  tabs_->addTab(contents_, u"Inhalt"_s);
+
+  auto* indexPage = new QWidget;
+  auto* indexLayout = new QVBoxLayout(indexPage);
+  indexFind_->setPlaceholderText(u"Suchbegriff eingeben"_s);
+  indexFind_->setObjectName(u"helpIndexFind"_s);
+  index_->setObjectName(u"helpIndex"_s);
+  indexLayout->addWidget(indexFind_);
+  indexLayout->addWidget(index_);
+  tabs_->addTab(indexPage, u"Index"_s);
+
+  text_->setObjectName(u"helpText"_s);
+  text_->setSearchPaths({u":/help"_s});
+  text_->setOpenExternalLinks(true);
+
+  auto* splitter = new QSplitter;
+  splitter->addWidget(tabs_);
+  splitter->addWidget(text_);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({230, 520});
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(splitter);
+  resize(800, 540);
+
+  fillContents();
+  fillIndex();
+  connect(contents_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (item && item->data(0, kTopicRole).isValid()) showTopic(item->data(0, kTopicRole).toInt());
+  });
+  connect(index_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    if (item) showTopic(item->data(kTopicRole).toInt());
+  });
+  connect(indexFind_, &QLineEdit::textChanged, this, &HelpWindow::filterIndex);
+  connect(text_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { current_ = topicOf(url); });
+}
+
+void HelpWindow::fillContents() {
+  for (const HelpChapter& chapter : helpChapters()) {
+    auto* chapterItem = new QTreeWidgetItem(contents_, {chapter.title});
+    for (int number : chapter.topics) {
+      auto* item = new QTreeWidgetItem(chapterItem, {helpTopicTitle(number)});
+      item->setData(0, kTopicRole, number);
+    }
+  }
+  contents_->expandAll();
+}
+
+void HelpWindow::fillIndex() {
+  QList<std::pair<QString, int>> entries;
+  for (const HelpChapter& chapter : helpChapters()) {
+    for (int number : chapter.topics) {
+      entries.append({helpTopicTitle(number), number});
+      for (const QString& word : helpTopicKeywords(number)) entries.append({word, number});
+    }
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+  for (const auto& [word, number] : entries) {
+    auto* item = new QListWidgetItem(word, index_);
+    item->setData(kTopicRole, number);
+  }
+}
+
+void HelpWindow::filterIndex(const QString& text) {
+  QListWidgetItem* first = nullptr;
+  for (int row = 0; row < index_->count(); ++row) {
+    QListWidgetItem* item = index_->item(row);
+    const bool shown = item->text().contains(text, Qt::CaseInsensitive);
+    item->setHidden(!shown);
+    if (shown && !first && item->text().startsWith(text, Qt::CaseInsensitive)) first = item;
+  }
+  if (first) index_->scrollToItem(first, QAbstractItemView::PositionAtTop);
+}
+
+void HelpWindow::showTopic(int number) {
+  current_ = number;
+  if (hasHelpTopic(number))
+    text_->setSource(QUrl(helpTopicUrl(number)));
+  else
+    text_->setHtml(u"<p>Zu diesem Thema gibt es keine Hilfe.</p>"_s);
+}
+
+void HelpWindow::showContents() {
+  tabs_->setCurrentIndex(0);
+  showTopic(1);
+}
+
+}  // namespace kalmora

@@ -1,0 +1,120 @@
+// The window's first showing (the start-up sequence) and its closing.
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStackedWidget>
+
+#include "diagnostics/CommandBoundary.h"
+#include "diagnostics/ExceptionLogger.h"
+#include "help/HelpMode.h"
+#include "mainwindow/HeaderStrip.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/SideBar.h"
+#include "platform/ports.h"
+#include "settings/HandOverFile.h"
+#include "textblocks/TextBlocks.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  formShow();
+}
+
+// FormShow. Any error ends the sequence at its step: it is reported, the later steps are not run
+// in this start, and the window stays up.
+void MainWindow::formShow() {
+  runCommand([this] { startupSequence(); });
+  Q_EMIT startupFinished();
+}
+
+void MainWindow::startupSequence() {
+  // 1. The window keys. The grid's 3D look starts opposite to the stored value, so that the one
+  //    "3D" click of step 3 brings check mark and layout items to it together.
+  settings_.load(folders_.settingsFile());
+  const bool threeD = settings_.flag(Key::ThreeD);
+  actions_.setThreeD(!threeD);
+  actions_.applyLayout(settings_.number(Key::Layout));
+  if (const QScreen* screen = this->screen()) {
+    QRect frame = geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  setWindowState(settings_.number(Key::Fenster) == 1 ? Qt::WindowMaximized : Qt::WindowNoState);
+  // 2. All other settings, with the page's messages.
+  loadSettingsIntoPage();
+  // 3. The "3D" click.
+  actions_.setThreeD(!actions_.threeD->isChecked());
+  // 4. The message view is the visible page; the commands keep their start states.
+  sideBar_->select(u"Nachricht"_s);
+  pages_->setCurrentWidget(messagePage_);
+  // 5.-7.
+  setLabels();
+  showHints_ = true;
+  statusPanel(1)->setText(u"Nachricht: Unbenannt"_s);
+  statusPanel(2)->setText(u"Gruppe: Unbenannt"_s);
+  // 8. The start message.
+  if (const QString start = settings_.text(Key::StartNachricht); !start.isEmpty()) openStartMessage(start);
+  // 9. The start group is opened once recipient groups can be opened in the window.
+  // 10. The hand-over from Vendra.
+  askHandOver();
+  // 11. No mail program offers Simple MAPI on this platform: SMTP dispatch is in force.
+  testMapi();
+  // 12.
+  logger_->log().logDir = folders_.programDir;
+}
+
+void MainWindow::askHandOver() {
+  const std::optional<HandOver> handOver = HandOver::read(folders_.handOverFile());
+  if (!handOver) return;
+  const QString question =
+      u"Soll die in Vendra geöffnete Datenbank \"%1\" als EmpfängerDatenbank in Kalmora geöffnet werden?"_s.arg(
+          handOver->description);
+  // The file is left as it is: the question comes again at every start while it exists. The
+  // database named in it is opened once recipient groups can be opened in the window.
+  prompter_.confirm(question);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // FormCloseQuery: closing is always allowed (no dispatch run belongs to the window yet).
+  if (formClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+// FormClose: false when the user cancelled the save question, and the window stays open.
+bool MainWindow::formClose() {
+  // A settings file that cannot be written is reported, and the shutdown goes on: a program that
+  // cannot be closed because its folder is read-only helps nobody.
+  runCommand([this] { writeWindowKeys(); });
+  textBlocks_.close();
+  bool goOn = false;
+  // A save that fails is reported and keeps the window open, so the message is not lost.
+  runCommand([this, &goOn] { goOn = confirmSaveModified(); });
+  if (!goOn) {
+    // The text blocks stay usable in the window that stays open.
+    runCommand([this] { textblocks::OpenTextBlocks(textBlocks_, folders_.programDir); });
+    return false;
+  }
+  return true;
+}
+
+void MainWindow::writeWindowKeys() {
+  settings_.setFlag(Key::ThreeD, actions_.threeD->isChecked());
+  settings_.setNumber(Key::Layout, actions_.currentLayout());
+  settings_.setNumber(Key::Fenster,
+                      windowState() & Qt::WindowMaximized && !(windowState() & Qt::WindowMinimized) ? 1 : 0);
+  settings_.saveWindowKeys(folders_.settingsFile());
+}
+
+// "&Beenden": closes the group table (none can be open yet) and the window.
+void MainWindow::quit() { close(); }
+
+}  // namespace kalmora

@@ -1,0 +1,105 @@
+// The view switch and the enabling of the commands that follows from it.
+#include <QAction>
+#include <QMenu>
+#include <QStackedWidget>
+
+#include "mainwindow/HeaderStrip.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/RecipientPage.h"
+#include "mainwindow/SideBar.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+
+void MainWindow::setStartStates() {
+  const MainActions& a = actions_;
+  for (QAction* on : {a.speichern, a.oeffnen, a.neu, a.speichernAs, a.anlagen, a.signatur, a.import, a.importGroup,
+                      a.adressBook, a.beenden, a.hilfe, a.ueber, a.kontakt, a.help})
+    on->setEnabled(true);
+  for (QAction* off : {a.senden, a.preview, a.anlagenLschen, a.neuNachricht, a.lastLfdNr, a.neuDB})
+    off->setEnabled(false);
+  enableRecipientCommands(false);
+  a.filterOn->setEnabled(false);
+  a.dup->setVisible(false);
+  a.optionen->setEnabled(settings_.flag(Key::SMTP));
+  recipientPage_->setGroupOpen(false);
+  sideBar_->select(u"Nachricht"_s);
+  header_->setText(u"Nachricht"_s);
+  pages_->setCurrentWidget(messagePage_);
+}
+
+// The commands that work on the open group and depend on the recipient view.
+void MainWindow::enableRecipientCommands(bool enable) {
+  const MainActions& a = actions_;
+  for (QAction* action : {a.alleAus, a.alleAb, a.invert, a.filter, a.deleteAll, a.emailCheck})
+    action->setEnabled(enable);
+  a.layout->setEnabled(enable);
+  a.sortierung->setEnabled(enable);
+  a.layout->menuAction()->setEnabled(enable);
+  a.sortierung->menuAction()->setEnabled(enable);
+}
+
+void MainWindow::sideBarButtonClick(const QString& caption) {
+  if (caption == u"Nachricht")
+    switchView(View::Message);
+  else if (caption == u"Empfänger")
+    switchView(View::Recipients);
+  else if (caption == u"Setup")
+    switchView(View::Setup);
+}
+
+// Send and preview follow the open group, not the view.
+void MainWindow::switchView(View view) {
+  const MainActions& a = actions_;
+  view_ = view;
+  switch (view) {
+    case View::Message:
+      pages_->setCurrentWidget(messagePage_);
+      header_->setText(u"Nachricht"_s);
+      sideBar_->select(u"Nachricht"_s);
+      for (QAction* on : {a.speichern, a.speichernAs, a.oeffnen, a.neu, a.anlagen, a.signatur, a.neuNachricht})
+        on->setEnabled(true);
+      enableRecipientCommands(false);
+      a.filterOn->setEnabled(false);
+      a.neuDB->setEnabled(false);
+      a.dup->setVisible(false);
+      break;
+    case View::Recipients:
+      pages_->setCurrentWidget(recipientPage_);
+      header_->setText(u"Empfänger"_s);
+      sideBar_->select(u"Empfänger"_s);
+      a.speichern->setEnabled(false);
+      a.speichernAs->setEnabled(false);
+      a.neu->setEnabled(true);
+      a.oeffnen->setEnabled(true);
+      a.anlagen->setEnabled(false);
+      a.signatur->setEnabled(false);
+      enableRecipientCommands(groupOpen_);
+      // No group can be open and filtered yet, so filter on/off and the duplicate finder, which
+      // need an open group, stay off.
+      a.filterOn->setEnabled(false);
+      a.neuDB->setEnabled(true);
+      a.neuNachricht->setEnabled(false);
+      a.dup->setVisible(false);
+      break;
+    case View::Setup:
+      pages_->setCurrentWidget(settingsPage_);
+      header_->setText(u"Setup"_s);
+      sideBar_->select(u"Setup"_s);
+      a.speichern->setEnabled(true);
+      a.speichernAs->setEnabled(false);
+      a.neu->setEnabled(false);
+      a.oeffnen->setEnabled(false);
+      a.anlagen->setEnabled(false);
+      a.signatur->setEnabled(false);
+      enableRecipientCommands(false);
+      a.filterOn->setEnabled(false);
+      a.neuDB->setEnabled(false);
+      a.neuNachricht->setEnabled(false);
+      a.dup->setVisible(false);
+      break;
+  }
+}
+
+}  // namespace kalmora

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDir>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+#include "Groups.h"
+#include "TestFiles.h"
+#include "mainwindow/MainWindow.h"
+
+namespace kalmora::test {
+
+// A shell that records what it was asked to open.
+class RecordingShell final : public Shell {
+ public:
+  QStringList opened;  // "document: …", "text: …", "mail: …"
+  bool openDocument(const QString& pathOrUrl) override {
+    opened.append(QStringLiteral("document: ") + pathOrUrl);
+    return true;
+  }
+  bool openTextFile(const QString& path) override {
+    opened.append(QStringLiteral("text: ") + path);
+    return true;
+  }
+  bool startMail(const QString& mailtoUrl) override {
+    opened.append(QStringLiteral("mail: ") + mailtoUrl);
+    return true;
+  }
+};
+
+// The main window on a fresh program folder with its message and group folders and a temporary
+// folder of its own, answered by a scripted prompter.
+class MainWindowFixture {
+ public:
+  MainWindowFixture() : clock(QDateTime(QDate(2026, 3, 14), QTime(15, 7))) {
+    QDir(root.dir()).mkpath(QStringLiteral("prog/Nachrichten"));
+    QDir(root.dir()).mkpath(QStringLiteral("prog/Empfänger"));
+    QDir(root.dir()).mkpath(QStringLiteral("tmp"));
+    folders = WorkingFolders::forProgram(root.path(QStringLiteral("prog")), root.path(QStringLiteral("tmp")));
+  }
+
+  // Creates the window and shows it, which runs the start-up sequence.
+  MainWindow& start() {
+    window = std::make_unique<MainWindow>(folders, prompter, shell, clock);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) qWarning("main window not exposed");
+    return *window;
+  }
+
+  QString programFile(const QString& name) const { return folders.programDir + name; }
+
+  TempFolder root;
+  WorkingFolders folders;
+  RecordingPrompter prompter;
+  RecordingShell shell;
+  FixedClock clock;
+  std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace kalmora::test
