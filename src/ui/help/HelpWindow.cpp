@@ -70,10 +70,10 @@ HelpWindow::HelpWindow(QWidget* parent)
   splitter->addWidget(tabs_);
   splitter->addWidget(text_);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({230, 520});
+  splitter->setSizes({290, 560});
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(splitter);
-  resize(800, 540);
+  resize(880, 560);
 
   fillContents();
   fillIndex();

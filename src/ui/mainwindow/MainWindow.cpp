@@ -73,7 +73,7 @@ void MainWindow::buildRegions() {
   splitter->addWidget(right);
   splitter->setStretchFactor(1, 1);
   splitter->setCollapsible(0, false);
-  splitter->setSizes({96, 880});
+  splitter->setSizes({sideBar_->minimumWidth(), 880});
   setCentralWidget(splitter);
 
   // Four panels of 200, 200, 150 and 50 pixels: message, group, recipient scope, empty.

@@ -1,6 +1,7 @@
 #include "mainwindow/SideBar.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,7 +68,10 @@ SideBar::SideBar(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(list_);
-  setMinimumWidth(79);
+  // At least 79 pixels, and wide enough for the longest caption in bold.
+  QFont bold = font();
+  bold.setBold(true);
+  setMinimumWidth(qMax(79, QFontMetrics(bold).horizontalAdvance(u"Empfänger"_s) + 32));
 }
 
 void SideBar::select(const QString& caption) {

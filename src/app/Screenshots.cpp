@@ -1,0 +1,106 @@
+// kalmora-screenshots PROGRAMMORDNER ZIELORDNER
+// Shows the program's window on a prepared program folder and saves pictures of its views and
+// dialogs as PNG files, so that the look can be reviewed without a desktop (tools/screenshots).
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "diagnostics/ErrorForm.h"
+#include "help/HelpTopics.h"
+#include "help/HelpWindow.h"
+#include "mainwindow/InfoDialog.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/DesktopShell.h"
+#include "platform/WidgetPrompter.h"
+#include "platform/ports.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString target;
+
+void save(QWidget* widget, const QString& name) {
+  QApplication::processEvents();
+  QTest::qWait(50);
+  const QString path = QDir(target).filePath(name + u".png"_s);
+  if (!widget->grab().save(path)) std::fprintf(stderr, "kann %s nicht schreiben\n", qPrintable(path));
+  std::printf("%s\n", qPrintable(path));
+}
+
+// Runs `open`, which shows a modal dialog, and saves the dialog once it is up, then closes it.
+void saveModal(const std::function<void()>& open, const QString& name) {
+  QTimer::singleShot(300, [name] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      save(dialog, name);
+      dialog->close();
+    }
+  });
+  open();
+}
+
+// Message boxes during the start are answered and named on the error output, so a run without
+// a person never waits.
+void answerMessageBoxes() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      std::fprintf(stderr, "Meldung: %s\n", qPrintable(box->text()));
+      box->close();
+    }
+  });
+  timer->start(100);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  QApplication app(argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "Aufruf: kalmora-screenshots PROGRAMMORDNER ZIELORDNER\n");
+    return 2;
+  }
+  QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+  QApplication::setApplicationName(u"Kalmora"_s);
+  target = QString::fromLocal8Bit(argv[2]);
+  QDir().mkpath(target);
+  QTemporaryDir temp;
+
+  kalmora::WidgetPrompter prompter;
+  kalmora::DesktopShell shell;
+  kalmora::SystemClock clock;
+  answerMessageBoxes();
+  kalmora::MainWindow window(kalmora::WorkingFolders::forProgram(QString::fromLocal8Bit(argv[1]), temp.path()),
+                             prompter, shell, clock);
+  prompter.setParent(&window);
+  window.resize(1000, 700);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+
+  save(&window, u"1-nachricht"_s);
+  window.sideBarButtonClick(u"Empfänger"_s);
+  save(&window, u"2-empfaenger"_s);
+  window.sideBarButtonClick(u"Setup"_s);
+  save(&window, u"3-setup"_s);
+  window.sideBarButtonClick(u"Nachricht"_s);
+
+  kalmora::InfoDialog about(shell, &window);
+  saveModal([&] { about.exec(); }, u"4-info"_s);
+
+  kalmora::ErrorForm error(u"FileError"_s, u"nach /nur-lesen/Kalmora.ini kann nicht geschrieben werden"_s, &window);
+  saveModal([&] { error.exec(); }, u"5-fehlerfenster"_s);
+
+  kalmora::showHelpTopic(100, &window);
+  if (auto* help = window.findChild<kalmora::HelpWindow*>()) {
+    save(help, u"6-hilfe"_s);
+    help->close();
+  }
+  return 0;
+}

@@ -1,0 +1,75 @@
+#include "mainwindow/ProgramEntry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QWindow>
+#include <memory>
+
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/Splash.h"
+#include "platform/DesktopShell.h"
+#include "platform/SingleInstance.h"
+#include "platform/WidgetPrompter.h"
+#include "platform/ports.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+
+namespace {
+
+// Calls back once the window is exposed on the screen.
+void whenExposed(MainWindow& window, const std::function<void(MainWindow&)>& shown) {
+  auto* poll = new QTimer(&window);
+  poll->setInterval(1);
+  QObject::connect(poll, &QTimer::timeout, &window, [poll, &window, shown] {
+    if (!window.windowHandle() || !window.windowHandle()->isExposed()) return;
+    poll->stop();
+    poll->deleteLater();
+    shown(window);
+  });
+  poll->start();
+}
+
+}  // namespace
+
+int runProgram(const WorkingFolders& folders, const std::function<void(MainWindow&)>& shown) {
+  // 1. One running program per desktop, checked before any window exists.
+  SingleInstance instance(QDir::tempPath());
+  if (!instance.acquired()) {
+    QMessageBox box(QMessageBox::NoIcon, u"Kalmora"_s, SingleInstance::kRefusal);
+    box.addButton(u"OK"_s, QMessageBox::AcceptRole);
+    box.exec();
+    return 1;
+  }
+  QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+
+  // 2. The splash, painted at once.
+  auto splash = std::make_unique<Splash>();
+  splash->show();
+  QApplication::processEvents();
+
+  // 3.-4. The application's title and the windows that live for the whole run: the main window,
+  // which holds the message view with its attributes dialog.
+  QApplication::setApplicationName(u"Kalmora"_s);
+  QApplication::setApplicationDisplayName(u"Kalmora"_s);
+  WidgetPrompter prompter;
+  DesktopShell shell;
+  SystemClock clock;
+  MainWindow window(folders, prompter, shell, clock);
+  prompter.setParent(&window);
+
+  // 5.-6. The window comes, the splash goes. The splash waits for a window that is on its way to
+  // the screen, so the window is shown first: the other way round it would wait a second for
+  // nothing.
+  window.show();
+  splash->finish(&window);
+  splash.reset();
+  if (shown) whenExposed(window, shown);
+  return QApplication::exec();
+}
+
+}  // namespace kalmora
