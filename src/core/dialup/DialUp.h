@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "dialup/DialCountdown.h"
+#include "dialup/RasApi.h"
+
+class QEventLoop;
+
+namespace kalmora {
+
+class Prompter;
+
+// Opens and closes a dial-up connection through the remote access service. Dial adopts a
+// connection that is already up instead of dialling, else dials Service and waits for it (the
+// thread's event loop keeps running, so progress and the countdown arrive); HangUp ends only a
+// connection that this component dialled. Failures of the service raise EDialUpError with the
+// service's code and text. Without a service there are no entries, Service cannot be set and Dial
+// dials nothing: it reports the connection as usable, so the caller goes on over whatever network
+// exists.
+class TDialUp {
+ public:
+  // The most entries and active connections the service is asked for; more fail with
+  // RasResult::BufferTooSmall.
+  static constexpr int MaxEntries = 25;
+  static constexpr int MaxConnections = 10;
+
+  TDialUp(RasApi& ras, Prompter& prompter);
+  ~TDialUp();
+  TDialUp(const TDialUp&) = delete;
+  TDialUp& operator=(const TDialUp&) = delete;
+
+  // true: only a connection of Service counts as already up; false: any connection with an IP address.
+  bool ForceService = true;
+  bool MinimizeAtConnect = false;
+  QString Password;            // used when the phone book holds no password for the entry
+  bool RemovePassword = true;  // the service is asked not to keep that password in the entry
+  int TimeOut = 120;           // seconds the dialling may take
+
+  std::function<void(TDialUp* sender, const QString& statusText)> OnStatusChange;  // every dialling step
+  std::function<void(TDialUp* sender)> OnDisconnected;  // HangUp ended a connection dialled here
+
+  // The phone-book entries, read anew from the service (LastError is the enumeration's code).
+  const QStringList& Entries();
+  bool RasAvailable();
+
+  const QString& Service() const { return service_; }
+  // Empty text empties Service. Otherwise, with an error box through the prompter: refused
+  // without RAS and while Connected (Service unchanged); a name that is not an entry empties it.
+  void SetService(const QString& service);
+
+  bool Connected() const { return connected_; }
+  bool DialedHere() const { return dialedHere_; }
+  RasHandle Handle() const { return handle_; }
+  int LastError() const { return lastError_; }
+
+  // Is a usable connection already up? Adopts the first one found (see ForceService).
+  bool FindConnection();
+  // Makes sure a connection exists, dialling Service when needed; raises EDialUpError.
+  void Dial();
+  // Hangs up a connection that this component dialled (firing OnDisconnected); forgets any other.
+  void HangUp();
+
+  // The text for a dialling state: the service's own text, else the program's; empty for states
+  // it does not know.
+  QString StatusText(int state);
+
+  // A progress report of the service (state, error code). Raises EDialUpError when an error
+  // arrives on a connection that was already up.
+  void RasDialEvent(int state, int errorCode);
+
+ private:
+  [[noreturn]] void raise(int code);
+  QList<RasConnection> activeConnections();
+  void waitStep();
+
+  RasApi& ras_;
+  Prompter& prompter_;
+  QString service_;
+  QStringList entries_;
+  bool connected_ = false;
+  bool dialedHere_ = false;
+  RasHandle handle_ = NoRasHandle;
+  int lastError_ = 0;
+  TDialCountdown countdown_;
+  QEventLoop* waiting_ = nullptr;  // the wait step of Dial, ended early by progress reports
+};
+
+}  // namespace kalmora
