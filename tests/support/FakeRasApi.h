@@ -15,6 +15,7 @@ namespace kalmora::test {
 // successful Dial each step reaches the notifier from the event loop, one step per event-loop
 // pass, as the real service reports them. A step that reaches the Connected state without an
 // error adds the dialled connection to the active ones; HangUp removes it and ends the script.
+// Steps after that one arrive once Dial has returned, whenever the event loop runs next.
 class FakeRasApi final : public RasApi {
  public:
   struct Step {

@@ -149,7 +149,10 @@ void TDialUp::Dial() {
     if (code != RasResult::Success) raise(code);
   }
 
-  code = ras_.Dial(params, handle_, [this](int state, int errorCode) { RasDialEvent(state, errorCode); });
+  const std::weak_ptr<TDialUp*> self = alive_;
+  code = ras_.Dial(params, handle_, [self](int state, int errorCode) {
+    if (const auto dialUp = self.lock()) (*dialUp)->RasDialEvent(state, errorCode);
+  });
   if (code != RasResult::Success) {
     HangUp();
     raise(code);

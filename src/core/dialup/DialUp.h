@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "dialup/DialCountdown.h"
 #include "dialup/RasApi.h"
@@ -86,6 +87,8 @@ class TDialUp {
   int lastError_ = 0;
   TDialCountdown countdown_;
   QEventLoop* waiting_ = nullptr;  // the wait step of Dial, ended early by progress reports
+  // Progress reports that arrive after the component is gone are dropped.
+  std::shared_ptr<TDialUp*> alive_ = std::make_shared<TDialUp*>(this);
 };
 
 }  // namespace kalmora

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "FakeRasApi.h"
 #include "Groups.h"
 #include "dialup/DialUp.h"
@@ -398,4 +400,16 @@ TEST_F(DialUpFixture, StatusTextPrefersTheServicesOwnText) {
       {999, QString()},
   };
   for (const auto& c : cases) EXPECT_EQ(dialUp->StatusText(c.state), c.text) << c.state;
+}
+
+TEST_F(DialUpFixture, ReportsAfterTheComponentIsGoneAreDropped) {
+  ras.steps = {{RasState::Connected}, {RasState::LogonNetwork}, {RasState::LogonNetwork}};
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->Dial();
+  const qsizetype reported = statusTexts.size();
+  dialUp.reset();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(statusTexts.size(), reported);
 }
