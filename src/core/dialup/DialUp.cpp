@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <utility>
 
 #include "platform/Helpers.h"
 #include "platform/errors.h"
@@ -151,7 +152,7 @@ void TDialUp::Dial() {
 
   const std::weak_ptr<TDialUp*> self = alive_;
   code = ras_.Dial(params, handle_, [self](int state, int errorCode) {
-    if (const auto dialUp = self.lock()) (*dialUp)->RasDialEvent(state, errorCode);
+    if (const auto dialUp = self.lock()) (*dialUp)->deliver(state, errorCode);
   });
   if (code != RasResult::Success) {
     HangUp();
@@ -160,8 +161,16 @@ void TDialUp::Dial() {
 
   countdown_.TimeOut = TimeOut;
   countdown_.Start();
-  while (!connected_ && lastError_ == 0 && !countdown_.Expired()) waitStep();
+  inDial_ = true;
+  failure_ = nullptr;
+  while (!connected_ && lastError_ == 0 && !countdown_.Expired() && !failure_) waitStep();
+  inDial_ = false;
   countdown_.Stop();
+  if (failure_) {
+    // An owner's handler failed during the wait: the dialling stays for the caller's HangUp.
+    std::exception_ptr failure = std::exchange(failure_, nullptr);
+    std::rethrow_exception(failure);
+  }
 
   if (lastError_ != 0) {
     const int failed = lastError_;
@@ -178,9 +187,25 @@ void TDialUp::Dial() {
 void TDialUp::waitStep() {
   QEventLoop loop;
   QTimer::singleShot(WaitStepMs, &loop, &QEventLoop::quit);
+  struct Waiting {
+    QEventLoop*& slot;
+    ~Waiting() { slot = nullptr; }
+  } waiting{waiting_};
   waiting_ = &loop;
   loop.exec();
-  waiting_ = nullptr;
+}
+
+void TDialUp::deliver(int state, int errorCode) {
+  try {
+    RasDialEvent(state, errorCode);
+  } catch (...) {
+    if (inDial_) {
+      failure_ = std::current_exception();
+      if (waiting_) waiting_->quit();
+    } else if (OnError) {
+      OnError(this, std::current_exception());
+    }
+  }
 }
 
 void TDialUp::HangUp() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,11 @@ class TDialUp {
 
   std::function<void(TDialUp* sender, const QString& statusText)> OnStatusChange;  // every dialling step
   std::function<void(TDialUp* sender)> OnDisconnected;  // HangUp ended a connection dialled here
+  // A failure that arrives with a progress report outside Dial (an error on the established
+  // connection, or a handler that raised): no exception may pass through the event loop, so it is
+  // handed to the owner, who reports it like any unhandled error. Must not raise. Unassigned: the
+  // failure is kept in LastError only.
+  std::function<void(TDialUp* sender, std::exception_ptr failure)> OnError;
 
   // The phone-book entries, read anew from the service (LastError is the enumeration's code).
   const QStringList& Entries();
@@ -69,13 +75,16 @@ class TDialUp {
   QString StatusText(int state);
 
   // A progress report of the service (state, error code). Raises EDialUpError when an error
-  // arrives on a connection that was already up.
+  // arrives on a connection that was already up. The service's reports reach it through a guard
+  // that keeps exceptions out of the event loop: within Dial the failure ends the wait and Dial
+  // raises it; elsewhere it goes to OnError.
   void RasDialEvent(int state, int errorCode);
 
  private:
   [[noreturn]] void raise(int code);
   QList<RasConnection> activeConnections();
   void waitStep();
+  void deliver(int state, int errorCode);
 
   RasApi& ras_;
   Prompter& prompter_;
@@ -86,7 +95,9 @@ class TDialUp {
   RasHandle handle_ = NoRasHandle;
   int lastError_ = 0;
   TDialCountdown countdown_;
-  QEventLoop* waiting_ = nullptr;  // the wait step of Dial, ended early by progress reports
+  bool inDial_ = false;            // Dial is waiting for the dialling
+  QEventLoop* waiting_ = nullptr;  // its current wait step, ended early by progress reports
+  std::exception_ptr failure_;     // a failure of a progress report during the wait
   // Progress reports that arrive after the component is gone are dropped.
   std::shared_ptr<TDialUp*> alive_ = std::make_shared<TDialUp*>(this);
 };

@@ -66,8 +66,8 @@ class RasApi {
   };
 
   // Progress of a dialling: the connection state and an error code (0 none). The platform calls
-  // it later, from the thread's event loop, once per step; the component may raise from it when
-  // an error arrives on a connection that is already up.
+  // it later, from the thread's event loop, once per step, also after the connection is up. It
+  // does not raise.
   using DialNotifier = std::function<void(int state, int errorCode)>;
 
   virtual ~RasApi() = default;

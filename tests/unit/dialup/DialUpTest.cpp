@@ -348,12 +348,28 @@ TEST_F(DialUpFixture, ErrorOnAnEstablishedConnectionRaises) {
   dialUp->Dial();
   ASSERT_TRUE(dialUp->Connected());
   try {
-    ras.notify(RasState::Connected, 628);
-    FAIL() << "no error raised";
+    dialUp->RasDialEvent(RasState::Connected, 628);
+    ADD_FAILURE() << "no error raised";
   } catch (const EDialUpError& e) {
     EXPECT_EQ(e.code(), 628);
   }
   EXPECT_EQ(dialUp->LastError(), 628);
+
+  // Reported by the service from the event loop, it goes to the owner instead.
+  QList<int> codes;
+  dialUp->OnError = [&](TDialUp* sender, std::exception_ptr failure) {
+    EXPECT_EQ(sender, dialUp.get());
+    try {
+      std::rethrow_exception(failure);
+    } catch (const EDialUpError& e) {
+      codes.append(e.code());
+    }
+  };
+  ras.notify(RasState::Connected, 629);
+  EXPECT_EQ(codes, QList<int>{629});
+  dialUp->OnError = nullptr;
+  ras.notify(RasState::Connected, 630);  // nobody to tell: kept as the last error
+  EXPECT_EQ(dialUp->LastError(), 630);
 }
 
 TEST_F(DialUpFixture, DialAgainKeepsTheOwnConnection) {
@@ -412,4 +428,20 @@ TEST_F(DialUpFixture, ReportsAfterTheComponentIsGoneAreDropped) {
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   EXPECT_EQ(statusTexts.size(), reported);
+}
+
+// The owner's handler writes the send log; when that fails, the failure ends the dialling wait.
+TEST_F(DialUpFixture, AFailingStatusHandlerEndsTheWaitCleanly) {
+  ras.steps = {{RasState::OpenPort}, {RasState::Connected}};
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->OnStatusChange = [](TDialUp*, const QString&) { throw FileError(u"Log voll"_s); };
+  EXPECT_THROW(dialUp->Dial(), FileError);
+  EXPECT_FALSE(dialUp->Connected());
+  dialUp->OnStatusChange = nullptr;
+  dialUp->HangUp();
+  EXPECT_EQ(ras.hungUp.size(), 1);
+  ras.steps = {{RasState::Connected}};
+  dialUp->Dial();  // the next wait works as before
+  EXPECT_TRUE(dialUp->Connected());
 }
