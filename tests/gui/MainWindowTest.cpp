@@ -12,9 +12,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "FakeMapiBridge.h"
 #include "MainWindowFixture.h"
 #include "mainwindow/InfoDialog.h"
 #include "mainwindow/RecipientPage.h"
+#include "mapi/MapiResult.h"
 #include "platform/IniFile.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -249,6 +251,26 @@ class MainWindowTest : public QObject {
     QVERIFY(window.close());
     QCOMPARE(kalmora::IniFile::load(f.programFile(u"Kalmora.ini"_s)).readString(u"Main"_s, u"Fenster"_s, u"?"_s),
              u"0"_s);
+  }
+
+  // Where a mail program offers Simple MAPI, the dispatch choice of the settings file stands.
+  void withSimpleMapiTheSettingsFileChoosesTheDispatch() {
+    MainWindowFixture f;
+    kalmora::test::writeFile(f.programFile(u"Kalmora.ini"_s), "[Versand]\r\nMapi=1\r\nSMTP=0\r\n");
+    MainWindow& window = f.start(std::make_unique<kalmora::test::FakeMapiBridge>());
+    QVERIFY(window.settings().flag(kalmora::Key::Mapi));
+    QVERIFY(!window.settings().flag(kalmora::Key::SMTP));
+    QVERIFY(!command(window, u"mnuOptionen"_s)->isEnabled());
+  }
+
+  void failedMapiLogoffAtTheEndIsReported() {
+    MainWindowFixture f;
+    auto mapi = std::make_unique<kalmora::test::FakeMapiBridge>();
+    mapi->logoffResults = {kalmora::MapiResult::Failure};
+    MainWindow& window = f.start(std::move(mapi));
+    QCOMPARE(window.email().Logon(), kalmora::MapiResult::Success);
+    f.window.reset();
+    QVERIFY(f.prompter.shown.contains(u"error: MAPI Logoff failed."_s));
   }
 
   void handOverQuestionNamesVendrasDatabase_data() {

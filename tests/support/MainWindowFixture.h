@@ -41,8 +41,9 @@ class MainWindowFixture {
   }
 
   // Creates the window and shows it, which runs the start-up sequence.
-  MainWindow& start() {
-    window = std::make_unique<MainWindow>(folders, prompter, shell, clock);
+  // mapi: the desktop's Simple MAPI services, none unless the test brings a fake.
+  MainWindow& start(std::unique_ptr<MapiBridge> mapi = std::make_unique<NoMapiBridge>()) {
+    window = std::make_unique<MainWindow>(folders, prompter, shell, clock, nullptr, std::move(mapi));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("main window not exposed");
     return *window;

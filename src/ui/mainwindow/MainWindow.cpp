@@ -22,8 +22,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 
-MainWindow::MainWindow(WorkingFolders folders, Prompter& prompter, Shell& shell, const Clock& clock, QWidget* parent)
-    : QMainWindow(parent), folders_(std::move(folders)), prompter_(prompter), shell_(shell), clock_(clock) {
+MainWindow::MainWindow(WorkingFolders folders, Prompter& prompter, Shell& shell, const Clock& clock, QWidget* parent,
+                       std::unique_ptr<MapiBridge> mapi)
+    : QMainWindow(parent),
+      folders_(std::move(folders)),
+      prompter_(prompter),
+      shell_(shell),
+      clock_(clock),
+      mapi_(std::move(mapi)),
+      email_(*mapi_) {
   setObjectName(u"frmMain"_s);
   // First of all, so that a failure while the window is built reaches the error window.
   logger_ = std::make_unique<ExceptionLogger>(clock_, folders_.tempDir, this);
@@ -33,7 +40,7 @@ MainWindow::MainWindow(WorkingFolders folders, Prompter& prompter, Shell& shell,
   setStartStates();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { formDestroy(); }
 
 // FormCreate. The working folders come with the window; the table engine needs no set-up of its
 // own; images and help topics are in the resources. A step that fails is reported and the

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "mainwindow/MainActions.h"
+#include "mapi/Email.h"
+#include "mapi/MapiBridge.h"
 #include "settings/Settings.h"
 #include "settings/WorkingFolders.h"
 #include "tablestore/Table.h"
@@ -38,7 +40,9 @@ class MainWindow : public QMainWindow {
  public:
   enum class View { Message, Recipients, Setup };
 
-  MainWindow(WorkingFolders folders, Prompter& prompter, Shell& shell, const Clock& clock, QWidget* parent = nullptr);
+  // mapi: the desktop's Simple MAPI services; none on this platform unless a test brings its own.
+  MainWindow(WorkingFolders folders, Prompter& prompter, Shell& shell, const Clock& clock, QWidget* parent = nullptr,
+             std::unique_ptr<MapiBridge> mapi = std::make_unique<NoMapiBridge>());
   ~MainWindow() override;
 
   const WorkingFolders& folders() const { return folders_; }
@@ -47,6 +51,7 @@ class MainWindow : public QMainWindow {
   const MainActions& actions() const { return actions_; }
   HelpMode& helpMode() const { return *helpMode_; }
   ExceptionLogger& exceptionLogger() const { return *logger_; }
+  TEmail& email() { return email_; }  // Email1, the mail client component
 
   // SideBarButtonClick: the view switch, by the side bar button's caption.
   void sideBarButtonClick(const QString& caption);
@@ -90,6 +95,7 @@ class MainWindow : public QMainWindow {
   void askHandOver();
   void testMapi();
   bool formClose();
+  void formDestroy();
   void writeWindowKeys();
   void quit();  // "&Beenden"
   // MainWindowViews.cpp
@@ -120,6 +126,8 @@ class MainWindow : public QMainWindow {
   Settings settings_;
   tablestore::Table textBlocks_;
   std::unique_ptr<ExceptionLogger> logger_;
+  std::unique_ptr<MapiBridge> mapi_;
+  TEmail email_;
 
   MainActions actions_{};
   SideBar* sideBar_ = nullptr;

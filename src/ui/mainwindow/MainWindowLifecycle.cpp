@@ -8,6 +8,7 @@
 
 #include "diagnostics/CommandBoundary.h"
 #include "diagnostics/ExceptionLogger.h"
+#include "mapi/MapiResult.h"
 #include "help/HelpMode.h"
 #include "mainwindow/HeaderStrip.h"
 #include "mainwindow/MainWindow.h"
@@ -112,6 +113,13 @@ void MainWindow::writeWindowKeys() {
   settings_.setNumber(Key::Fenster,
                       windowState() & Qt::WindowMaximized && !(windowState() & Qt::WindowMinimized) ? 1 : 0);
   settings_.saveWindowKeys(folders_.settingsFile());
+}
+
+// FormDestroy: an open Simple MAPI logon is closed.
+void MainWindow::formDestroy() {
+  runCommand([this] {
+    if (email_.LoggedOn() && email_.Logoff() != MapiResult::Success) prompter_.error(u"MAPI Logoff failed."_s);
+  });
 }
 
 // "&Beenden": closes the group table (none can be open yet) and the window.

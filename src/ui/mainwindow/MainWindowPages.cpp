@@ -68,12 +68,16 @@ void MainWindow::loadSettingsIntoPage() {
 #endif
 }
 
+// Without a Simple MAPI system the MAPI choice is switched off and SMTP dispatch is in force,
+// whatever the settings file says.
 void MainWindow::testMapi() {
+  if (!email_.MapiAvail()) {
 #ifdef KALMORA_SETTINGS_VIEW
-  settingsView_->disableMapi(kNoMapiText);
+    settingsView_->disableMapi(kNoMapiText);
 #else
-  settings_.setFlag(Key::SMTP, true);
+    settings_.setFlag(Key::SMTP, true);
 #endif
+  }
   actions_.optionen->setEnabled(settings_.flag(Key::SMTP));
 }
 
