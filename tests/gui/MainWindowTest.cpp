@@ -46,6 +46,12 @@ const QList<std::pair<QString, QString>> kEnabledWithoutGroup = {
     {u"tbHelp"_s, u"MRS"_s},
 };
 
+// The questions among the boxes shown (the start also shows the settings page's messages about a
+// missing start message, start group and log folder).
+QStringList questions(const kalmora::test::RecordingPrompter& prompter) {
+  return prompter.shown.filter(QRegularExpression(u"^confirm: "_s));
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -289,20 +295,20 @@ class MainWindowTest : public QObject {
     kalmora::test::writeFile(handOver, file);
     f.prompter.answers = {kalmora::Answer::No};
     f.start();
-    QCOMPARE(f.prompter.shown, QStringList{u"confirm: Soll die in Vendra geöffnete Datenbank \""_s + shown +
-                                           u"\" als EmpfängerDatenbank in Kalmora geöffnet werden?"_s});
+    QCOMPARE(questions(f.prompter), QStringList{u"confirm: Soll die in Vendra geöffnete Datenbank \""_s + shown +
+                                                u"\" als EmpfängerDatenbank in Kalmora geöffnet werden?"_s});
     // The file stays as it was, so the question comes again at the next start.
     QCOMPARE(kalmora::test::readFile(handOver), file);
     f.window.reset();
     f.prompter.shown.clear();
     f.start();
-    QCOMPARE(f.prompter.shown.size(), 1);
+    QCOMPARE(questions(f.prompter).size(), 1);
   }
 
   void noHandOverFileAsksNothing() {
     MainWindowFixture f;
     f.start();
-    QVERIFY(f.prompter.shown.isEmpty());
+    QVERIFY(questions(f.prompter).isEmpty());
   }
 
   void beendenClosesTheWindow() {
@@ -344,6 +350,7 @@ class MainWindowTest : public QObject {
     MainWindowFixture f;
     MainWindow& window = f.start();
     f.prompter.answers = {kalmora::Answer(answer)};
+    f.prompter.shown.clear();
     command(window, u"mnuKontakt"_s)->trigger();
     QCOMPARE(f.prompter.shown, QStringList{u"confirm: Wollen Sie eine Mail mit Anregungen, Verbesserungsvorschlägen "
                                            "an morvane:it senden?"_s});

@@ -40,7 +40,12 @@ MainWindow::MainWindow(WorkingFolders folders, Prompter& prompter, Shell& shell,
   setStartStates();
 }
 
-MainWindow::~MainWindow() { formDestroy(); }
+MainWindow::~MainWindow() {
+  formDestroy();
+  // The pages hold on to the settings and the text block table, which are members of the window:
+  // they go first.
+  delete takeCentralWidget();
+}
 
 // FormCreate. The working folders come with the window; the table engine needs no set-up of its
 // own; images and help topics are in the resources. A step that fails is reported and the

@@ -8,11 +8,11 @@
 
 #include "diagnostics/CommandBoundary.h"
 #include "diagnostics/ExceptionLogger.h"
-#include "mapi/MapiResult.h"
 #include "help/HelpMode.h"
 #include "mainwindow/HeaderStrip.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SideBar.h"
+#include "mapi/MapiResult.h"
 #include "platform/ports.h"
 #include "settings/HandOverFile.h"
 #include "textblocks/TextBlocks.h"

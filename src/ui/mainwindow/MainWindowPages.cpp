@@ -25,7 +25,7 @@ namespace kalmora {
 
 namespace {
 
-QWidget* placeholderPage(const QString& name) {
+[[maybe_unused]] QWidget* placeholderPage(const QString& name) {
   auto* page = new QWidget;
   page->setObjectName(name);
   new QVBoxLayout(page);
