@@ -34,6 +34,9 @@ MainWindow::MainWindow(WorkingFolders folders, Prompter& prompter, Shell& shell,
   setObjectName(u"frmMain"_s);
   // First of all, so that a failure while the window is built reaches the error window.
   logger_ = std::make_unique<ExceptionLogger>(clock_, folders_.tempDir, this);
+  // The log's folder is the program's folder from the start, so an error before the first
+  // showing is logged in the same place.
+  logger_->log().logDir = folders_.programDir;
   formCreate();
   buildRegions();
   connectCommands();

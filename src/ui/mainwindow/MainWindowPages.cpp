@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "diagnostics/CommandBoundary.h"
+#include "help/HelpTopics.h"
 #include "mainwindow/ContactMail.h"
 #include "mainwindow/InfoDialog.h"
 #include "mainwindow/MainWindow.h"
@@ -44,6 +45,8 @@ QWidget* MainWindow::createMessagePage() {
   connect(messageView_, &MessageView::attachmentSelectionChanged, this,
           [this](bool any) { actions_.anlagenLschen->setEnabled(any); });
   connect(messageView_, &MessageView::textBlockRequested, this, guarded([this] { insertTextBlock(); }));
+  messageView_->setHelpHandler([this](int topic) { showHelpTopic(topic, this); });
+  messageView_->setTextBlocksAvailable([this] { return textBlocks_.active() && textBlocks_.recordCount() > 0; });
   return messageView_;
 #else
   return placeholderPage(u"tabNachricht"_s);
@@ -54,6 +57,8 @@ QWidget* MainWindow::createSettingsPage() {
 #ifdef KALMORA_SETTINGS_VIEW
   settingsView_ = new SettingsView(settings_, prompter_, shell_, folders_, textBlocks_);
   settingsView_->setObjectName(u"tabSetup"_s);
+  connect(settingsView_, &SettingsView::dispatchModeChanged, this,
+          [this](bool smtp) { actions_.optionen->setEnabled(smtp); });
   return settingsView_;
 #else
   return placeholderPage(u"tabSetup"_s);
