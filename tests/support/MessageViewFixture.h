@@ -11,7 +11,9 @@
 
 #include "MessageViewPrompter.h"
 #include "TestFiles.h"
+#include "message/MessageFile.h"
 #include "messageview/MessageView.h"
+#include "rtf/RtfWriter.h"
 #include "settings/Settings.h"
 #include "settings/WorkingFolders.h"
 
@@ -40,6 +42,20 @@ struct MessageViewFixture {
   }
 
   QString messagePath(const QString& name) const { return folders.messageDir + name; }
+
+  // Writes a message with a plain body as message and body file and opens it, so the view
+  // starts clean (not modified) from this content.
+  void open(const QString& subject, const QString& body, const QStringList& attachments = {}) {
+    Message message;
+    message.subject = subject;
+    message.attachments = attachments;
+    QTextDocument document;
+    document.setPlainText(body);
+    message.bodyRtf = RtfWriter::write(document);
+    const QString path = messagePath(QStringLiteral("Vorlage.kbr"));
+    MessageFile::save(path, message);
+    view.openMessageFile(path);
+  }
 };
 
 // Types text key by key; a character without a key of its own (ü, ß) comes as the text of a key
