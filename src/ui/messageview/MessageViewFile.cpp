@@ -37,8 +37,6 @@ namespace {
 const QString kFilter = u"Kalmora Nachricht (*.kbr)|*.kbr"_s;
 const QString kExtension = u"kbr"_s;
 
-bool startsAsRtf(const QByteArray& bytes) { return bytes.trimmed().startsWith("{\\rtf"); }
-
 }  // namespace
 
 void MessageView::showNamedStatus(const QString& path) { setStatus(u"Nachricht: "_s + QFileInfo(path).fileName()); }
@@ -55,9 +53,9 @@ void MessageView::clearBody() {
 
 void MessageView::loadBody(const QByteArray& rtf) {
   TrackingPause pause(*this);
-  if (startsAsRtf(rtf)) {
+  try {
     RtfReader::read(rtf, *body_->document());
-  } else {
+  } catch (const FormatError&) {
     // A body file that is no RTF is shown as its text, as the rich-text control reads it.
     body_->setPlainText(textfile::decode(rtf));
     applyDefaultBodyFormat(*body_->document());
