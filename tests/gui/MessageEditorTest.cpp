@@ -77,6 +77,16 @@ class MessageEditorTest : public QObject {
     QCOMPARE(f.prompter.shown.size(), 2);
   }
 
+  void pastedLineBreaksBecomeBlanksInTheSubject() {
+    MessageViewFixture f;
+    QApplication::clipboard()->setText(u"Angebot\r\nfür\nSie"_s);
+    f.view.subjectField()->paste();
+    QCOMPARE(f.view.subjectField()->text(), u"Angebot für Sie"_s);
+    QCOMPARE(f.view.subjectField()->cursorPosition(), 15);
+    f.prompter.saveAnswers = {f.messagePath(u"Einzeilig.kbr"_s)};
+    QVERIFY(f.view.saveMessage());  // would be refused with a line break in the subject
+  }
+
   void mergeFieldGoesWhereTheFocusWas_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("subject");

@@ -17,8 +17,19 @@ SubjectField::SubjectField(Prompter& prompter, QWidget* parent) : QLineEdit(pare
   setObjectName(u"txtBetreff"_s);
   setMaxLength(kMaxLength);
   // The limit follows a longer loaded subject down as it is shortened, never below 63.
-  connect(this, &QLineEdit::textChanged, this,
-          [this](const QString& text) { setMaxLength(std::max<int>(kMaxLength, int(text.size()))); });
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+    // The subject is one line: pasted line breaks become blanks, since the message file holds
+    // the subject in one line and could not store them.
+    if (text.contains(u'\r') || text.contains(u'\n')) {
+      const int position = cursorPosition();
+      QString line = text;
+      line.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+      setText(line);
+      setCursorPosition(std::min<int>(position, int(line.size())));
+      return;
+    }
+    setMaxLength(std::max<int>(kMaxLength, int(text.size())));
+  });
 }
 
 void SubjectField::setSubject(const QString& text) {
