@@ -259,6 +259,8 @@ class MessageEditorTest : public QObject {
   void formatCommandsActOnTheSelection() {
     MessageViewFixture f;
     QVERIFY(f.show());
+    // Before the first New the body writes in 11 points, which the size list does not offer.
+    QCOMPARE(control<QComboBox>(f.view, u"cbxSize"_s)->currentText(), QString());
     QVERIFY(f.view.newMessage());
     QTextEdit* body = f.view.bodyEditor();
     body->setPlainText(u"eins zwei\ndrei"_s);

@@ -203,6 +203,8 @@ class MessageViewTest : public QObject {
     QCOMPARE(captions(list), QStringList({u"Preisliste.pdf"_s, u"Anfahrt.doc"_s}));
     QCOMPARE(f.view.message().attachments, QStringList({u"C:\\Daten\\Preisliste.pdf"_s, u"C:\\Daten\\Anfahrt.doc"_s}));
     QVERIFY(!list->isHidden());
+    QVERIFY(!f.view.findChild<QSplitter*>(u"splAttachments"_s)->handle(1)->isHidden());
+    QCOMPARE(list->height(), 48);
     QVERIFY(!f.view.message().isModified());
 
     const QString added = f.folder.path(u"Anfahrt plan.png"_s);
@@ -247,6 +249,7 @@ class MessageViewTest : public QObject {
     f.view.removeSelectedAttachments();
     QCOMPARE(list->count(), 0);
     QVERIFY(list->isHidden());
+    QVERIFY(f.view.findChild<QSplitter*>(u"splAttachments"_s)->handle(1)->isHidden());
     QVERIFY(f.view.message().subjectModified);
     QVERIFY(!f.view.hasSelectedAttachment());
   }

@@ -72,6 +72,7 @@ FormatBar::FormatBar(QTextEdit& editor, QWidget* parent) : QWidget(parent), edit
   font_->setMinimumContentsLength(16);
   size_ = makeCombo(this, u"cbxSize"_s, u"Schriftgröße"_s);
   size_->addItems({u"8"_s, u"10"_s, u"12"_s, u"14"_s, u"18"_s, u"24"_s, u"36"_s});
+  size_->setCurrentIndex(-1);  // the editor's first size (11) is not in the list
   color_ = makeCombo(this, u"cbxColor"_s, u"Schriftfarbe"_s);
   for (const NamedColor& named : namedColors()) color_->addItem(swatch(named.color), named.name);
   layout->addWidget(font_);

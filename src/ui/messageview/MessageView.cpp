@@ -120,7 +120,8 @@ void MessageView::updateFormatBarVisibility() {
 
 void MessageView::showAttachments(bool visible) {
   const bool wasVisible = !attachments_->isHidden();
-  attachments_->setVisible(visible);  // the splitter hides its handle with the list
+  attachments_->setVisible(visible);
+  splitter_->refresh();  // shows or hides the handle with the list now, not at the next layout pass
   if (visible && !wasVisible) {
     const int total = splitter_->height();
     splitter_->setSizes({std::max(total - AttachmentList::kHeight, 1), AttachmentList::kHeight});
