@@ -181,8 +181,13 @@ class MessageViewTest : public QObject {
     f.view.subjectField()->setText(u"Betreff"_s);
     QVERIFY(f.view.message().subjectModified);
 
+    f.view.openMessageDialog();  // cancelled: the message stays as it is
+    QCOMPARE(f.view.subjectField()->text(), u"Betreff"_s);
+    QVERIFY(f.view.message().isModified());
+
     const QString path = writeMessage(f, u"Gruss.kbr"_s, "Gru\xdf\r\n0\r\n[Main]\r\n");
-    f.view.openMessageFile(path);  // replaces a modified message without asking
+    f.prompter.openAnswers = {path};
+    f.view.openMessageDialog();  // replaces a modified message without asking
     QCOMPARE(f.prompter.shown, QStringList());
     QVERIFY(!f.view.message().isModified());
     QCOMPARE(f.view.subjectField()->text(), u"Gruß"_s);
