@@ -263,6 +263,11 @@ class MessageEditorTest : public QObject {
     QCOMPARE(control<QComboBox>(f.view, u"cbxSize"_s)->currentText(), QString());
     QVERIFY(f.view.newMessage());
     QTextEdit* body = f.view.bodyEditor();
+    // At the typing position the button sets the format of what is typed next.
+    control(f.view, u"sbFett"_s)->click();
+    QVERIFY(isDown(f.view, u"sbFett"_s));
+    control(f.view, u"sbFett"_s)->click();
+    QVERIFY(!isDown(f.view, u"sbFett"_s));
     body->setPlainText(u"eins zwei\ndrei"_s);
     QVERIFY(selectText(body, u"zwei"_s));
     control(f.view, u"sbFett"_s)->click();
@@ -318,6 +323,24 @@ class MessageEditorTest : public QObject {
     QCOMPARE(down, QStringList{u"sbLinks"_s});
     QCOMPARE(control<QComboBox>(f.view, u"cbxSize"_s)->currentText(), u"12"_s);
     QCOMPARE(control<QComboBox>(f.view, u"cbxFont"_s)->currentText(), u"Times New Roman"_s);
+  }
+
+  void bodyReplacedWholeAfterATypingFormatChange() {
+    // The editor reports the format change of a replaced text before its cursor has a document
+    // again; the format bar must wait for the next report (this crashed).
+    MessageViewFixture f;
+    QVERIFY(f.show());
+    control(f.view, u"sbKursiv"_s)->click();
+    f.view.bodyEditor()->setPlainText(u"neu"_s);  // the editor keeps the typing format for it
+    QCOMPARE(isDown(f.view, u"sbKursiv"_s), f.view.bodyEditor()->currentCharFormat().fontItalic());
+    const QString path = f.messagePath(u"Text.kbr"_s);
+    kalmora::test::writeFile(path, "Text\r\n0\r\n");
+    kalmora::test::writeFile(kalmora::MessageFile::bodyPath(path), "kein RTF");
+    control(f.view, u"sbKursiv"_s)->click();
+    f.view.openMessageFile(path);  // a body file that is no RTF opens as text, in the default format
+    QCOMPARE(f.view.bodyEditor()->toPlainText(), u"kein RTF"_s);
+    QVERIFY(!isDown(f.view, u"sbKursiv"_s));
+    QVERIFY(!f.view.bodyEditor()->currentCharFormat().fontItalic());
   }
 
   void formatBarShowsOnlyForHtmlMailsOverSmtp() {

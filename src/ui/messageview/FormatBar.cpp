@@ -140,7 +140,11 @@ QToolButton* FormatBar::addToggle(const QString& name, const QString& hint, cons
 }
 
 void FormatBar::sync() {
-  const SelectionFormat format = SelectionFormat::of(editor_.textCursor());
+  // While the editor replaces its whole text it reports format changes with a cursor that has
+  // no document yet; the next report comes with the new text.
+  const QTextCursor cursor = editor_.textCursor();
+  if (cursor.isNull()) return;
+  const SelectionFormat format = SelectionFormat::of(cursor);
   bold_->setChecked(format.bold);
   italic_->setChecked(format.italic);
   underline_->setChecked(format.underline);
@@ -149,7 +153,7 @@ void FormatBar::sync() {
                                         : left_)
       ->setChecked(true);
   bullet_->setChecked(format.bullets);
-  hyperlink_->setEnabled(editor_.textCursor().hasSelection());
+  hyperlink_->setEnabled(cursor.hasSelection());
 
   int colorIndex = -1;
   if (format.color) {

@@ -49,6 +49,7 @@ bool isBulletStyle(QTextListFormat::Style style) {
 }  // namespace
 
 SelectionFormat SelectionFormat::of(const QTextCursor& cursor) {
+  if (cursor.isNull()) return {};
   const QFont base = cursor.document()->defaultFont();
   const auto font = [&base](const QTextCharFormat& format) { return format.font().resolve(base); };
   const QList<QTextCharFormat> formats = selectedFormats(cursor);

@@ -9,7 +9,8 @@ namespace kalmora {
 
 // The character and paragraph format of a selection as the format bar shows it: a style counts
 // when every character of the selection has it; font, size and colour are known only when the
-// whole selection shares them. Without a selection it is the format at the typing position.
+// whole selection shares them. Without a selection it is the format at the typing position; a
+// cursor without a document gives the plain default.
 struct SelectionFormat {
   bool bold = false;
   bool italic = false;
