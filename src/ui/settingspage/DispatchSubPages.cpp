@@ -106,12 +106,18 @@ QWidget* buildOptionsPage(SettingsControls& c, QWidget* parent) {
   c.cbxReportLevel = makeComboBox(u"cbxReportLevel"_s, itemsOf(reportLevelItems()), 144, page);
   auto* pause = new QHBoxLayout;
   pause->addLayout(makeUnitRow(u"Pause nach je"_s, c.txtIntervall, u"Mails"_s));
+  pause->addSpacing(6);
   pause->addLayout(makeUnitRow(u"für"_s, c.txtPause, u"Sekunde(n)"_s));
-  auto* form = new QFormLayout;
-  form->addRow(u"Log-File Report-Level:"_s, c.cbxReportLevel);
+  pause->addStretch();
+  auto* level = new QHBoxLayout;
+  auto* levelLabel = new QLabel(u"Log-File Report-Level:"_s, page);
+  levelLabel->setBuddy(c.cbxReportLevel);
+  level->addWidget(levelLabel);
+  level->addWidget(c.cbxReportLevel);
+  level->addStretch();
   auto* layout = new QVBoxLayout(page);
   layout->addLayout(pause);
-  layout->addLayout(form);
+  layout->addLayout(level);
   layout->addStretch();
   return page;
 }
@@ -134,7 +140,9 @@ QWidget* buildPopPage(SettingsControls& c, QWidget* parent) {
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(c.ckbPBR);
   layout->addLayout(form);
-  layout->addLayout(makeUnitRow(u"SMTP-Versand startet nach"_s, c.txtPopPause, u"Sekunde(n)"_s));
+  QLayout* wait = makeUnitRow(u"SMTP-Versand startet nach"_s, c.txtPopPause, u"Sekunde(n)"_s);
+  static_cast<QHBoxLayout*>(wait)->addStretch();
+  layout->addLayout(wait);
   layout->addStretch();
   return page;
 }

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -66,18 +67,26 @@ QWidget* buildDispatchTab(SettingsControls& c, QWidget* parent) {
   c.smtpPages->addTab(buildPopPage(c, c.smtpPages), u"POP"_s);
   c.smtpPages->addTab(buildProxyPage(c, c.smtpPages), u"Proxy"_s);
 
+  // What belongs to a choice stands indented under its radio button.
+  const int indent = c.rbMapi->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 8;
   auto* mapiRow = new QHBoxLayout;
   mapiRow->addWidget(c.rgMapiMethode);
   mapiRow->addWidget(c.ckbAltMapi, 0, Qt::AlignTop);
   mapiRow->addStretch();
+  auto* mapiBlock = new QVBoxLayout;
+  mapiBlock->setContentsMargins(indent, 0, 0, 0);
+  mapiBlock->addWidget(c.lblMapiNote);
+  mapiBlock->addLayout(mapiRow);
+  auto* smtpBlock = new QVBoxLayout;
+  smtpBlock->setContentsMargins(indent, 0, 0, 0);
+  smtpBlock->addWidget(c.lblSmtpNote);
 
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(c.rbMapi);
-  layout->addWidget(c.lblMapiNote);
-  layout->addLayout(mapiRow);
+  layout->addLayout(mapiBlock);
   layout->addSpacing(8);
   layout->addWidget(c.rbSmtp);
-  layout->addWidget(c.lblSmtpNote);
+  layout->addLayout(smtpBlock);
   layout->addWidget(c.smtpPages, 1);
   return page;
 }

@@ -43,11 +43,13 @@ QLayout* makeUnitRow(const QString& before, QLineEdit* field, const QString& aft
   auto* row = new QHBoxLayout;
   auto* label = new QLabel(before, field->parentWidget());
   label->setBuddy(field);
-  row->addWidget(label);
+  auto* unit = new QLabel(after, field->parentWidget());
+  label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  unit->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   field->setMaximumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+  row->addWidget(label);
   row->addWidget(field);
-  row->addWidget(new QLabel(after, field->parentWidget()));
-  row->addStretch();
+  row->addWidget(unit);
   return row;
 }
 

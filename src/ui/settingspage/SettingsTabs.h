@@ -32,7 +32,7 @@ QLineEdit* makeLineEdit(const QString& name, int helpNumber, QWidget* parent);
 QCheckBox* makeCheckBox(const QString& name, const QString& caption, int helpNumber, QWidget* parent);
 QComboBox* makeComboBox(const QString& name, const QStringList& items, int helpNumber, QWidget* parent);
 QLabel* makeNote(const QString& text, QWidget* parent);
-// A row "caption field unit" such as "Pause nach je [500] Mails".
+// A row "caption field unit" such as "Pause nach je [500] Mails", without a stretch of its own.
 QLayout* makeUnitRow(const QString& before, QLineEdit* field, const QString& after);
 
 }  // namespace kalmora
