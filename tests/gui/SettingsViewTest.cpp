@@ -105,6 +105,40 @@ class SettingsViewTest : public QObject {
     QVERIFY(kalmora::test::readFile(page.folders.settingsFile()).contains("Weg.kbr"));
   }
 
+  // The dial-up entries fill the connection list before the file chooses one by position; a
+  // position beyond the list leaves it without a choice.
+  void theConnectionListTakesTheDialUpEntries_data() {
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no key: the first") << QString() << u"T-Online"_s;
+    QTest::newRow("second") << u"Service=1\r\n"_s << u"Arcor"_s;
+    QTest::newRow("beyond the list") << u"Service=5\r\n"_s << QString();
+  }
+  void theConnectionListTakesTheDialUpEntries() {
+    QFETCH(QString, service);
+    QFETCH(QString, shown);
+    Page page;
+    page.settings.setDialUpEntries({u"T-Online"_s, u"Arcor"_s});
+    page.writeSettings(page.existingStartFiles() + u"[Versand]\r\n"_s + service);
+    page.view->loadSettings();
+    auto* connections = page.child<QComboBox>(u"cbxService"_s);
+    QCOMPARE(connections->count(), 2);
+    QCOMPARE(connections->currentText(), shown);
+    connections->setCurrentIndex(1);
+    QCOMPARE(page.settings.number(Key::Service), 1);
+  }
+
+  // A stored password longer than the format allows is refused with a warning and left empty.
+  void anOverlongStoredPasswordIsRefused() {
+    Page page;
+    page.writeSettings(page.existingStartFiles() + u"[Versand]\r\nTyp="_s + QString(300, u'x') + u"\r\n"_s);
+    page.view->loadSettings();
+    QCOMPARE(page.prompter.shown.size(), 1);
+    QVERIFY(page.prompter.shown[0].startsWith(u"warning: "_s));
+    QVERIFY(page.prompter.shown[0].contains(u"254"_s));
+    QCOMPARE(page.text(u"txtPasswort"_s), QString());
+  }
+
   void dispatchModeFollowsTheFile_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("mapi");

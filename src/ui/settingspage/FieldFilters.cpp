@@ -18,8 +18,10 @@ void DigitsOnlyFilter::attach(QLineEdit* edit) { edit->installEventFilter(this);
 bool DigitsOnlyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
-  // Shortcuts (Ctrl+V pastes, Ctrl+A selects) are no typed characters.
-  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  // Shortcuts (Ctrl+V pastes, Ctrl+A selects) are no typed characters; Ctrl+Alt is AltGr, which types.
+  const Qt::KeyboardModifiers modifiers = key->modifiers();
+  const bool altGr = (modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier);
+  if (!altGr && (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
   const QString text = key->text();
   if (text.isEmpty()) return false;  // arrows, Home, End, function keys
   for (const QChar c : text) {

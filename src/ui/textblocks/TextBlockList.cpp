@@ -52,7 +52,6 @@ TextBlockList::TextBlockList(tablestore::Table& table, Prompter& prompter, QWidg
   connect(add, &QPushButton::clicked, this, guarded([this] { addTextBlock(); }));
   connect(edit, &QPushButton::clicked, this, guarded([this] { editTextBlock(); }));
   connect(remove, &QPushButton::clicked, this, guarded([this] { deleteTextBlock(); }));
-  connect(list_, &QTableView::doubleClicked, this, guarded([this] { editTextBlock(); }));
 
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(add);
