@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "SettingsPageFixture.h"
@@ -106,6 +107,29 @@ class SettingsControlsTest : public QObject {
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(edit, &out);
     QCOMPARE(page.prompter.shown, QStringList{});
+  }
+
+  // Leaving the page as a whole (another view is chosen) reports the address but does not pull
+  // the focus into the hidden field.
+  void aHiddenPageKeepsNoFocus() {
+    Page page;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* elsewhere = new QLineEdit(&window);
+    layout->addWidget(elsewhere);
+    page.view->setParent(&window);
+    // The page belongs to the fixture; the window must not delete it.
+    const auto detach = qScopeGuard([&] { page.view->setParent(nullptr); });
+    layout->addWidget(page.view.get());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* edit = page.child<QLineEdit>(u"txtUserMail"_s);
+    edit->setFocus(Qt::MouseFocusReason);
+    typeText(edit, u"halb@"_s);
+    page.view->hide();
+    QCOMPARE(page.prompter.shown.size(), 1);
+    QVERIFY(QApplication::focusWidget() != edit);
   }
 
   void browseButtonsFillTheStartFields() {

@@ -59,7 +59,8 @@ void AddressFieldCheck::check(QLineEdit* edit) {
   const auto done = qScopeGuard([this] { checking_ = false; });
   if (!(edit->property("keepEmpty").toBool() && edit->text().isEmpty())) {
     if (beforeRefocus) beforeRefocus(edit);
-    edit->setFocus(Qt::OtherFocusReason);
+    // A page that was put away keeps its field: typing must never go into a hidden field.
+    if (edit->isVisible()) edit->setFocus(Qt::OtherFocusReason);
   }
   prompter_.error(u"Ungültige E-Mail-Adresse! "_s + EmailErrorText(code));
 }
