@@ -426,6 +426,13 @@ class MessageViewTest : public QObject {
     QVERIFY(!f.view.message().isModified());
     QVERIFY(f.view.newMessage());
     QCOMPARE(f.view.message().attributes, chosen);
+    // Closed with Escape: what was chosen stays too.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      dialog.findChild<QGroupBox*>(u"rgVertraulichkeit"_s)->findChildren<QRadioButton*>().at(3)->click();
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    f.view.showAttributes();
+    QCOMPARE(f.view.message().attributes.sensitivity, 3);
 
     // Values without an item, from a damaged file, choose "Normal".
     const QString path =
