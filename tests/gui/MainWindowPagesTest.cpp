@@ -1,0 +1,205 @@
+// The message and settings pages inside the main window: the start message, the save question at
+// shutdown, text blocks, the attachment command's enabling, the Save command by view, help mode
+// on the pages' controls, and a start-up step that fails.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include "FakeMapiBridge.h"
+#include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+#include "diagnostics/ErrorForm.h"
+#include "help/HelpMode.h"
+#include "help/HelpPopup.h"
+#include "messageview/MessageView.h"
+#include "platform/Cp1252.h"
+#include "platform/IniFile.h"
+#include "textblocks/TextBlockPicker.h"
+#include "textblocks/TextBlocks.h"
+
+using namespace Qt::Literals::StringLiterals;
+using kalmora::MainWindow;
+using kalmora::test::MainWindowFixture;
+
+namespace {
+
+QAction* command(MainWindow& window, const QString& name) { return window.findChild<QAction*>(name); }
+
+// The example offer (two attachments) as the start message of the program folder.
+QString useStartMessage(MainWindowFixture& f, const QByteArray& extraSettings = {}) {
+  const QString message = f.folders.messageDir + u"Angebot.kbr"_s;
+  QFile::copy(kalmora::test::testData(u"messages/Angebot.kbr"_s), message);
+  QFile::copy(kalmora::test::testData(u"messages/Angebot.kxr"_s), f.folders.messageDir + u"Angebot.kxr"_s);
+  kalmora::test::writeFile(f.programFile(u"Kalmora.ini"_s),
+                           "[Programm]\r\nStartNachricht=" + message.toUtf8() + "\r\n" + extraSettings);
+  return message;
+}
+
+QString firstLine(const QString& path) {
+  const QByteArray bytes = kalmora::test::readFile(path);
+  return kalmora::cp1252::decode(bytes.left(bytes.indexOf('\r')));
+}
+
+kalmora::HelpPopup* shownPopup() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* popup = qobject_cast<kalmora::HelpPopup*>(w); popup && popup->isVisible()) return popup;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class MainWindowPagesTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void startMessageIsOpenedAndNamedInTheStatusBar() {
+    MainWindowFixture f;
+    useStartMessage(f);
+    MainWindow& window = f.start();
+    QCOMPARE(window.messageView()->subjectField()->text(), u"Angebot für [Name]"_s);
+    QCOMPARE(window.statusPanel(1)->text(), u"Nachricht: Angebot.kbr"_s);
+  }
+
+  // Yes saves, No discards; closing the question keeps the program running with the message.
+  void saveQuestionAtShutdown_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("Ja") << int(kalmora::Answer::Yes) << true << u"Angebot für [Name] neu"_s;
+    QTest::newRow("Nein") << int(kalmora::Answer::No) << true << u"Angebot für [Name]"_s;
+    QTest::newRow("geschlossen") << int(kalmora::Answer::Closed) << false << u"Angebot für [Name]"_s;
+  }
+
+  void saveQuestionAtShutdown() {
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(QString, saved);
+    MainWindowFixture f;
+    const QString message = useStartMessage(f);
+    MainWindow& window = f.start();
+    QLineEdit* subject = window.messageView()->subjectField();
+    subject->setFocus();
+    subject->end(false);
+    QTest::keyClicks(subject, u" neu"_s);
+    f.prompter.shown.clear();
+    f.prompter.answers = {kalmora::Answer(answer)};
+    QCOMPARE(window.close(), closes);
+    QCOMPARE(f.prompter.shown.filter(u"confirm: "_s).size(), 1);
+    QCOMPARE(firstLine(message), saved);
+    QCOMPARE(window.isVisible(), !closes);
+    if (!closes) {
+      QCOMPARE(subject->text(), u"Angebot für [Name] neu"_s);
+      // The text blocks stay usable in the window that stays open.
+      QVERIFY(window.textBlocks().active());
+    }
+  }
+
+  void removeAttachmentFollowsTheSelection() {
+    MainWindowFixture f;
+    useStartMessage(f);
+    MainWindow& window = f.start();
+    auto* list = window.findChild<QListWidget*>(u"lvAttachments"_s);
+    QCOMPARE(list->count(), 2);
+    QVERIFY(!command(window, u"mnuAnlagenLschen"_s)->isEnabled());
+    list->item(0)->setSelected(true);
+    QVERIFY(command(window, u"mnuAnlagenLschen"_s)->isEnabled());
+    command(window, u"mnuAnlagenLschen"_s)->trigger();
+    QCOMPARE(list->count(), 1);
+    QVERIFY(!command(window, u"mnuAnlagenLschen"_s)->isEnabled());
+  }
+
+  void textBlockIsInsertedIntoTheBody() {
+    MainWindowFixture f;
+    {
+      kalmora::tablestore::Table table;
+      kalmora::textblocks::OpenTextBlocks(table, f.folders.programDir);
+      table.append();
+      table.field(kalmora::textblocks::kFieldName).setAsString(u"Gruß"_s);
+      table.field(kalmora::textblocks::kFieldBaustein).setAsString(u"Mit freundlichen Grüßen"_s);
+      table.post();
+    }
+    MainWindow& window = f.start();
+    kalmora::test::answerNextModal<kalmora::TextBlockPickerDialog>(
+        [](kalmora::TextBlockPickerDialog* picker) { picker->accept(); });
+    QTest::keyClick(window.messageView()->bodyEditor(), Qt::Key_F3);
+    QVERIFY(window.messageView()->bodyEditor()->toPlainText().contains(u"Mit freundlichen Grüßen"_s));
+  }
+
+  // "Speichern" stores the settings in the Setup view.
+  void saveInTheSetupViewStoresTheSettings() {
+    MainWindowFixture f;
+    MainWindow& window = f.start();
+    window.sideBarButtonClick(u"Setup"_s);
+    window.settings().setText(kalmora::Key::Name, u"Anna Berg"_s);
+    f.prompter.shown.clear();
+    command(window, u"mnuSpeichern"_s)->trigger();
+    QCOMPARE(f.prompter.shown, QStringList{u"information: Setup-Einstellungen wurden gespeichert."_s});
+    QCOMPARE(kalmora::IniFile::load(f.programFile(u"Kalmora.ini"_s)).readString(u"User"_s, u"Name"_s, {}),
+             u"Anna Berg"_s);
+  }
+
+  // With a mail program offering Simple MAPI the dispatch choice enables "Attribute".
+  void dispatchChoiceEnablesTheAttributes() {
+    MainWindowFixture f;
+    MainWindow& window = f.start(std::make_unique<kalmora::test::FakeMapiBridge>());
+    window.sideBarButtonClick(u"Setup"_s);
+    QVERIFY(command(window, u"mnuOptionen"_s)->isEnabled());
+    window.settings().setFlag(kalmora::Key::Mapi, true);
+    QVERIFY(!command(window, u"mnuOptionen"_s)->isEnabled());
+    window.settings().setFlag(kalmora::Key::SMTP, true);
+    QVERIFY(command(window, u"mnuOptionen"_s)->isEnabled());
+  }
+
+  void helpModeOnThePagesControls_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("topic");
+    QTest::newRow("subject field") << u"Nachricht"_s << u"txtBetreff"_s << 100;
+    QTest::newRow("sender name") << u"Setup"_s << u"txtUserName"_s << 106;
+  }
+
+  void helpModeOnThePagesControls() {
+    QFETCH(QString, view);
+    QFETCH(QString, control);
+    QFETCH(int, topic);
+    MainWindowFixture f;
+    MainWindow& window = f.start();
+    window.sideBarButtonClick(view);
+    QTest::mouseClick(window.findChild<QToolButton*>(u"tbHelp"_s), Qt::LeftButton);
+    auto* target = window.findChild<QWidget*>(control);
+    QVERIFY(target && target->isVisible());
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(3, 3));
+    QTRY_VERIFY(shownPopup());
+    QCOMPARE(shownPopup()->topic(), topic);
+    shownPopup()->close();
+  }
+
+  // A start message that cannot be read ends the start-up at that step: the error is shown and
+  // logged, and neither the hand-over question nor the Simple MAPI test follows.
+  void failingStartMessageEndsTheStartUp() {
+    MainWindowFixture f;
+    const QString message = f.folders.messageDir + u"Kaputt.kbr"_s;
+    kalmora::test::writeFile(message, "Betreff\r\nkeine Zahl\r\n");
+    kalmora::test::writeFile(f.folders.messageDir + u"Kaputt.kxr"_s, "{\\rtf1 Text}");
+    kalmora::test::writeFile(f.programFile(u"Kalmora.ini"_s),
+                             "[Versand]\r\nMapi=1\r\nSMTP=0\r\n[Programm]\r\n"
+                             "StartNachricht=" +
+                                 message.toUtf8() + "\r\n");
+    kalmora::test::writeFile(f.folders.tempDir + u"VDprm.tmp"_s, "[Main]\r\nDes=Kunden\r\n");
+    kalmora::test::answerNextModal<kalmora::ErrorForm>([](kalmora::ErrorForm* form) { form->accept(); });
+    MainWindow& window = f.start();
+    QVERIFY(f.prompter.shown.filter(u"confirm: "_s).isEmpty());
+    QVERIFY(window.settings().flag(kalmora::Key::Mapi));
+    QVERIFY(QFileInfo::exists(f.programFile(u"errors.log"_s)));
+    QVERIFY(window.isVisible());
+  }
+};
+
+QTEST_MAIN(MainWindowPagesTest)
+#include "MainWindowPagesTest.moc"
