@@ -1,12 +1,15 @@
 // kalmora-screenshots PROGRAMMORDNER ZIELORDNER
 // Shows the program's window on a prepared program folder and saves pictures of its views and
 // dialogs as PNG files, so that the look can be reviewed without a desktop (tools/screenshots).
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -16,9 +19,11 @@
 #include "help/HelpWindow.h"
 #include "mainwindow/InfoDialog.h"
 #include "mainwindow/MainWindow.h"
+#include "messageview/MessageView.h"
 #include "platform/DesktopShell.h"
 #include "platform/WidgetPrompter.h"
 #include "platform/ports.h"
+#include "textblocks/TextBlocks.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -73,12 +78,28 @@ int main(int argc, char* argv[]) {
   QDir().mkpath(target);
   QTemporaryDir temp;
 
+  const QString programDir = QString::fromLocal8Bit(argv[1]);
+  {
+    // Two text blocks for the picker, when the folder has none yet.
+    kalmora::tablestore::Table blocks;
+    kalmora::textblocks::OpenTextBlocks(blocks, programDir);
+    if (blocks.recordCount() == 0) {
+      for (const auto& [name, text] : {std::pair{u"Gruß"_s, u"Mit freundlichen Grüßen\r\nIhr Kalmora-Team"_s},
+                                       std::pair{u"Hinweis Abmeldung"_s,
+                                                 u"Sie möchten keine Mails mehr? Antworten "
+                                                 "Sie einfach mit „Abmelden“."_s}}) {
+        blocks.append();
+        blocks.field(kalmora::textblocks::kFieldName).setAsString(name);
+        blocks.field(kalmora::textblocks::kFieldBaustein).setAsString(text);
+        blocks.post();
+      }
+    }
+  }
   kalmora::WidgetPrompter prompter;
   kalmora::DesktopShell shell;
   kalmora::SystemClock clock;
   answerMessageBoxes();
-  kalmora::MainWindow window(kalmora::WorkingFolders::forProgram(QString::fromLocal8Bit(argv[1]), temp.path()),
-                             prompter, shell, clock);
+  kalmora::MainWindow window(kalmora::WorkingFolders::forProgram(programDir, temp.path()), prompter, shell, clock);
   prompter.setParent(&window);
   window.resize(1000, 700);
   window.show();
@@ -91,15 +112,25 @@ int main(int argc, char* argv[]) {
   save(&window, u"3-setup"_s);
   window.sideBarButtonClick(u"Nachricht"_s);
 
+  kalmora::MessageView* message = window.messageView();
+  saveModal([&] { message->showAttributes(); }, u"4-attribute"_s);
+  // The hyperlink dialog over a selected word of the body.
+  QTextCursor cursor = message->bodyEditor()->textCursor();
+  cursor.movePosition(QTextCursor::Start);
+  cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+  message->bodyEditor()->setTextCursor(cursor);
+  saveModal([&] { message->createHyperlink(); }, u"5-hyperlink"_s);
+  saveModal([&] { window.findChild<QAction*>(u"mnuSignatur"_s)->trigger(); }, u"6-textbausteine"_s);
+
   kalmora::InfoDialog about(shell, &window);
-  saveModal([&] { about.exec(); }, u"4-info"_s);
+  saveModal([&] { about.exec(); }, u"7-info"_s);
 
   kalmora::ErrorForm error(u"FileError"_s, u"nach /nur-lesen/Kalmora.ini kann nicht geschrieben werden"_s, &window);
-  saveModal([&] { error.exec(); }, u"5-fehlerfenster"_s);
+  saveModal([&] { error.exec(); }, u"8-fehlerfenster"_s);
 
   kalmora::showHelpTopic(100, &window);
   if (auto* help = window.findChild<kalmora::HelpWindow*>()) {
-    save(help, u"6-hilfe"_s);
+    save(help, u"9-hilfe"_s);
     help->close();
   }
   return 0;
