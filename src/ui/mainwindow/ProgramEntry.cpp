@@ -1,6 +1,7 @@
 #include "mainwindow/ProgramEntry.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -52,8 +53,8 @@ int runProgram(const WorkingFolders& folders, const std::function<void(MainWindo
   splash->show();
   QApplication::processEvents();
 
-  // 3.-4. The application's title and the windows that live for the whole run: the main window,
-  // which holds the message view with its attributes dialog.
+  // 3.-4. The application's title and the windows that live for the whole run: the main window
+  // (whose message view holds the attributes dialog) and the send status window.
   QApplication::setApplicationName(u"Kalmora"_s);
   QApplication::setApplicationDisplayName(u"Kalmora"_s);
   WidgetPrompter prompter;
@@ -61,6 +62,10 @@ int runProgram(const WorkingFolders& folders, const std::function<void(MainWindo
   SystemClock clock;
   MainWindow window(folders, prompter, shell, clock);
   prompter.setParent(&window);
+  // The send status window stands ready, hidden, until a dispatch run shows it.
+  QDialog status(&window);
+  status.setObjectName(u"frmStatus"_s);
+  status.setWindowTitle(u"Versand-Status"_s);
 
   // 5.-6. The window comes, the splash goes. The splash waits for a window that is on its way to
   // the screen, so the window is shown first: the other way round it would wait a second for
