@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <functional>
 
 #include "diagnostics/ErrorForm.h"
+#include "help/HelpPopup.h"
 #include "help/HelpTopics.h"
 #include "help/HelpWindow.h"
 #include "mainwindow/InfoDialog.h"
@@ -127,6 +129,14 @@ int main(int argc, char* argv[]) {
 
   kalmora::ErrorForm error(u"FileError"_s, u"nach /nur-lesen/Kalmora.ini kann nicht geschrieben werden"_s, &window);
   saveModal([&] { error.exec(); }, u"8-fehlerfenster"_s);
+
+  // Help mode's pop-up for the subject field.
+  QWidget* subject = message->subjectField();
+  kalmora::showHelpPopup(100, &window, subject->mapToGlobal(QPoint(20, subject->height())));
+  if (auto* popup = window.findChild<kalmora::HelpPopup*>()) {
+    save(popup, u"10-hilfe-popup"_s);
+    popup->close();
+  }
 
   kalmora::showHelpTopic(100, &window);
   if (auto* help = window.findChild<kalmora::HelpWindow*>()) {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "help/HelpTopics.h"
@@ -34,7 +35,14 @@ HelpPopup::HelpPopup(int number, QWidget* parent) : QFrame(parent, Qt::Popup), t
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(text);
-  resize(380, 220);
+  // As high as the topic needs, up to a limit past which it scrolls.
+  constexpr int kWidth = 400;
+  QTextDocument measure;
+  measure.setDefaultFont(text->font());
+  measure.setHtml(text->toHtml());
+  measure.setTextWidth(kWidth - 2 * 6 - 4);
+  const int height = int(measure.size().height()) + 2 * 6 + 8;
+  resize(kWidth, qBound(80, height, 420));
 }
 
 void HelpPopup::showAt(QPoint globalPosition) {

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "help/HelpTopics.h"
@@ -127,6 +128,14 @@ void HelpWindow::filterIndex(const QString& text) {
 
 void HelpWindow::showTopic(int number) {
   current_ = number;
+  // The contents follow the topic shown.
+  for (QTreeWidgetItemIterator it(contents_); *it; ++it) {
+    if ((*it)->data(0, kTopicRole).isValid() && (*it)->data(0, kTopicRole).toInt() == number) {
+      const QSignalBlocker blocker(contents_);
+      contents_->setCurrentItem(*it);
+      break;
+    }
+  }
   if (hasHelpTopic(number))
     text_->setSource(QUrl(helpTopicUrl(number)));
   else
