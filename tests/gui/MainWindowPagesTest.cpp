@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -16,6 +17,8 @@
 #include "diagnostics/ErrorForm.h"
 #include "help/HelpMode.h"
 #include "help/HelpPopup.h"
+#include "help/HelpWindow.h"
+#include "messageview/AttributesDialog.h"
 #include "messageview/MessageView.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
@@ -178,6 +181,17 @@ class MainWindowPagesTest : public QObject {
     QTRY_VERIFY(shownPopup());
     QCOMPARE(shownPopup()->topic(), topic);
     shownPopup()->close();
+  }
+
+  void attributesDialogsHelpButtonOpensItsTopic() {
+    MainWindowFixture f;
+    MainWindow& window = f.start();
+    QDialog& attributes = window.messageView()->attributesDialog();
+    QTest::mouseClick(attributes.findChild<QPushButton*>(u"btnHilfe"_s), Qt::LeftButton);
+    kalmora::HelpWindow* help = nullptr;
+    QTRY_VERIFY((help = window.findChild<kalmora::HelpWindow*>()));
+    QCOMPARE(help->currentTopic(), 58);
+    help->close();
   }
 
   // A start message that cannot be read ends the start-up at that step: the error is shown and
