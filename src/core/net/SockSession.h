@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QIODevice>
 #include <QList>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "net/RawSocket.h"
 #include "net/ReceiveQueue.h"
 #include "net/SessionTimer.h"
 
@@ -28,7 +30,11 @@ enum class TlsMode { None = 0, StartTls = 1, Implicit = 2 };
 // A line-oriented TCP client, base of the SMTP and POP3 sessions. Everything runs on the thread
 // that owns the session. No call blocks the thread outright: every wait proceeds in steps of at
 // most 300 ms that run the event loop, so socket notifications, the time-out timer and a cancel
-// button keep working.
+// button keep working. Only the first wait for a reply looks at the socket alone, and only until
+// pending events are due again (they are processed at least every 20 ms while the session works).
+//
+// A plain session (no TLS) reads and writes its connected socket's descriptor directly
+// (TRawSocket); TLS sessions go through QSslSocket.
 //
 // Failures raise: ESockError (lookup, connect, socket and TLS failures, texts such as
 // "Connection Timed out" or "10061:Connection refused"), EAbortError (a wait ended by Cancel or
@@ -123,6 +129,9 @@ class TSockSession : public QObject {
   bool destroying_ = false;
 
  private:
+  static constexpr qint64 kPiece = 65536;
+  static constexpr int kNotConnected = 10057;  // Winsock: socket is not connected
+
   void openSocket();
   void wakeUp();
   void receiveAll();
@@ -134,6 +143,15 @@ class TSockSession : public QObject {
   QHostAddress ResolveHost();
   QString targetName() const { return Proxy.isEmpty() ? Host : Proxy; }
   void setLingerZero();
+  // The plain connection: the descriptor taken over from socket_ after connecting.
+  void adoptDescriptor();
+  bool socketReady() const;
+  void processDueEvents();
+  int msUntilEventsDue() const;
+  void waitRaw(bool writable, bool& first);
+  void pullRaw();
+  void queueOrSend(const char* data, qint64 length);
+  void sendRaw(const char* data, qint64 length);
 
   QSslSocket* sslSocket() const;  // null for a plain session
   QSslConfiguration tlsConfiguration() const;
@@ -152,6 +170,10 @@ class TSockSession : public QObject {
   QString tlsErrors_;
   QHostAddress lookupResult_;
   QByteArray receiveBuffer_;
+  TRawSocket raw_;
+  QByteArray pending_;  // corked bytes of the plain connection
+  QByteArray sendPiece_;
+  QElapsedTimer eventClock_;  // since pending events were last processed
 };
 
 }  // namespace kalmora
