@@ -107,6 +107,7 @@ void TSockSession::wakeUp() { wake_ = true; }
 // runs while the session waits, so an idle event loop still returns in time. Notifications
 // (data, close, the time-out, a cancel) arrive as events and end the wait.
 void TSockSession::WaitStep() {
+  armTimer();
   if (!wake_) {
     if (!stepTimer_->isActive()) stepTimer_->start(kWaitStepMs);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -121,6 +122,7 @@ void TSockSession::WaitStep() {
 // then, so the time-out timer, a cancel button and repaints are not starved.
 void TSockSession::processDueEvents() {
   if (!eventClock_.hasExpired(kEventIntervalMs)) return;
+  armTimer();
   QCoreApplication::processEvents();
   eventClock_.restart();
 }
@@ -142,17 +144,35 @@ void TSockSession::waitRaw(bool writable, bool& first) {
   raw_.SetNotify(writable, false);
 }
 
+// Most steps end before the event loop runs once, so the time-out only notes its deadline here;
+// the timer itself starts when the event loop runs (armTimer), with the time that is left.
 void TSockSession::StartTimer() {
   Status(8, u"Timer On"_s);
   TimedOut = false;
-  timer_.SetEnabled(false);
-  timer_.SetInterval(TimeOut);
-  timer_.SetEnabled(true);
+  if (timerRunning_) timer_.SetEnabled(false);
+  timerRunning_ = false;
+  timerArmed_ = TimeOut > 0;
+  if (timerArmed_) timeOutDeadline_.setRemainingTime(TimeOut, Qt::PreciseTimer);
 }
 
 void TSockSession::StopTimer() {
   Status(8, u"Timer Off"_s);
-  timer_.SetEnabled(false);
+  if (timerRunning_) timer_.SetEnabled(false);
+  timerRunning_ = false;
+  timerArmed_ = false;
+}
+
+void TSockSession::armTimer() {
+  if (!timerArmed_ || timerRunning_) return;
+  const qint64 left = timeOutDeadline_.remainingTime();
+  if (left <= 0) {
+    timerArmed_ = false;
+    onTimeOut();
+    return;
+  }
+  timer_.SetInterval(int(left));
+  timer_.SetEnabled(true);
+  timerRunning_ = true;
 }
 
 void TSockSession::Cork() { corked_ = true; }
@@ -162,6 +182,8 @@ void TSockSession::Uncork() { corked_ = false; }
 void TSockSession::onTimeOut() {
   Status(8, u"Timer Triggered"_s);
   timer_.SetEnabled(false);
+  timerRunning_ = false;
+  timerArmed_ = false;
   TimedOut = true;
   wakeUp();
   Abort();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QIODevice>
@@ -147,6 +148,7 @@ class TSockSession : public QObject {
   void adoptDescriptor();
   bool socketReady() const;
   void processDueEvents();
+  void armTimer();
   int msUntilEventsDue() const;
   void waitRaw(bool writable, bool& first);
   void pullRaw();
@@ -159,6 +161,9 @@ class TSockSession : public QObject {
   std::unique_ptr<QTcpSocket> socket_;
   TReceiveQueue queue_;
   TSessionTimer timer_;
+  QDeadlineTimer timeOutDeadline_;
+  bool timerArmed_ = false;    // a step's time-out counts
+  bool timerRunning_ = false;  // and timer_ runs for it
   QTimer* stepTimer_;
   bool wake_ = false;
   bool corked_ = false;
