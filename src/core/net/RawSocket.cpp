@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,9 +23,16 @@ bool TRawSocket::Adopt(qintptr descriptor, const std::function<void()>& onActivi
   if (descriptor < 0) return false;
   const int fd = ::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return false;
-  // Status flags belong to the shared open file; set non-blocking here anyway, so no call can hang.
+  // Blocking mode, but only a waiting Receive blocks, and that at most kReceiveWaitMs: every
+  // other call passes MSG_DONTWAIT. (The caller's descriptor is about to be closed.)
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0 && !(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const timeval limit{0, kReceiveWaitMs * 1000};
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ||
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) < 0) {
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags);
+    ::close(fd);
+    return false;
+  }
   fd_ = fd;
   errno_ = 0;
   readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
@@ -44,17 +52,20 @@ void TRawSocket::Close() {
   fd_ = -1;
 }
 
-TRawSocket::Result TRawSocket::Receive(char* buffer, qint64 size, qint64& count) {
+TRawSocket::Result TRawSocket::Receive(char* buffer, qint64 size, qint64& count, bool wait) {
   count = 0;
   if (fd_ < 0) return Result::Closed;
   for (;;) {
-    const ssize_t n = ::recv(fd_, buffer, size_t(size), MSG_DONTWAIT);
+    const ssize_t n = ::recv(fd_, buffer, size_t(size), wait ? 0 : MSG_DONTWAIT);
     if (n > 0) {
       count = n;
       return Result::Done;
     }
     if (n == 0) return Result::Closed;
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      if (wait) return Result::WouldBlock;  // the caller looks at its state, then waits again
+      continue;
+    }
     if (errno == EAGAIN || errno == EWOULDBLOCK) return Result::WouldBlock;
     errno_ = errno;
     return peerGone(errno_) ? Result::Closed : Result::Failed;

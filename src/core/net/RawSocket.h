@@ -10,11 +10,12 @@ namespace kalmora {
 // A connected TCP socket read and written through its descriptor, without Qt's socket buffers and
 // notifications: a plain session spends most of its time in short round trips, and every reply
 // through QTcpSocket costs several system calls and a signal more than one recv. Every call
-// returns at once except WaitFor, which waits on this socket alone. For waits inside the event
-// loop, the notifiers wake the loop while they are enabled.
+// returns at once except WaitFor and a waiting Receive, which wait on this socket alone. For
+// waits inside the event loop, the notifiers wake the loop while they are enabled.
 class TRawSocket {
  public:
   enum class Result { Done, WouldBlock, Closed, Failed };
+  static constexpr int kReceiveWaitMs = 10;  // the longest a waiting Receive waits
 
   TRawSocket() = default;
   ~TRawSocket();
@@ -28,9 +29,10 @@ class TRawSocket {
   // Closes the descriptor (with linger zero set on the socket, the connection is reset at once).
   void Close();
 
-  // Receives up to size bytes into buffer; count the bytes taken. Closed when the peer closed or
-  // reset the connection, Failed with Errno for other failures.
-  Result Receive(char* buffer, qint64 size, qint64& count);
+  // Receives up to size bytes into buffer; count the bytes taken. With wait, waits up to
+  // kReceiveWaitMs for the first byte (one system call where a wait and a read take two).
+  // Closed when the peer closed or reset the connection, Failed with Errno for other failures.
+  Result Receive(char* buffer, qint64 size, qint64& count, bool wait = false);
   // Sends up to size bytes; count the bytes the kernel accepted. Closed when the peer is gone.
   Result Send(const char* data, qint64 size, qint64& count);
   // Waits at most ms for the socket to become readable (or writable); true when it is (or failed).

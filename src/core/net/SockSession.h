@@ -151,7 +151,7 @@ class TSockSession : public QObject {
   void armTimer();
   int msUntilEventsDue() const;
   void waitRaw(bool writable, bool& first);
-  void pullRaw();
+  void pullRaw(bool wait = false);
   void queueOrSend(const char* data, qint64 length);
   void sendRaw(const char* data, qint64 length);
 

@@ -145,10 +145,10 @@ void TSockSession::SendStream(QIODevice& stream) {
 
 // Plain connection: takes everything the kernel holds into the queue; a close or failure ends
 // the session as the socket's close notification does.
-void TSockSession::pullRaw() {
-  for (;;) {
+void TSockSession::pullRaw(bool wait) {
+  for (;; wait = false) {
     qint64 n = 0;
-    const TRawSocket::Result result = raw_.Receive(receiveBuffer_.data(), kPiece, n);
+    const TRawSocket::Result result = raw_.Receive(receiveBuffer_.data(), kPiece, n, wait);
     if (result == TRawSocket::Result::WouldBlock) return;
     if (result == TRawSocket::Result::Done) {
       try {
@@ -197,8 +197,13 @@ QByteArray TSockSession::ReadLnBytes() {
     if (raw_.IsOpen()) {
       // A reply is seldom there the moment its command left: wait first (at once when it is
       // there), then take what came.
-      waitRaw(false, firstWait);
-      pullRaw();
+      if (firstWait && msUntilEventsDue() >= TRawSocket::kReceiveWaitMs) {
+        firstWait = false;
+        pullRaw(true);
+      } else {
+        waitRaw(false, firstWait);
+        pullRaw();
+      }
       if ((n = queue_.Search("\n")) > 0) break;
       n = 0;
       if (!Connected) break;
