@@ -377,8 +377,9 @@ void TSockSession::setLingerZero() {
 // The plain connection continues on a duplicate of the descriptor; Qt's socket lets its own go
 // (a close without shutdown, so the connection stands) and is not used until the next connect.
 void TSockSession::adoptDescriptor() {
-  receiveAll();                                                                // what Qt has buffered already
-  if (!raw_.Adopt(socket_->socketDescriptor(), [this] { wakeUp(); })) return;  // Qt's socket stays in use
+  receiveAll();  // what Qt has buffered already
+  // Should the descriptor not be taken, the session goes on with Qt's socket.
+  if (!raw_.Adopt(socket_->socketDescriptor(), [this] { wakeUp(); })) return;
   socket_->disconnect(this);
   socket_->abort();
 }

@@ -34,8 +34,9 @@ enum class TlsMode { None = 0, StartTls = 1, Implicit = 2 };
 // button keep working. Only the first wait for a reply looks at the socket alone, and only until
 // pending events are due again (they are processed at least every 20 ms while the session works).
 //
-// A plain session (no TLS) reads and writes its connected socket's descriptor directly
-// (TRawSocket); TLS sessions go through QSslSocket.
+// A plain session (no TLS) connects with QTcpSocket, then reads and writes the connected
+// socket's descriptor directly (TRawSocket): a command and its reply cost one send and one
+// receive. TLS sessions stay on QSslSocket.
 //
 // Failures raise: ESockError (lookup, connect, socket and TLS failures, texts such as
 // "Connection Timed out" or "10061:Connection refused"), EAbortError (a wait ended by Cancel or
