@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,6 +47,12 @@ class SettingsControlsTest : public QObject {
     QTest::keyClick(edit, Qt::Key_Left);
     QTest::keyClicks(edit, u"9"_s);
     QCOMPARE(edit->text(), u"192"_s);
+    // Characters composed by an input method (dead keys, compose) are typed characters too.
+    edit->end(false);
+    QInputMethodEvent composed;
+    composed.setCommitString(u"é4"_s);
+    QApplication::sendEvent(edit, &composed);
+    QCOMPARE(edit->text(), u"1924"_s);
   }
 
   // The sender address may not be left while it is refused; the reply address may be left empty
