@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <exception>
 
 #include "diagnostics/CommandBoundary.h"
 
@@ -49,7 +50,13 @@ QVariant TextBlockModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !table_.active() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
   const int column = fieldColumn(index.column());
   if (column < 0) return {};
-  return table_.rowValues(index.row()).value(column).toString();
+  // Painting must never raise: a row that cannot be read shows empty; the commands that move
+  // the cursor report the table's error.
+  try {
+    return table_.rowValues(index.row()).value(column).toString();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 QVariant TextBlockModel::headerData(int section, Qt::Orientation orientation, int role) const {
