@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <utility>
 
 #include "SettingsPageFixture.h"
 #include "TypeText.h"
@@ -45,6 +47,12 @@ class SettingsControlsTest : public QObject {
     QTest::keyClick(edit, Qt::Key_Left);
     QTest::keyClicks(edit, u"9"_s);
     QCOMPARE(edit->text(), u"192"_s);
+    // Characters composed by an input method (dead keys, compose) are typed characters too.
+    edit->end(false);
+    QInputMethodEvent composed;
+    composed.setCommitString(u"é4"_s);
+    QApplication::sendEvent(edit, &composed);
+    QCOMPARE(edit->text(), u"1924"_s);
   }
 
   // The sender address may not be left while it is refused; the reply address may be left empty
@@ -220,6 +228,39 @@ class SettingsControlsTest : public QObject {
     page.view->loadSettings();
     QVERIFY(page.checked(u"rbSmtp"_s));
     QVERIFY(!page.checked(u"rbMapi"_s));
+  }
+
+  // A failure behind a change of any control (a module that follows the setting) reaches the
+  // error window once and never the event loop; the control stays usable.
+  void aFailingChangeIsReportedNotThrown_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("text field") << u"txtServer"_s;
+    QTest::newRow("check box") << u"ckbUseHTML"_s;
+    QTest::newRow("dispatch radio button") << u"rbMapi"_s;
+    QTest::newRow("choice list") << u"cbxReportLevel"_s;
+    QTest::newRow("MAPI method") << u"rbMapiMethode2"_s;
+  }
+  void aFailingChangeIsReportedNotThrown() {
+    QFETCH(QString, control);
+    Page page;
+    // The methods are for MAPI dispatch only; the rest is reachable with SMTP dispatch.
+    page.settings.setFlag(control.startsWith(u"rbMapiMethode"_s) ? Key::Mapi : Key::SMTP, true);
+    bool failed = false;
+    QObject::connect(&page.settings, &kalmora::Settings::changed, [&failed](Key) {
+      if (std::exchange(failed, true)) return;
+      throw kalmora::FileError(u"Protokoll voll"_s);
+    });
+    QWidget* widget = page.child(control);
+    QVERIFY(widget->isEnabled());
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      QTest::keyClick(combo, Qt::Key_Down);
+    } else if (qobject_cast<QLineEdit*>(widget)) {
+      QTest::keyClicks(widget, u"x"_s);
+    } else {
+      QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
+    }
+    QVERIFY(failed);
+    QCOMPARE(page.reported, QStringList{u"Protokoll voll"_s});
   }
 
   void controlsCarryTheirHelpNumbers() {

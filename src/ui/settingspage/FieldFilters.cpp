@@ -1,6 +1,7 @@
 #include "settingspage/FieldFilters.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -16,6 +17,16 @@ namespace kalmora {
 void DigitsOnlyFilter::attach(QLineEdit* edit) { edit->installEventFilter(this); }
 
 bool DigitsOnlyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::InputMethod) {
+    // Text composed by an input method (dead keys, compose) is typed too: only its digits pass.
+    auto* input = static_cast<QInputMethodEvent*>(event);
+    QString digits = input->commitString();
+    digits.removeIf([](QChar c) { return c < u'0' || c > u'9'; });
+    if (digits != input->commitString()) {
+      input->setCommitString(digits, input->replacementStart(), input->replacementLength());
+    }
+    return false;
+  }
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   // Shortcuts (Ctrl+V pastes, Ctrl+A selects) are no typed characters; Ctrl+Alt is AltGr, which types.

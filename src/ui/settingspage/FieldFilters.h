@@ -9,8 +9,8 @@ namespace kalmora {
 
 class Prompter;
 
-// Port, pause and interval fields: a typed character other than a digit is discarded. Backspace,
-// the editing and moving keys and pasted text pass.
+// Port, pause and interval fields: a typed character other than a digit is discarded, also one
+// that an input method composed. Backspace, the editing and moving keys and pasted text pass.
 class DigitsOnlyFilter : public QObject {
   Q_OBJECT
 

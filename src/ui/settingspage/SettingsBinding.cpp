@@ -44,7 +44,7 @@ void SettingsBinding::bindText(QLineEdit* edit, Key key) {
 }
 
 void SettingsBinding::bindFlag(QCheckBox* box, Key key) {
-  connect(box, &QCheckBox::toggled, this, [this, key](bool on) { settings_.setFlag(key, on); });
+  connect(box, &QCheckBox::toggled, this, [this, key](bool on) { runCommand([&] { settings_.setFlag(key, on); }); });
   showers_.emplace(key, [this, box, key] {
     const QSignalBlocker blocker(box);
     box->setChecked(settings_.flag(key));
@@ -59,7 +59,7 @@ void SettingsBinding::bindRadio(QRadioButton* button, Key key) {
     button->setChecked(settings_.flag(key));
   };
   connect(button, &QRadioButton::clicked, this, [this, key, showRadio] {
-    settings_.setFlag(key, true);
+    runCommand([&] { settings_.setFlag(key, true); });
     showRadio();  // a click on the chosen button leaves it chosen
   });
   showers_.emplace(key, showRadio);
@@ -67,7 +67,8 @@ void SettingsBinding::bindRadio(QRadioButton* button, Key key) {
 }
 
 void SettingsBinding::bindChoice(QComboBox* combo, Key key) {
-  connect(combo, &QComboBox::currentIndexChanged, this, [this, key](int index) { settings_.setNumber(key, index); });
+  connect(combo, &QComboBox::currentIndexChanged, this,
+          [this, key](int index) { runCommand([&] { settings_.setNumber(key, index); }); });
   showers_.emplace(key, [this, combo, key] {
     const int value = settings_.number(key);
     const QSignalBlocker blocker(combo);
@@ -77,7 +78,8 @@ void SettingsBinding::bindChoice(QComboBox* combo, Key key) {
 }
 
 void SettingsBinding::bindChoice(QButtonGroup* group, Key key) {
-  connect(group, &QButtonGroup::idClicked, this, [this, key](int id) { settings_.setNumber(key, id); });
+  connect(group, &QButtonGroup::idClicked, this,
+          [this, key](int id) { runCommand([&] { settings_.setNumber(key, id); }); });
   showers_.emplace(key, [this, group, key] {
     const int value = settings_.number(key);
     // An exclusive group cannot clear its last mark; a position outside the list shows none.

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,10 +25,7 @@ TextBlockList::TextBlockList(tablestore::Table& table, Prompter& prompter, QWidg
 
   list_ = new QTableView(this);
   list_->setObjectName(u"dbgBausteine"_s);
-  list_->setModel(model_);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  showAsCurrentRowList(list_, model_);
   list_->horizontalHeader()->hide();
   list_->horizontalHeader()->setStretchLastSection(true);
   list_->verticalHeader()->hide();
@@ -68,20 +64,13 @@ TextBlockList::TextBlockList(tablestore::Table& table, Prompter& prompter, QWidg
   layout->setColumnStretch(0, 2);
   layout->setColumnStretch(1, 3);
 
-  // The list's selection moves the table; the table's current entry shows in list and pane.
-  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-    if (current.isValid()) runCommand([&] { model_->moveTo(current.row()); });
-  });
+  // The table's current entry shows in the pane too.
   connect(model_, &TextBlockModel::currentRowChanged, this, &TextBlockList::showCurrent);
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { showCurrent(model_->currentRow()); });
   showCurrent(model_->currentRow());
 }
 
 void TextBlockList::showCurrent(int row) {
-  if (row >= 0 && list_->currentIndex().row() != row) {
-    list_->selectionModel()->setCurrentIndex(model_->index(row, 0),
-                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  }
   QString text;
   if (row >= 0 && table_.active()) {
     if (auto field = table_.findField(textblocks::kFieldBaustein))

@@ -1,5 +1,11 @@
 #include "textblocks/TextBlockModel.h"
 
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <exception>
+
+#include "diagnostics/CommandBoundary.h"
+
 namespace kalmora {
 
 TextBlockModel::TextBlockModel(tablestore::Table& table, QStringList fieldNames, QObject* parent)
@@ -44,7 +50,13 @@ QVariant TextBlockModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !table_.active() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
   const int column = fieldColumn(index.column());
   if (column < 0) return {};
-  return table_.rowValues(index.row()).value(column).toString();
+  // Painting must never raise: a row that cannot be read shows empty; the commands that move
+  // the cursor report the table's error.
+  try {
+    return table_.rowValues(index.row()).value(column).toString();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 QVariant TextBlockModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -58,6 +70,28 @@ int TextBlockModel::currentRow() const {
 
 void TextBlockModel::moveTo(int row) {
   if (row != currentRow()) table_.setRecordNumber(row + 1);
+}
+
+void showAsCurrentRowList(QTableView* list, TextBlockModel* model) {
+  list->setModel(model);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+                   [model](const QModelIndex& current) {
+                     if (current.isValid()) runCommand([&] { model->moveTo(current.row()); });
+                   });
+  const auto follow = [list, model] {
+    const int row = model->currentRow();
+    if (row < 0) return;
+    if (list->currentIndex().row() != row) {
+      list->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    list->scrollTo(model->index(row, 0));
+  };
+  QObject::connect(model, &TextBlockModel::currentRowChanged, list, follow);
+  follow();
 }
 
 }  // namespace kalmora

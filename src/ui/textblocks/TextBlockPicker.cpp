@@ -2,7 +2,6 @@
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,10 +39,7 @@ TextBlockPickerDialog::TextBlockPickerDialog(tablestore::Table& table, QWidget* 
 
   list_ = new QTableView(this);
   list_->setObjectName(u"dbgBausteine"_s);
-  list_->setModel(model_);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  showAsCurrentRowList(list_, model_);
   list_->setWordWrap(true);
   list_->verticalHeader()->hide();
   list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -61,22 +57,9 @@ TextBlockPickerDialog::TextBlockPickerDialog(tablestore::Table& table, QWidget* 
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(list_, &QTableView::doubleClicked, this, &QDialog::accept);
 
-  // Finder and list move the table; the list follows wherever the table stands.
+  // The finder moves the table; the list follows wherever the table stands.
   connect(finder_, &QLineEdit::textEdited, this,
           [this](const QString& text) { runCommand([&] { textblocks::FindTextBlock(table_, text); }); });
-  connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-    if (current.isValid()) runCommand([&] { model_->moveTo(current.row()); });
-  });
-  auto showCurrent = [this] {
-    const int row = model_->currentRow();
-    if (row >= 0 && list_->currentIndex().row() != row) {
-      list_->selectionModel()->setCurrentIndex(model_->index(row, 0),
-                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-    if (row >= 0) list_->scrollTo(model_->index(row, 0));
-  };
-  connect(model_, &TextBlockModel::currentRowChanged, this, showCurrent);
-  showCurrent();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(finderLabel);
