@@ -1,6 +1,7 @@
 // The message view's file commands against real message files: a message typed, saved, opened
 // again and compared; the question about a modified message; damaged and missing files.
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -36,6 +37,18 @@ QString writeMessage(const MessageViewFixture& f, const QString& name, const QBy
   kalmora::test::writeFile(kalmora::MessageFile::bodyPath(path),
                            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Guten Tag\\par\r\n}");
   return path;
+}
+
+// Turns the file into one that exists but cannot be read. The superuser reads every file, so
+// for it a kernel file that only takes writing stands in, behind a link. False when neither works.
+bool makeUnreadable(const QString& path) {
+  kalmora::test::writeFile(path, "{\\rtf1 gesperrt\\par}");
+  QFile::setPermissions(path, {});
+  if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) return true;
+  const QString writeOnly = u"/sys/bus/pci/rescan"_s;
+  if (!QFile::remove(path) || !QFile::link(writeOnly, path)) return false;
+  QFile probe(path);
+  return QFileInfo(path).isFile() && !probe.open(QIODevice::ReadOnly);
 }
 
 }  // namespace
@@ -305,6 +318,37 @@ class MessageViewTest : public QObject {
       QVERIFY(f.prompter.saveDialogs.isEmpty());
       QCOMPARE(kalmora::test::readFile(path).left(7), QByteArray("Alt\r\n0\r"));
     }
+  }
+
+  // A body file that is there but cannot be read (locked by another program) ends the load with
+  // the error window after subject, attachments and attributes were read. The message then carries
+  // the requested name, so a Save cannot overwrite the message that was open before.
+  void unreadableBodyFileLeavesTheMessageOpenedBeforeAlone() {
+    MessageViewFixture f;
+    const QString old = writeMessage(f, u"Alt.kbr"_s, "Alt\r\n1\r\nC:\\alt.pdf\r\n[Main]\r\n");
+    const QByteArray oldMessage = kalmora::test::readFile(old);
+    const QByteArray oldBody = kalmora::test::readFile(f.messagePath(u"Alt.kxr"_s));
+    f.view.openMessageFile(old);
+    const QString path = f.messagePath(u"Gesperrt.kbr"_s);
+    kalmora::test::writeFile(path, "Gesperrt\r\n1\r\nC:\\neu.pdf\r\n[Main]\r\nDringlichkeit=0\r\n");
+    if (!makeUnreadable(kalmora::MessageFile::bodyPath(path))) QSKIP("no file here that exists and cannot be read");
+
+    QVERIFY_THROWS_EXCEPTION(kalmora::FileError, f.view.openMessageFile(path));
+    QCOMPARE(f.view.currentMessageFile(), path);
+    QCOMPARE(f.view.statusText(), u"Nachricht: Gesperrt.kbr"_s);
+    QCOMPARE(f.view.subjectField()->text(), u"Gesperrt"_s);
+    QCOMPARE(f.view.message().attachments, QStringList{u"C:\\neu.pdf"_s});
+    QCOMPARE(f.view.message().attributes.priority, 0);
+    QCOMPARE(bodyText(f.view), QString());
+
+    // The lock is gone; Save writes to the requested file without asking.
+    QVERIFY(QFile::remove(kalmora::MessageFile::bodyPath(path)));
+    f.view.bodyEditor()->setPlainText(u"neu geschrieben"_s);
+    QVERIFY(f.view.saveMessage());
+    QVERIFY(f.prompter.saveDialogs.isEmpty());
+    QCOMPARE(kalmora::test::readFile(old), oldMessage);
+    QCOMPARE(kalmora::test::readFile(f.messagePath(u"Alt.kxr"_s)), oldBody);
+    QVERIFY(kalmora::test::readFile(path).startsWith("Gesperrt\r\n1\r\nC:\\neu.pdf\r\n"));
   }
 
   void nameWhoseBodyFileWouldBeItselfIsRefusedBeforeAnythingChanges() {

@@ -98,30 +98,34 @@ void MessageView::openMessageFile(const QString& path) {
   showAttachments(false);
   clearBody();
 
+  // The path is the message's file before anything is read: after a failed load a Save must
+  // go there, never over the message that was open before and has just been cleared.
+  message_.currentFile = path;
   Message loaded;
   loaded.subject = subject_->text();
   loaded.attributes = attributes_->attributes();
+  const auto showRead = [&] {
+    showNamedStatus(path);
+    subject_->setSubject(loaded.subject);
+    attachments_->setPaths(loaded.attachments);
+    showAttachments(!loaded.attachments.isEmpty());
+    attributes_->setAttributes(loaded.attributes);
+  };
   MessageFile::LoadResult result;
   try {
     result = MessageFile::load(path, loaded);
-  } catch (const FormatError&) {
-    // The subject is read before the count line that failed; attachments and body are not.
-    message_.currentFile = path;
-    showNamedStatus(path);
-    subject_->setSubject(loaded.subject);
+  } catch (...) {
+    // What was read before the failure is shown: the subject before a bad count line; subject,
+    // attachments and attributes before a body file that cannot be read.
+    showRead();
     throw;
   }
-  message_.currentFile = path;
   if (result == MessageFile::LoadResult::NotFound) {
     prompter_.error(u"Vorgabe-Nachrichten-Datei wurde nicht gefunden!"_s);
     setStatus(u"Nachricht"_s);
     return;
   }
-  showNamedStatus(path);
-  subject_->setSubject(loaded.subject);
-  attachments_->setPaths(loaded.attachments);
-  showAttachments(!loaded.attachments.isEmpty());
-  attributes_->setAttributes(loaded.attributes);
+  showRead();
   loadBody(loaded.bodyRtf);
   message_.clearModified();
 }
