@@ -1,5 +1,7 @@
 // The message view's file commands against real message files: a message typed, saved, opened
 // again and compared; the question about a modified message; damaged and missing files.
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -484,6 +486,26 @@ class MessageViewTest : public QObject {
     f.view.openMessageFile(path);
     QCOMPARE(f.view.message().attributes.priority, 1);
     QCOMPARE(f.view.message().attributes.sensitivity, 0);
+  }
+
+  // The extra header is one line each for name and value, like the subject: a pasted line break
+  // would make the message impossible to save and split the header line of every mail.
+  void pastedLineBreaksInTheExtraHeaderBecomeBlanks() {
+    MessageViewFixture f;
+    kalmora::AttributesDialog& dialog = f.view.attributesDialog();
+    auto* name = dialog.findChild<QLineEdit*>(u"Edit1"_s);
+    auto* value = dialog.findChild<QLineEdit*>(u"Edit2"_s);
+    QApplication::clipboard()->setText(u"X-Liste\r\n"_s);
+    name->paste();
+    QApplication::clipboard()->setText(u"Herbst\r\nBcc: alle@example.org\n"_s);
+    value->paste();
+    QCOMPARE(f.view.message().attributes.headerName, u"X-Liste "_s);
+    QCOMPARE(f.view.message().attributes.headerValue, u"Herbst Bcc: alle@example.org "_s);
+
+    f.prompter.saveAnswers = {f.messagePath(u"Kopf.kbr"_s)};
+    QVERIFY(f.view.saveMessage());
+    QVERIFY(kalmora::test::readFile(f.messagePath(u"Kopf.kbr"_s))
+                .contains("Header1=X-Liste \r\nHeader2=Herbst Bcc: alle@example.org \r\nEmpfang=0\r\n"));
   }
 };
 
