@@ -70,6 +70,17 @@ inline void type(QWidget* widget, const QString& text) {
   }
 }
 
+// A control of the view by its name; a missing one ends the test program.
+template <typename T = QAbstractButton>
+T* control(const MessageView& view, const QString& name) {
+  T* found = view.findChild<T*>(name);
+  if (!found) qFatal("no control %s", qPrintable(name));
+  return found;
+}
+
+// Whether a toggle button of the format bar is down.
+inline bool isDown(const MessageView& view, const QString& name) { return control(view, name)->isChecked(); }
+
 // Selects the first occurrence of text in the editor.
 inline bool selectText(QTextEdit* editor, const QString& text) {
   editor->moveCursor(QTextCursor::Start);
