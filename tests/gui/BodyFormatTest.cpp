@@ -1,5 +1,6 @@
 // The body's formatting: the format bar following the editor's selection and acting on it,
 // its visibility, and the default format of a new or loaded body.
+#include <QApplication>
 #include <QComboBox>
 #include <QTextBlock>
 #include <QTextList>
@@ -209,6 +210,29 @@ class BodyFormatTest : public QObject {
     QVERIFY(!bar->isHidden());
     f.settings.setFlag(kalmora::Key::UseHTML, false);
     QVERIFY(bar->isHidden());
+  }
+
+  // The body's default format belongs to the message, not to the editor widget: when the
+  // desktop's font changes, text without a font of its own keeps Times New Roman, 12 points.
+  void desktopFontChangeKeepsTheBodyFormat() {
+    MessageViewFixture f;
+    const QString path = f.messagePath(u"Ohne Schrift.kbr"_s);
+    kalmora::test::writeFile(path, "Betreff\r\n0\r\n");
+    kalmora::test::writeFile(kalmora::MessageFile::bodyPath(path), "{\\rtf1\\ansi Guten Tag\\par}");
+    f.view.openMessageFile(path);
+    const QByteArray before = f.view.message().bodyRtf;
+    QVERIFY(before.contains("Times New Roman"));
+    const QFont desktop = QApplication::font();
+    QApplication::setFont(QFont(u"Arial"_s, 20));
+    QCoreApplication::sendPostedEvents();  // the widgets hear of it through posted events
+    const QFont body = f.view.bodyEditor()->document()->defaultFont();
+    const QByteArray after = f.view.message().bodyRtf;
+    QApplication::setFont(desktop);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(body.family(), u"Times New Roman"_s);
+    QCOMPARE(body.pointSize(), 12);
+    QCOMPARE(after, before);
+    QVERIFY(!f.view.message().isModified());
   }
 };
 

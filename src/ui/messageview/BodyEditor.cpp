@@ -54,6 +54,16 @@ void BodyEditor::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
 }
 
+void BodyEditor::changeEvent(QEvent* event) {
+  // The editor gives its document the widget's font when that changes (the desktop's font
+  // settings changed); the body's default format belongs to the message and stays.
+  const QFont body = document()->defaultFont();
+  QTextEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+    document()->setDefaultFont(body);
+  }
+}
+
 void BodyEditor::insertAtSelectionStart(const QString& text) {
   QTextCursor cursor = textCursor();
   cursor.setPosition(cursor.selectionStart());
