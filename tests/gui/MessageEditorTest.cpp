@@ -6,13 +6,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QtTest>
 
 #include "MessageViewFixture.h"
+#include "diagnostics/CommandBoundary.h"
 #include "help/HelpNumber.h"
 #include "messageview/BodyEditor.h"
+#include "messageview/FormatBar.h"
 #include "messageview/HyperlinkDialog.h"
+#include "platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::test::control;
@@ -270,6 +274,30 @@ class MessageEditorTest : public QObject {
     QSignalSpy requested(&f.view, &kalmora::MessageView::textBlockRequested);
     entry(menu, u"Textbausteine"_s)->trigger();
     QCOMPARE(requested.size(), 1);
+  }
+
+  // "Textbausteine" and the hyperlink button hand their work on by signal; an error of the
+  // receiver reaches the error window, not the event loop.
+  void errorsOfTheReceiversOfTextBlockAndHyperlinkReachTheErrorWindow() {
+    MessageViewFixture f;
+    QStringList reported;
+    kalmora::setErrorReporter([&reported](std::exception_ptr error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const kalmora::Error& e) {
+        reported.append(QString::fromUtf8(e.what()));
+      }
+    });
+    const auto restore = qScopeGuard([] { kalmora::setErrorReporter({}); });
+    const auto fail = [](const QString& text) { return [text] { throw kalmora::FileError(text); }; };
+    connect(&f.view, &kalmora::MessageView::textBlockRequested, this, fail(u"Texte.dat fehlt"_s));
+    auto* bar = control<kalmora::FormatBar>(f.view, u"Panel2"_s);
+    connect(bar, &kalmora::FormatBar::hyperlinkRequested, this, fail(u"kein Link"_s));
+
+    auto* body = qobject_cast<kalmora::BodyEditor*>(f.view.bodyEditor());
+    entry(body->preparePopupMenu(), u"Textbausteine"_s)->trigger();
+    Q_EMIT control(f.view, u"sbHyperlink"_s)->clicked();
+    QCOMPARE(reported, QStringList({u"Texte.dat fehlt"_s, u"kein Link"_s}));
   }
 
   void newAndLoadLeaveNothingToUndo() {

@@ -27,7 +27,7 @@ BodyEditor::BodyEditor(QWidget* parent) : QTextEdit(parent), popup_(new QMenu(th
   popup_->addSeparator();
   selectAll_ = popup_->addAction(u"Alles markieren"_s, this, guarded([this] { selectAll(); }));
   popup_->addSeparator();
-  textBlocks_ = popup_->addAction(u"Textbausteine"_s, this, [this] { Q_EMIT textBlockRequested(); });
+  textBlocks_ = popup_->addAction(u"Textbausteine"_s, this, guarded([this] { Q_EMIT textBlockRequested(); }));
   undo_->setObjectName(u"mnuUndo"_s);
   cut_->setObjectName(u"mnuAusschneiden"_s);
   copy_->setObjectName(u"mnuKopieren"_s);
