@@ -34,8 +34,17 @@ class TrackingPause {
 
 namespace {
 
-const QString kFilter = u"Kalmora Nachricht (*.kbr)|*.kbr"_s;
 const QString kExtension = u"kbr"_s;
+
+// The file dialog of Open and Save: message files, in the message folder.
+Prompter::FileDialog messageFileDialog(const QString& title, const QString& folder) {
+  Prompter::FileDialog dialog;
+  dialog.title = title;
+  dialog.filter = u"Kalmora Nachricht (*.kbr)|*.kbr"_s;
+  dialog.defaultExtension = kExtension;
+  dialog.folder = folder;
+  return dialog;
+}
 
 }  // namespace
 
@@ -81,12 +90,7 @@ bool MessageView::newMessage() {
 }
 
 void MessageView::openMessageDialog() {
-  Prompter::FileDialog dialog;
-  dialog.title = u"Nachricht öffnen"_s;
-  dialog.filter = kFilter;
-  dialog.defaultExtension = kExtension;
-  dialog.folder = folders_.messageDir;
-  const std::optional<QString> path = prompter_.openFile(dialog);
+  const std::optional<QString> path = prompter_.openFile(messageFileDialog(u"Nachricht öffnen"_s, folders_.messageDir));
   if (path && !path->isEmpty()) openMessageFile(*path);
 }
 
@@ -133,11 +137,7 @@ void MessageView::openMessageFile(const QString& path) {
 bool MessageView::saveMessage() {
   QString path = message_.currentFile;
   if (path.isEmpty()) {
-    Prompter::FileDialog dialog;
-    dialog.title = u"Nachricht speichern"_s;
-    dialog.filter = kFilter;
-    dialog.defaultExtension = kExtension;
-    dialog.folder = folders_.messageDir;
+    Prompter::FileDialog dialog = messageFileDialog(u"Nachricht speichern"_s, folders_.messageDir);
     dialog.proposedName = message_.currentFile;
     dialog.confirmOverwrite = true;
     const std::optional<QString> chosen = prompter_.saveFile(dialog);
