@@ -1,7 +1,5 @@
 // The message view's file commands against real message files: a message typed, saved, opened
 // again and compared; the question about a modified message; damaged and missing files.
-#include <QApplication>
-#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -30,15 +28,6 @@ QStringList captions(const QListWidget* list) {
   QStringList result;
   for (int row = 0; row < list->count(); ++row) result.append(list->item(row)->text());
   return result;
-}
-
-// A message whose body has some text, written on disk as message and body file.
-QString writeMessage(const MessageViewFixture& f, const QString& name, const QByteArray& lines) {
-  const QString path = f.messagePath(name);
-  kalmora::test::writeFile(path, lines);
-  kalmora::test::writeFile(kalmora::MessageFile::bodyPath(path),
-                           "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Guten Tag\\par\r\n}");
-  return path;
 }
 
 // Turns the file into one that exists but cannot be read. The superuser reads every file, so
@@ -200,7 +189,7 @@ class MessageViewTest : public QObject {
     QCOMPARE(f.view.subjectField()->text(), u"Betreff"_s);
     QVERIFY(f.view.message().isModified());
 
-    const QString path = writeMessage(f, u"Gruss.kbr"_s, "Gru\xdf\r\n0\r\n[Main]\r\n");
+    const QString path = f.writeMessage(u"Gruss.kbr"_s, "Gru\xdf\r\n0\r\n[Main]\r\n");
     f.prompter.openAnswers = {path};
     f.view.openMessageDialog();  // replaces a modified message without asking
     QCOMPARE(f.prompter.shown, QStringList());
@@ -327,7 +316,7 @@ class MessageViewTest : public QObject {
   // the requested name, so a Save cannot overwrite the message that was open before.
   void unreadableBodyFileLeavesTheMessageOpenedBeforeAlone() {
     MessageViewFixture f;
-    const QString old = writeMessage(f, u"Alt.kbr"_s, "Alt\r\n1\r\nC:\\alt.pdf\r\n[Main]\r\n");
+    const QString old = f.writeMessage(u"Alt.kbr"_s, "Alt\r\n1\r\nC:\\alt.pdf\r\n[Main]\r\n");
     const QByteArray oldMessage = kalmora::test::readFile(old);
     const QByteArray oldBody = kalmora::test::readFile(f.messagePath(u"Alt.kxr"_s));
     f.view.openMessageFile(old);
@@ -387,7 +376,7 @@ class MessageViewTest : public QObject {
 
   void saveAsWritesNewFilesAndReloads() {
     MessageViewFixture f;
-    const QString old = writeMessage(f, u"Alt.kbr"_s, "Alt\r\n0\r\n[Main]\r\nDringlichkeit=2\r\n");
+    const QString old = f.writeMessage(u"Alt.kbr"_s, "Alt\r\n0\r\n[Main]\r\nDringlichkeit=2\r\n");
     const QByteArray oldMessage = kalmora::test::readFile(old);
     const QByteArray oldBody = kalmora::test::readFile(f.messagePath(u"Alt.kxr"_s));
     f.view.openMessageFile(old);
@@ -447,65 +436,6 @@ class MessageViewTest : public QObject {
     QCOMPARE(kalmora::test::readFile(path).split('\r').first(), subject.toLatin1());
     f.view.openMessageFile(path);
     QCOMPARE(f.view.subjectField()->text(), subject);
-  }
-
-  void attributesDialogKeepsValuesAndShowsItsHelpTopic() {
-    MessageViewFixture f;
-    kalmora::AttributesDialog& dialog = f.view.attributesDialog();
-    QCOMPARE(dialog.windowTitle(), u"Nachricht: Attribute"_s);
-    QCOMPARE(dialog.attributes(), kalmora::MessageAttributes{});  // Normal, Normal, no header, no receipt
-    QList<int> topics;
-    f.view.setHelpHandler([&topics](int topic) { topics.append(topic); });
-    dialog.findChild<QAbstractButton*>(u"btnHilfe"_s)->click();
-    QCOMPARE(topics, QList<int>{58});
-
-    // Chosen in the dialog, closed, then a new message and a message without the keys' values.
-    QTimer::singleShot(0, &dialog, [&dialog] {
-      dialog.findChild<QGroupBox*>(u"rgDringlichkeit"_s)->findChildren<QRadioButton*>().at(0)->click();
-      QTest::keyClicks(dialog.findChild<QLineEdit*>(u"Edit1"_s), u"X-Liste"_s);
-      dialog.findChild<QCheckBox*>(u"ckbEmpfang"_s)->click();
-      dialog.findChild<QAbstractButton*>(u"btnSchliessen"_s)->click();
-    });
-    f.view.showAttributes();
-    const kalmora::MessageAttributes chosen{0, 0, u"X-Liste"_s, QString(), true};
-    QCOMPARE(f.view.message().attributes, chosen);
-    QVERIFY(!f.view.message().isModified());
-    QVERIFY(f.view.newMessage());
-    QCOMPARE(f.view.message().attributes, chosen);
-    // Closed with Escape: what was chosen stays too.
-    QTimer::singleShot(0, &dialog, [&dialog] {
-      dialog.findChild<QGroupBox*>(u"rgVertraulichkeit"_s)->findChildren<QRadioButton*>().at(3)->click();
-      QTest::keyClick(&dialog, Qt::Key_Escape);
-    });
-    f.view.showAttributes();
-    QCOMPARE(f.view.message().attributes.sensitivity, 3);
-
-    // Values without an item, from a damaged file, choose "Normal".
-    const QString path =
-        writeMessage(f, u"Werte.kbr"_s, "W\r\n0\r\n[Main]\r\nDringlichkeit=7\r\nVertraulichkeit=-1\r\n");
-    f.view.openMessageFile(path);
-    QCOMPARE(f.view.message().attributes.priority, 1);
-    QCOMPARE(f.view.message().attributes.sensitivity, 0);
-  }
-
-  // The extra header is one line each for name and value, like the subject: a pasted line break
-  // would make the message impossible to save and split the header line of every mail.
-  void pastedLineBreaksInTheExtraHeaderBecomeBlanks() {
-    MessageViewFixture f;
-    kalmora::AttributesDialog& dialog = f.view.attributesDialog();
-    auto* name = dialog.findChild<QLineEdit*>(u"Edit1"_s);
-    auto* value = dialog.findChild<QLineEdit*>(u"Edit2"_s);
-    QApplication::clipboard()->setText(u"X-Liste\r\n"_s);
-    name->paste();
-    QApplication::clipboard()->setText(u"Herbst\r\nBcc: alle@example.org\n"_s);
-    value->paste();
-    QCOMPARE(f.view.message().attributes.headerName, u"X-Liste "_s);
-    QCOMPARE(f.view.message().attributes.headerValue, u"Herbst Bcc: alle@example.org "_s);
-
-    f.prompter.saveAnswers = {f.messagePath(u"Kopf.kbr"_s)};
-    QVERIFY(f.view.saveMessage());
-    QVERIFY(kalmora::test::readFile(f.messagePath(u"Kopf.kbr"_s))
-                .contains("Header1=X-Liste \r\nHeader2=Herbst Bcc: alle@example.org \r\nEmpfang=0\r\n"));
   }
 };
 
