@@ -1,6 +1,7 @@
 // The message view's file commands against real message files: a message typed, saved, opened
 // again and compared; the question about a modified message; damaged and missing files.
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -29,13 +30,16 @@ QStringList captions(const QListWidget* list) {
   return result;
 }
 
-// A message whose body has some text, written on disk as message and body file.
-QString writeMessage(const MessageViewFixture& f, const QString& name, const QByteArray& lines) {
-  const QString path = f.messagePath(name);
-  kalmora::test::writeFile(path, lines);
-  kalmora::test::writeFile(kalmora::MessageFile::bodyPath(path),
-                           "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Guten Tag\\par\r\n}");
-  return path;
+// Turns the file into one that exists but cannot be read. The superuser reads every file, so
+// for it a kernel file that only takes writing stands in, behind a link. False when neither works.
+bool makeUnreadable(const QString& path) {
+  kalmora::test::writeFile(path, "{\\rtf1 gesperrt\\par}");
+  QFile::setPermissions(path, {});
+  if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) return true;
+  const QString writeOnly = u"/sys/bus/pci/rescan"_s;
+  if (!QFile::remove(path) || !QFile::link(writeOnly, path)) return false;
+  QFile probe(path);
+  return QFileInfo(path).isFile() && !probe.open(QIODevice::ReadOnly);
 }
 
 }  // namespace
@@ -185,7 +189,7 @@ class MessageViewTest : public QObject {
     QCOMPARE(f.view.subjectField()->text(), u"Betreff"_s);
     QVERIFY(f.view.message().isModified());
 
-    const QString path = writeMessage(f, u"Gruss.kbr"_s, "Gru\xdf\r\n0\r\n[Main]\r\n");
+    const QString path = f.writeMessage(u"Gruss.kbr"_s, "Gru\xdf\r\n0\r\n[Main]\r\n");
     f.prompter.openAnswers = {path};
     f.view.openMessageDialog();  // replaces a modified message without asking
     QCOMPARE(f.prompter.shown, QStringList());
@@ -307,6 +311,37 @@ class MessageViewTest : public QObject {
     }
   }
 
+  // A body file that is there but cannot be read (locked by another program) ends the load with
+  // the error window after subject, attachments and attributes were read. The message then carries
+  // the requested name, so a Save cannot overwrite the message that was open before.
+  void unreadableBodyFileLeavesTheMessageOpenedBeforeAlone() {
+    MessageViewFixture f;
+    const QString old = f.writeMessage(u"Alt.kbr"_s, "Alt\r\n1\r\nC:\\alt.pdf\r\n[Main]\r\n");
+    const QByteArray oldMessage = kalmora::test::readFile(old);
+    const QByteArray oldBody = kalmora::test::readFile(f.messagePath(u"Alt.kxr"_s));
+    f.view.openMessageFile(old);
+    const QString path = f.messagePath(u"Gesperrt.kbr"_s);
+    kalmora::test::writeFile(path, "Gesperrt\r\n1\r\nC:\\neu.pdf\r\n[Main]\r\nDringlichkeit=0\r\n");
+    if (!makeUnreadable(kalmora::MessageFile::bodyPath(path))) QSKIP("no file here that exists and cannot be read");
+
+    QVERIFY_THROWS_EXCEPTION(kalmora::FileError, f.view.openMessageFile(path));
+    QCOMPARE(f.view.currentMessageFile(), path);
+    QCOMPARE(f.view.statusText(), u"Nachricht: Gesperrt.kbr"_s);
+    QCOMPARE(f.view.subjectField()->text(), u"Gesperrt"_s);
+    QCOMPARE(f.view.message().attachments, QStringList{u"C:\\neu.pdf"_s});
+    QCOMPARE(f.view.message().attributes.priority, 0);
+    QCOMPARE(bodyText(f.view), QString());
+
+    // The lock is gone; Save writes to the requested file without asking.
+    QVERIFY(QFile::remove(kalmora::MessageFile::bodyPath(path)));
+    f.view.bodyEditor()->setPlainText(u"neu geschrieben"_s);
+    QVERIFY(f.view.saveMessage());
+    QVERIFY(f.prompter.saveDialogs.isEmpty());
+    QCOMPARE(kalmora::test::readFile(old), oldMessage);
+    QCOMPARE(kalmora::test::readFile(f.messagePath(u"Alt.kxr"_s)), oldBody);
+    QVERIFY(kalmora::test::readFile(path).startsWith("Gesperrt\r\n1\r\nC:\\neu.pdf\r\n"));
+  }
+
   void nameWhoseBodyFileWouldBeItselfIsRefusedBeforeAnythingChanges() {
     MessageViewFixture f;
     f.view.subjectField()->setText(u"Alt"_s);
@@ -341,7 +376,7 @@ class MessageViewTest : public QObject {
 
   void saveAsWritesNewFilesAndReloads() {
     MessageViewFixture f;
-    const QString old = writeMessage(f, u"Alt.kbr"_s, "Alt\r\n0\r\n[Main]\r\nDringlichkeit=2\r\n");
+    const QString old = f.writeMessage(u"Alt.kbr"_s, "Alt\r\n0\r\n[Main]\r\nDringlichkeit=2\r\n");
     const QByteArray oldMessage = kalmora::test::readFile(old);
     const QByteArray oldBody = kalmora::test::readFile(f.messagePath(u"Alt.kxr"_s));
     f.view.openMessageFile(old);
@@ -401,45 +436,6 @@ class MessageViewTest : public QObject {
     QCOMPARE(kalmora::test::readFile(path).split('\r').first(), subject.toLatin1());
     f.view.openMessageFile(path);
     QCOMPARE(f.view.subjectField()->text(), subject);
-  }
-
-  void attributesDialogKeepsValuesAndShowsItsHelpTopic() {
-    MessageViewFixture f;
-    kalmora::AttributesDialog& dialog = f.view.attributesDialog();
-    QCOMPARE(dialog.windowTitle(), u"Nachricht: Attribute"_s);
-    QCOMPARE(dialog.attributes(), kalmora::MessageAttributes{});  // Normal, Normal, no header, no receipt
-    QList<int> topics;
-    f.view.setHelpHandler([&topics](int topic) { topics.append(topic); });
-    dialog.findChild<QAbstractButton*>(u"btnHilfe"_s)->click();
-    QCOMPARE(topics, QList<int>{58});
-
-    // Chosen in the dialog, closed, then a new message and a message without the keys' values.
-    QTimer::singleShot(0, &dialog, [&dialog] {
-      dialog.findChild<QGroupBox*>(u"rgDringlichkeit"_s)->findChildren<QRadioButton*>().at(0)->click();
-      QTest::keyClicks(dialog.findChild<QLineEdit*>(u"Edit1"_s), u"X-Liste"_s);
-      dialog.findChild<QCheckBox*>(u"ckbEmpfang"_s)->click();
-      dialog.findChild<QAbstractButton*>(u"btnSchliessen"_s)->click();
-    });
-    f.view.showAttributes();
-    const kalmora::MessageAttributes chosen{0, 0, u"X-Liste"_s, QString(), true};
-    QCOMPARE(f.view.message().attributes, chosen);
-    QVERIFY(!f.view.message().isModified());
-    QVERIFY(f.view.newMessage());
-    QCOMPARE(f.view.message().attributes, chosen);
-    // Closed with Escape: what was chosen stays too.
-    QTimer::singleShot(0, &dialog, [&dialog] {
-      dialog.findChild<QGroupBox*>(u"rgVertraulichkeit"_s)->findChildren<QRadioButton*>().at(3)->click();
-      QTest::keyClick(&dialog, Qt::Key_Escape);
-    });
-    f.view.showAttributes();
-    QCOMPARE(f.view.message().attributes.sensitivity, 3);
-
-    // Values without an item, from a damaged file, choose "Normal".
-    const QString path =
-        writeMessage(f, u"Werte.kbr"_s, "W\r\n0\r\n[Main]\r\nDringlichkeit=7\r\nVertraulichkeit=-1\r\n");
-    f.view.openMessageFile(path);
-    QCOMPARE(f.view.message().attributes.priority, 1);
-    QCOMPARE(f.view.message().attributes.sensitivity, 0);
   }
 };
 

@@ -43,6 +43,15 @@ struct MessageViewFixture {
 
   QString messagePath(const QString& name) const { return folders.messageDir + name; }
 
+  // A message whose body has some text, written on disk as message and body file.
+  QString writeMessage(const QString& name, const QByteArray& lines) const {
+    const QString path = messagePath(name);
+    writeFile(path, lines);
+    writeFile(MessageFile::bodyPath(path),
+              "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Guten Tag\\par\r\n}");
+    return path;
+  }
+
   // Writes a message with a plain body as message and body file and opens it, so the view
   // starts clean (not modified) from this content.
   void open(const QString& subject, const QString& body, const QStringList& attachments = {}) {
@@ -69,6 +78,17 @@ inline void type(QWidget* widget, const QString& text) {
     }
   }
 }
+
+// A control of the view by its name; a missing one ends the test program.
+template <typename T = QAbstractButton>
+T* control(const MessageView& view, const QString& name) {
+  T* found = view.findChild<T*>(name);
+  if (!found) qFatal("no control %s", qPrintable(name));
+  return found;
+}
+
+// Whether a toggle button of the format bar is down.
+inline bool isDown(const MessageView& view, const QString& name) { return control(view, name)->isChecked(); }
 
 // Selects the first occurrence of text in the editor.
 inline bool selectText(QTextEdit* editor, const QString& text) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "diagnostics/CommandBoundary.h"
+#include "messageview/OneLine.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,6 +60,8 @@ AttributesDialog::AttributesDialog(QWidget* parent) : QDialog(parent) {
   headerName_->setObjectName(u"Edit1"_s);
   headerValue_ = new QLineEdit(header);
   headerValue_->setObjectName(u"Edit2"_s);
+  keepOnOneLine(*headerName_);
+  keepOnOneLine(*headerValue_);
   auto* headerLayout = new QHBoxLayout(header);
   headerLayout->addWidget(headerName_, 2);
   headerLayout->addWidget(new QLabel(u":"_s, header));

@@ -27,7 +27,7 @@ BodyEditor::BodyEditor(QWidget* parent) : QTextEdit(parent), popup_(new QMenu(th
   popup_->addSeparator();
   selectAll_ = popup_->addAction(u"Alles markieren"_s, this, guarded([this] { selectAll(); }));
   popup_->addSeparator();
-  textBlocks_ = popup_->addAction(u"Textbausteine"_s, this, [this] { Q_EMIT textBlockRequested(); });
+  textBlocks_ = popup_->addAction(u"Textbausteine"_s, this, guarded([this] { Q_EMIT textBlockRequested(); }));
   undo_->setObjectName(u"mnuUndo"_s);
   cut_->setObjectName(u"mnuAusschneiden"_s);
   copy_->setObjectName(u"mnuKopieren"_s);
@@ -52,6 +52,16 @@ void BodyEditor::contextMenuEvent(QContextMenuEvent* event) {
   runCommand([&] { menu = preparePopupMenu(); });
   if (menu) menu->popup(event->globalPos());
   event->accept();
+}
+
+void BodyEditor::changeEvent(QEvent* event) {
+  // The editor gives its document the widget's font when that changes (the desktop's font
+  // settings changed); the body's default format belongs to the message and stays.
+  const QFont body = document()->defaultFont();
+  QTextEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+    document()->setDefaultFont(body);
+  }
 }
 
 void BodyEditor::insertAtSelectionStart(const QString& text) {

@@ -33,6 +33,7 @@ class BodyEditor : public QTextEdit {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QMenu* popup_;

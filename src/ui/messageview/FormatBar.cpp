@@ -112,7 +112,7 @@ FormatBar::FormatBar(QTextEdit& editor, QWidget* parent) : QWidget(parent), edit
   connect(centre_, &QToolButton::clicked, this, guarded([this] { setAlignment(Qt::AlignHCenter); }));
   connect(right_, &QToolButton::clicked, this, guarded([this] { setAlignment(Qt::AlignRight); }));
   connect(bullet_, &QToolButton::clicked, this, guarded([this] { toggleBullets(); }));
-  connect(hyperlink_, &QToolButton::clicked, this, [this] { Q_EMIT hyperlinkRequested(); });
+  connect(hyperlink_, &QToolButton::clicked, this, guarded([this] { Q_EMIT hyperlinkRequested(); }));
   // Only the user's choices act; sync() sets the lists without acting.
   connect(font_, &QComboBox::textActivated, this,
           [this](const QString& family) { runCommand([&] { chooseFont(family); }); });

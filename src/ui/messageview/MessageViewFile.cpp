@@ -34,8 +34,17 @@ class TrackingPause {
 
 namespace {
 
-const QString kFilter = u"Kalmora Nachricht (*.kbr)|*.kbr"_s;
 const QString kExtension = u"kbr"_s;
+
+// The file dialog of Open and Save: message files, in the message folder.
+Prompter::FileDialog messageFileDialog(const QString& title, const QString& folder) {
+  Prompter::FileDialog dialog;
+  dialog.title = title;
+  dialog.filter = u"Kalmora Nachricht (*.kbr)|*.kbr"_s;
+  dialog.defaultExtension = kExtension;
+  dialog.folder = folder;
+  return dialog;
+}
 
 }  // namespace
 
@@ -81,12 +90,7 @@ bool MessageView::newMessage() {
 }
 
 void MessageView::openMessageDialog() {
-  Prompter::FileDialog dialog;
-  dialog.title = u"Nachricht öffnen"_s;
-  dialog.filter = kFilter;
-  dialog.defaultExtension = kExtension;
-  dialog.folder = folders_.messageDir;
-  const std::optional<QString> path = prompter_.openFile(dialog);
+  const std::optional<QString> path = prompter_.openFile(messageFileDialog(u"Nachricht öffnen"_s, folders_.messageDir));
   if (path && !path->isEmpty()) openMessageFile(*path);
 }
 
@@ -98,30 +102,34 @@ void MessageView::openMessageFile(const QString& path) {
   showAttachments(false);
   clearBody();
 
+  // The path is the message's file before anything is read: after a failed load a Save must
+  // go there, never over the message that was open before and has just been cleared.
+  message_.currentFile = path;
   Message loaded;
   loaded.subject = subject_->text();
   loaded.attributes = attributes_->attributes();
+  const auto showRead = [&] {
+    showNamedStatus(path);
+    subject_->setSubject(loaded.subject);
+    attachments_->setPaths(loaded.attachments);
+    showAttachments(!loaded.attachments.isEmpty());
+    attributes_->setAttributes(loaded.attributes);
+  };
   MessageFile::LoadResult result;
   try {
     result = MessageFile::load(path, loaded);
-  } catch (const FormatError&) {
-    // The subject is read before the count line that failed; attachments and body are not.
-    message_.currentFile = path;
-    showNamedStatus(path);
-    subject_->setSubject(loaded.subject);
+  } catch (...) {
+    // What was read before the failure is shown: the subject before a bad count line; subject,
+    // attachments and attributes before a body file that cannot be read.
+    showRead();
     throw;
   }
-  message_.currentFile = path;
   if (result == MessageFile::LoadResult::NotFound) {
     prompter_.error(u"Vorgabe-Nachrichten-Datei wurde nicht gefunden!"_s);
     setStatus(u"Nachricht"_s);
     return;
   }
-  showNamedStatus(path);
-  subject_->setSubject(loaded.subject);
-  attachments_->setPaths(loaded.attachments);
-  showAttachments(!loaded.attachments.isEmpty());
-  attributes_->setAttributes(loaded.attributes);
+  showRead();
   loadBody(loaded.bodyRtf);
   message_.clearModified();
 }
@@ -129,11 +137,7 @@ void MessageView::openMessageFile(const QString& path) {
 bool MessageView::saveMessage() {
   QString path = message_.currentFile;
   if (path.isEmpty()) {
-    Prompter::FileDialog dialog;
-    dialog.title = u"Nachricht speichern"_s;
-    dialog.filter = kFilter;
-    dialog.defaultExtension = kExtension;
-    dialog.folder = folders_.messageDir;
+    Prompter::FileDialog dialog = messageFileDialog(u"Nachricht speichern"_s, folders_.messageDir);
     dialog.proposedName = message_.currentFile;
     dialog.confirmOverwrite = true;
     const std::optional<QString> chosen = prompter_.saveFile(dialog);

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "messageview/OneLine.h"
 #include "platform/ports.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,20 +17,10 @@ const QString& SubjectField::limitMessage() {
 SubjectField::SubjectField(Prompter& prompter, QWidget* parent) : QLineEdit(parent), prompter_(prompter) {
   setObjectName(u"txtBetreff"_s);
   setMaxLength(kMaxLength);
-  // The limit follows a longer loaded subject down as it is shortened, never below 63.
-  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-    // The subject is one line: pasted line breaks become blanks, since the message file holds
-    // the subject in one line and could not store them.
-    if (text.contains(u'\r') || text.contains(u'\n')) {
-      const int position = cursorPosition();
-      QString line = text;
-      line.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
-      setText(line);
-      setCursorPosition(std::min<int>(position, int(line.size())));
-      return;
-    }
-    setMaxLength(std::max<int>(kMaxLength, int(text.size())));
-  });
+  keepOnOneLine(*this);
+  // The limit follows a longer loaded subject down as it is shortened, never below 63. The text
+  // is read here rather than taken from the signal: a pasted line break has been replaced by then.
+  connect(this, &QLineEdit::textChanged, this, [this] { setMaxLength(std::max<int>(kMaxLength, int(text().size()))); });
 }
 
 void SubjectField::setSubject(const QString& text) {
