@@ -1,5 +1,6 @@
 #include "mainwindow/ProductPicture.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,9 +45,14 @@ QPixmap productPicture(QSize size, qreal devicePixelRatio) {
   painter.setPen(Qt::white);
   QFont name = painter.font();
   name.setBold(true);
-  name.setPixelSize(qMax(12, int(size.height() * 0.24)));
-  painter.setFont(name);
   const QRectF textArea(size.width() * 0.45, 0, size.width() * 0.53, size.height() * 0.62);
+  // The name fills the area's height unless the installed font is too wide for its width.
+  int pixels = qMax(12, int(size.height() * 0.24));
+  name.setPixelSize(pixels);
+  while (pixels > 9 && QFontMetricsF(name).horizontalAdvance(u"Kalmora"_s) > textArea.width()) {
+    name.setPixelSize(--pixels);
+  }
+  painter.setFont(name);
   painter.drawText(textArea, Qt::AlignLeft | Qt::AlignBottom, u"Kalmora"_s);
   QFont claim = name;
   claim.setBold(false);
