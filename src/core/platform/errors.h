@@ -71,6 +71,19 @@ class EAbortError : public ESockError {
   const char* className() const noexcept override { return "EAbortError"; }
 };
 
+// A failure of the dial-up service: its result code and the service's text for it
+// ("RAS error no " and the code when the service has none; "Operation timed out" for a dialling
+// that did not finish in time, with the code 0).
+class EDialUpError : public Error {
+ public:
+  EDialUpError(int code, QString message) : Error(std::move(message)), code_(code) {}
+  int code() const noexcept { return code_; }
+  const char* className() const noexcept override { return "EDialUpError"; }
+
+ private:
+  int code_;
+};
+
 // A mail server refused a step; the text is the server's reply line with its CR LF.
 class ServerReplyError : public Error {
  public:

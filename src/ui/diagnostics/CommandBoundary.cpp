@@ -45,8 +45,6 @@ void runCommand(const std::function<void()>& command) {
   }
 }
 
-ErrorReporter setErrorReporter(ErrorReporter reporter_) {
-  return std::exchange(reporter(), std::move(reporter_));
-}
+ErrorReporter setErrorReporter(ErrorReporter reporter_) { return std::exchange(reporter(), std::move(reporter_)); }
 
 }  // namespace kalmora

@@ -1,0 +1,249 @@
+#include "dialup/DialUp.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <utility>
+
+#include "platform/Helpers.h"
+#include "platform/errors.h"
+#include "platform/ports.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+
+namespace {
+
+// The service's text for a code is cut to this length.
+constexpr int MaxErrorText = 256;
+// Longest single wait of Dial; progress reports end a step early.
+constexpr int WaitStepMs = 100;
+
+struct StatusRow {
+  int resourceId;
+  const char16_t* text;
+};
+
+// Dialling states the program names: the service's string resource, else our own text.
+std::optional<StatusRow> statusRow(int state) {
+  switch (state) {
+    case RasState::OpenPort:
+      return StatusRow{120, u"DFÜ-Netzwerk Initialisierung..."};
+    case RasState::ConnectDevice:
+    case RasState::DeviceConnected:
+    case RasState::AllDevicesConnected:
+      return StatusRow{122, u"Wähle..."};
+    case RasState::Authenticate:
+    case RasState::AuthProject:
+      return StatusRow{124, u"Benutzername und Kennwort werden überprüft..."};
+    case RasState::Authenticated:
+      return StatusRow{131, u"Benutzername und Kennwort überprüft."};
+    case RasState::LogonNetwork:
+      return StatusRow{128, u"Logging on to Network"};
+    case RasState::Connected:
+      return StatusRow{129, u"Successfully connected"};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+TDialUp::TDialUp(RasApi& ras, Prompter& prompter) : ras_(ras), prompter_(prompter) { Entries(); }
+
+TDialUp::~TDialUp() = default;
+
+const QStringList& TDialUp::Entries() {
+  entries_.clear();
+  if (!ras_.Offers(RasApi::Function::EnumEntries)) return entries_;
+  QStringList names;
+  lastError_ = ras_.EnumEntries(names);
+  // The service is asked for at most MaxEntries names; a longer phone book fails as a whole.
+  if (lastError_ == RasResult::Success && names.size() > MaxEntries) lastError_ = RasResult::BufferTooSmall;
+  if (lastError_ == RasResult::Success) entries_ = names;
+  return entries_;
+}
+
+bool TDialUp::RasAvailable() { return !Entries().isEmpty(); }
+
+void TDialUp::SetService(const QString& service) {
+  if (service.isEmpty()) {
+    service_.clear();
+    return;
+  }
+  if (!RasAvailable()) {
+    prompter_.error(u"TDialUp component was unable to detect\rRAS on your system."_s);
+    return;
+  }
+  if (connected_) {
+    prompter_.error(u"This property can be set only before\restablishing the connection"_s);
+    return;
+  }
+  if (!Entries().contains(service)) {
+    prompter_.error(u"Invalid service name"_s);
+    service_.clear();
+    return;
+  }
+  service_ = service;
+}
+
+QList<RasConnection> TDialUp::activeConnections() {
+  if (!ras_.Offers(RasApi::Function::EnumConnections)) return {};
+  QList<RasConnection> connections;
+  int code = ras_.EnumConnections(connections);
+  if (code == RasResult::Success && connections.size() > MaxConnections) code = RasResult::BufferTooSmall;
+  if (code != RasResult::Success) raise(code);
+  return connections;
+}
+
+bool TDialUp::FindConnection() {
+  const QList<RasConnection> connections = activeConnections();
+  for (const RasConnection& c : connections) {
+    if (c.entryName == service_ && c.handle != handle_) {
+      handle_ = c.handle;
+      return true;
+    }
+  }
+  if (ForceService || !ras_.Offers(RasApi::Function::GetProjection)) return false;
+  for (const RasConnection& c : connections) {
+    QString ip;
+    const int code = ras_.GetIpProjection(c.handle, ip);
+    if (code != RasResult::Success) raise(code);
+    if (!ip.isEmpty()) {
+      handle_ = c.handle;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TDialUp::Dial() {
+  // Our own connection that is still up is kept as it is, so that Dial after Dial neither dials
+  // a second time nor forgets that HangUp must end it.
+  if (connected_ && dialedHere_ && handle_ != NoRasHandle) {
+    for (const RasConnection& c : activeConnections())
+      if (c.handle == handle_) return;
+  }
+  if (FindConnection() || service_.isEmpty()) {
+    connected_ = true;
+    dialedHere_ = false;
+    return;
+  }
+  if (!ras_.Offers(RasApi::Function::GetEntryDialParams) || !ras_.Offers(RasApi::Function::SetEntryDialParams) ||
+      !ras_.Offers(RasApi::Function::Dial))
+    return;
+
+  dialedHere_ = true;
+  handle_ = NoRasHandle;
+  connected_ = false;
+  lastError_ = 0;  // a failure of an earlier dialling must not end this one at once
+  countdown_.Reset();
+
+  RasDialParams params;
+  params.entryName = service_;
+  bool passwordReturned = false;
+  int code = ras_.GetEntryDialParams(params, passwordReturned);
+  if (code != RasResult::Success) raise(code);
+  if (!passwordReturned) {
+    params.password = Password;
+    code = ras_.SetEntryDialParams(params, RemovePassword);
+    if (code != RasResult::Success) raise(code);
+  }
+
+  const std::weak_ptr<TDialUp*> self = alive_;
+  code = ras_.Dial(params, handle_, [self](int state, int errorCode) {
+    if (const auto dialUp = self.lock()) (*dialUp)->deliver(state, errorCode);
+  });
+  if (code != RasResult::Success) {
+    HangUp();
+    raise(code);
+  }
+
+  countdown_.TimeOut = TimeOut;
+  countdown_.Start();
+  inDial_ = true;
+  failure_ = nullptr;
+  while (!connected_ && lastError_ == 0 && !countdown_.Expired() && !failure_) waitStep();
+  inDial_ = false;
+  countdown_.Stop();
+  if (failure_) {
+    // An owner's handler failed during the wait: the dialling stays for the caller's HangUp.
+    std::exception_ptr failure = std::exchange(failure_, nullptr);
+    std::rethrow_exception(failure);
+  }
+
+  if (lastError_ != 0) {
+    const int failed = lastError_;
+    HangUp();
+    raise(failed);
+  }
+  if (!connected_) throw EDialUpError(0, u"Operation timed out"_s);  // the dialling stays as it is
+  if (MinimizeAtConnect) {
+    Delay(1000);  // the dialog is still being drawn right after connecting
+    ras_.MinimizeDialDialog();
+  }
+}
+
+void TDialUp::waitStep() {
+  QEventLoop loop;
+  QTimer::singleShot(WaitStepMs, &loop, &QEventLoop::quit);
+  struct Waiting {
+    QEventLoop*& slot;
+    ~Waiting() { slot = nullptr; }
+  } waiting{waiting_};
+  waiting_ = &loop;
+  loop.exec();
+}
+
+void TDialUp::deliver(int state, int errorCode) {
+  try {
+    RasDialEvent(state, errorCode);
+  } catch (...) {
+    if (inDial_) {
+      failure_ = std::current_exception();
+      if (waiting_) waiting_->quit();
+    } else if (OnError) {
+      OnError(this, std::current_exception());
+    }
+  }
+}
+
+void TDialUp::HangUp() {
+  // A connection without a handle (never made, or already hung up) is not reported as ended.
+  if (ras_.Offers(RasApi::Function::HangUp) && handle_ != NoRasHandle && dialedHere_ && RasAvailable()) {
+    ras_.HangUp(handle_);
+    if (OnDisconnected) OnDisconnected(this);
+  }
+  connected_ = false;
+  handle_ = NoRasHandle;
+}
+
+QString TDialUp::StatusText(int state) {
+  const std::optional<StatusRow> row = statusRow(state);
+  if (!row) return {};
+  const QString own = ras_.ResourceString(row->resourceId).left(255);
+  return own.isEmpty() ? QString::fromUtf16(row->text) : own;
+}
+
+void TDialUp::RasDialEvent(int state, int errorCode) {
+  const bool wasConnected = connected_;
+  if (OnStatusChange) OnStatusChange(this, StatusText(state));
+  if (!connected_ && state == RasState::Connected) connected_ = true;
+  if (errorCode != 0) {
+    lastError_ = errorCode;
+    if (wasConnected) raise(errorCode);
+  }
+  if (waiting_) waiting_->quit();
+}
+
+void TDialUp::raise(int code) {
+  lastError_ = code;
+  QString text;
+  if (ras_.Offers(RasApi::Function::ErrorString)) {
+    text = ras_.ErrorString(code).value_or(QString()).left(MaxErrorText);
+    if (text.isEmpty()) text = u"RAS error no "_s + QString::number(code);
+  }
+  throw EDialUpError(code, text);
+}
+
+}  // namespace kalmora

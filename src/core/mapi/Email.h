@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "mapi/MapiBridge.h"
+
+namespace kalmora {
+
+// The mail client component of the main window: logs on once and stays logged on, hands over
+// mails and shows the client's address book. It shows no messages; every operation answers a
+// MapiResult code.
+class TEmail {
+ public:
+  static constexpr int MaxSubjectLength = 255;
+
+  explicit TEmail(MapiBridge& mapi);
+  ~TEmail();  // logs off a session that is still open
+  TEmail(const TEmail&) = delete;
+  TEmail& operator=(const TEmail&) = delete;
+
+  // Recipients of the next mail, each a name or an address the address book resolves. After
+  // Address the entries read address ";" name.
+  QStringList To;
+  QStringList Cc;
+  QStringList Bcc;
+  QString Subject;  // handed over cut to MaxSubjectLength characters
+  QString Body;
+  QStringList Attachments;  // full paths; each must exist
+
+  bool MapiAvail() { return mapi_.MapiAvailable(); }
+  bool LoggedOn() const { return session_ != NoMapiSession; }
+
+  // Logs on with the default profile, and when that fails once more with the logon dialog.
+  int Logon();
+  int Logoff();
+  // Resolves every recipient, checks that the attachments exist and hands the mail over without a
+  // dialog. Nothing is handed over when a step fails; that step's code is the answer.
+  int SendMail();
+  // Shows the address book (four recipient fields, no caption) and appends the picked recipients
+  // to To, Cc and Bcc as address ";" name.
+  int Address();
+
+ private:
+  MapiBridge& mapi_;
+  MapiSession session_ = NoMapiSession;
+};
+
+}  // namespace kalmora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "mapi/MapiBridge.h"
+
+namespace kalmora {
+
+// A one-mail component: Send logs on with the default profile, hands the mail over and logs off
+// again. A failed logon raises Error "MAPI Error <code>: <text>"; a failed hand-over is only
+// answered as the result code.
+class TMAPIMail {
+ public:
+  explicit TMAPIMail(MapiBridge& mapi);
+
+  QString Subject;
+  QString Body;
+  // Addresses; an entry starting with "CC:" or "BCC:" (any letter case) is a copy or blind copy to
+  // the rest of the entry.
+  QStringList Recipients;
+  QStringList Attachments;
+  bool EditDialog = true;  // the mail client shows the mail for editing before it is sent
+
+  int Send();
+
+ private:
+  MapiBridge& mapi_;
+};
+
+}  // namespace kalmora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "mapi/MapiBridge.h"
+
+namespace kalmora {
+
+class Prompter;
+
+// Hands one mail to the mail client without a dialog and without a logon of its own. A failed
+// hand-over shows the component's own error box for the codes that have a German text.
+class TMapiControl {
+ public:
+  TMapiControl(MapiBridge& mapi, Prompter& prompter);
+
+  QString Subject;  // handed over whole
+  QString Body;
+  QStringList Recipients;  // addresses; handed over as "SMTP:" + address
+  QStringList RecipNames;  // display name per recipient; a missing or empty one is the address
+  QStringList Attachments;
+
+  // Empties every field.
+  void Reset();
+  // The result code of the hand-over (0 accepted).
+  int Send();
+
+ private:
+  MapiBridge& mapi_;
+  Prompter& prompter_;
+};
+
+}  // namespace kalmora

@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "FakeRasApi.h"
+#include "Groups.h"
+#include "dialup/DialUp.h"
+#include "platform/errors.h"
+
+using namespace kalmora;
+using namespace Qt::Literals::StringLiterals;
+using test::FakeRasApi;
+
+namespace {
+
+const QString NoRas = u"error: TDialUp component was unable to detect\rRAS on your system."_s;
+const QString WhileConnected = u"error: This property can be set only before\restablishing the connection"_s;
+const QString InvalidName = u"error: Invalid service name"_s;
+
+// A phone book with two entries, a component that records its events.
+struct DialUpFixture : ::testing::Test {
+  FakeRasApi ras;
+  test::RecordingPrompter prompter;
+  QStringList statusTexts;
+  int disconnected = 0;
+
+  DialUpFixture() { ras.entries = {u"T-Online"_s, u"Büro"_s}; }
+
+  std::unique_ptr<TDialUp> make() {
+    auto dialUp = std::make_unique<TDialUp>(ras, prompter);
+    dialUp->OnStatusChange = [this](TDialUp*, const QString& text) { statusTexts.append(text); };
+    dialUp->OnDisconnected = [this](TDialUp*) { ++disconnected; };
+    return dialUp;
+  }
+
+  // The error Dial raises, or nullopt when it returns.
+  static std::optional<EDialUpError> dialError(TDialUp& dialUp) {
+    try {
+      dialUp.Dial();
+    } catch (const EDialUpError& e) {
+      return e;
+    }
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+TEST_F(DialUpFixture, EntriesComeFromThePhoneBookAndFailWholeBeyondTheBuffer) {
+  QStringList many;
+  for (int i = 1; i <= TDialUp::MaxEntries + 1; ++i) many.append(u"Eintrag %1"_s.arg(i));
+  struct Case {
+    const char* name;
+    QStringList entries;
+    int enumResult;
+    bool offered;
+    QStringList expected;
+    int lastError;
+  } cases[] = {
+      {"listed", {u"A"_s, u"B"_s}, 0, true, {u"A"_s, u"B"_s}, 0},
+      {"exactly the buffer", many.mid(0, TDialUp::MaxEntries), 0, true, many.mid(0, TDialUp::MaxEntries), 0},
+      {"one more than the buffer", many, 0, true, {}, RasResult::BufferTooSmall},
+      {"enumeration fails", {u"A"_s}, 610, true, {}, 610},
+      {"no enumeration", {u"A"_s}, 0, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ras.entries = c.entries;
+    ras.enumEntriesResult = c.enumResult;
+    ras.missing = c.offered ? QList<RasApi::Function>{} : QList{RasApi::Function::EnumEntries};
+    TDialUp dialUp(ras, prompter);
+    EXPECT_EQ(dialUp.Entries(), c.expected);
+    EXPECT_EQ(dialUp.RasAvailable(), !c.expected.isEmpty());
+    EXPECT_EQ(dialUp.LastError(), c.lastError);
+  }
+}
+
+TEST_F(DialUpFixture, ServiceSetterChecksNameRasAndConnection) {
+  auto dialUp = make();
+  dialUp->SetService(u"Büro"_s);
+  EXPECT_EQ(dialUp->Service(), u"Büro"_s);
+  EXPECT_TRUE(prompter.shown.isEmpty());
+
+  dialUp->SetService(u"büro"_s);  // names compare exactly
+  EXPECT_EQ(dialUp->Service(), QString());
+  EXPECT_EQ(prompter.shown, QStringList{InvalidName});
+
+  dialUp->SetService(u"Büro"_s);
+  dialUp->SetService(QString());  // empties without a question
+  EXPECT_EQ(dialUp->Service(), QString());
+  EXPECT_EQ(prompter.shown.size(), 1);
+
+  // The phone book is read anew: without entries the service cannot be changed.
+  dialUp->SetService(u"Büro"_s);
+  ras.entries.clear();
+  dialUp->SetService(u"T-Online"_s);
+  EXPECT_EQ(dialUp->Service(), u"Büro"_s);
+  EXPECT_EQ(prompter.shown.last(), NoRas);
+}
+
+TEST_F(DialUpFixture, ServiceCannotChangeWhileConnected) {
+  ras.active = {{{7, u"T-Online"_s}, u"10.0.0.2"_s}};
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->Dial();
+  ASSERT_TRUE(dialUp->Connected());
+  dialUp->SetService(u"Büro"_s);
+  EXPECT_EQ(dialUp->Service(), u"T-Online"_s);
+  EXPECT_EQ(prompter.shown, QStringList{WhileConnected});
+  dialUp->HangUp();
+  dialUp->SetService(u"Büro"_s);
+  EXPECT_EQ(dialUp->Service(), u"Büro"_s);
+}
+
+TEST_F(DialUpFixture, WithoutServiceDialDialsNothingAndHangUpEndsNothing) {
+  ras.active = {{{7, u"LAN"_s}, u"192.168.1.5"_s}};  // not adopted: ForceService is on
+  auto dialUp = make();
+  dialUp->Dial();
+  EXPECT_TRUE(dialUp->Connected());
+  EXPECT_FALSE(dialUp->DialedHere());
+  EXPECT_TRUE(ras.dialled.isEmpty());
+  dialUp->HangUp();
+  EXPECT_FALSE(dialUp->Connected());
+  EXPECT_TRUE(ras.hungUp.isEmpty());
+  EXPECT_EQ(disconnected, 0);
+}
+
+TEST(DialUpOnThisPlatform, HasNoEntriesAndGoesOnWithoutDialling) {
+  LinuxRasApi ras;
+  test::RecordingPrompter prompter;
+  TDialUp dialUp(ras, prompter);
+  EXPECT_TRUE(dialUp.Entries().isEmpty());
+  EXPECT_FALSE(dialUp.RasAvailable());
+  dialUp.SetService(u"T-Online"_s);
+  EXPECT_EQ(dialUp.Service(), QString());
+  EXPECT_EQ(prompter.shown, QStringList{NoRas});
+  dialUp.Dial();
+  EXPECT_TRUE(dialUp.Connected());
+  EXPECT_FALSE(dialUp.DialedHere());
+  dialUp.HangUp();
+  EXPECT_FALSE(dialUp.Connected());
+}
+
+TEST_F(DialUpFixture, AnActiveConnectionIsAdoptedInsteadOfDialling) {
+  struct Case {
+    const char* name;
+    bool forceService;
+    QList<FakeRasApi::Active> active;
+    RasHandle adopted;  // NoRasHandle: dials
+  } cases[] = {
+      {"the service's own connection", true, {{{5, u"LAN"_s}, u"192.168.1.5"_s}, {{7, u"Büro"_s}, {}}}, 7},
+      {"any connection with an address", false, {{{5, u"LAN"_s}, {}}, {{6, u"VPN"_s}, u"10.8.0.1"_s}}, 6},
+      {"only the service counts", true, {{{6, u"LAN"_s}, u"192.168.1.5"_s}}, NoRasHandle},
+      {"a connection without an address", false, {{{6, u"LAN"_s}, {}}}, NoRasHandle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ras.active = c.active;
+    ras.dialled.clear();
+    ras.hungUp.clear();
+    disconnected = 0;
+    auto dialUp = make();
+    dialUp->ForceService = c.forceService;
+    dialUp->SetService(u"Büro"_s);
+    dialUp->Dial();
+    EXPECT_TRUE(dialUp->Connected());
+    if (c.adopted != NoRasHandle) {
+      EXPECT_EQ(dialUp->Handle(), c.adopted);
+      EXPECT_FALSE(dialUp->DialedHere());
+      EXPECT_TRUE(ras.dialled.isEmpty());
+    } else {
+      EXPECT_TRUE(dialUp->DialedHere());
+      EXPECT_EQ(ras.dialled.size(), 1);
+    }
+    // A connection that was not dialled here stays up.
+    dialUp->HangUp();
+    EXPECT_EQ(ras.hungUp.size(), c.adopted != NoRasHandle ? 0 : 1);
+    EXPECT_EQ(disconnected, c.adopted != NoRasHandle ? 0 : 1);
+    EXPECT_FALSE(dialUp->Connected());
+  }
+}
+
+TEST_F(DialUpFixture, DiallingReportsEveryStepAndHangUpEndsItOnce) {
+  ras.steps = {{RasState::OpenPort},
+               {RasState::ConnectDevice},
+               {RasState::Authenticate},
+               {RasState::Authenticated},
+               {17},  // a state the program does not name
+               {RasState::Connected}};
+  ras.resources = {{122, u"Nummer wird gewählt..."_s}};
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->Dial();
+  EXPECT_TRUE(dialUp->Connected());
+  EXPECT_TRUE(dialUp->DialedHere());
+  EXPECT_EQ(statusTexts,
+            (QStringList{u"DFÜ-Netzwerk Initialisierung..."_s, u"Nummer wird gewählt..."_s,
+                         u"Benutzername und Kennwort werden überprüft..."_s, u"Benutzername und Kennwort überprüft."_s,
+                         QString(), u"Successfully connected"_s}));
+  ASSERT_EQ(ras.dialled.size(), 1);
+  EXPECT_EQ(ras.dialled[0].entryName, u"T-Online"_s);
+  EXPECT_EQ(ras.dialled[0].password, u"stored"_s);
+  EXPECT_TRUE(ras.storedParams.isEmpty());  // the phone book's password is used as it is
+  const RasHandle handle = dialUp->Handle();
+
+  dialUp->HangUp();
+  dialUp->HangUp();  // nothing left to end: no second report
+  EXPECT_EQ(ras.hungUp, QList<RasHandle>{handle});
+  EXPECT_EQ(disconnected, 1);
+  EXPECT_FALSE(dialUp->Connected());
+  EXPECT_EQ(dialUp->Handle(), NoRasHandle);
+}
+
+TEST_F(DialUpFixture, MissingPasswordIsStoredIntoTheEntryBeforeDialling) {
+  ras.passwordStored = false;
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->Password = u"geheim"_s;
+  dialUp->RemovePassword = false;
+  dialUp->Dial();
+  ASSERT_EQ(ras.storedParams.size(), 1);
+  EXPECT_EQ(ras.storedParams[0].first.password, u"geheim"_s);
+  EXPECT_FALSE(ras.storedParams[0].second);
+  EXPECT_EQ(ras.dialled.at(0).password, u"geheim"_s);
+}
+
+TEST_F(DialUpFixture, ErrorTextIsTheServicesTextForTheCode) {
+  const QString longText(300, u'x');
+  struct Case {
+    const char* name;
+    QHash<int, QString> texts;
+    bool offered;
+    QString expected;
+  } cases[] = {
+      {"service text", {{676, u"Die Leitung ist besetzt."_s}}, true, u"Die Leitung ist besetzt."_s},
+      {"cut to 256", {{676, longText}}, true, longText.left(256)},
+      {"no text for the code", {}, true, u"RAS error no 676"_s},
+      {"empty text", {{676, QString()}}, true, u"RAS error no 676"_s},
+      {"no error texts at all", {{676, u"Die Leitung ist besetzt."_s}}, false, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ras.errorTexts = c.texts;
+    ras.missing = c.offered ? QList<RasApi::Function>{} : QList{RasApi::Function::ErrorString};
+    ras.steps = {{RasState::OpenPort}, {RasState::ConnectDevice, 676}};
+    auto dialUp = make();
+    dialUp->SetService(u"T-Online"_s);
+    const std::optional<EDialUpError> error = dialError(*dialUp);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 676);
+    EXPECT_EQ(error->message(), c.expected);
+  }
+}
+
+TEST_F(DialUpFixture, AnErrorWhileDiallingHangsUpAndRaises) {
+  ras.steps = {{RasState::OpenPort}, {RasState::ConnectDevice, 676}, {RasState::Connected}};
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  const std::optional<EDialUpError> error = dialError(*dialUp);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), 676);
+  EXPECT_EQ(ras.hungUp.size(), 1);
+  EXPECT_EQ(disconnected, 1);
+  EXPECT_FALSE(dialUp->Connected());
+
+  // The next dialling starts afresh and is not ended by the old error.
+  ras.steps = {{RasState::Connected}};
+  dialUp->Dial();
+  EXPECT_TRUE(dialUp->Connected());
+  EXPECT_EQ(dialUp->LastError(), 0);
+}
+
+TEST_F(DialUpFixture, FailingServiceCallsRaiseTheirCode) {
+  struct Case {
+    const char* name;
+    int FakeRasApi::*result;
+    bool forceService;
+    bool dials;
+    bool hangsUp;
+  } cases[] = {
+      {"connection list", &FakeRasApi::enumConnectionsResult, true, false, false},
+      {"projection", &FakeRasApi::projectionResult, false, false, false},
+      {"get dial parameters", &FakeRasApi::getParamsResult, true, false, false},
+      {"set dial parameters", &FakeRasApi::setParamsResult, true, false, false},
+      {"start of dialling", &FakeRasApi::dialResult, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeRasApi ras;
+    ras.entries = {u"T-Online"_s};
+    ras.active = {{{5, u"LAN"_s}, {}}};
+    ras.passwordStored = false;
+    ras.*c.result = 623;
+    TDialUp dialUp(ras, prompter);
+    dialUp.ForceService = c.forceService;
+    dialUp.SetService(u"T-Online"_s);
+    const std::optional<EDialUpError> error = dialError(dialUp);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), 623);
+    EXPECT_EQ(error->message(), u"RAS error no 623"_s);
+    EXPECT_EQ(ras.dialled.size(), c.dials ? 1 : 0);
+    EXPECT_EQ(ras.hungUp.size(), c.hangsUp ? 1 : 0);
+    EXPECT_FALSE(dialUp.Connected());
+  }
+}
+
+TEST_F(DialUpFixture, TooManyActiveConnectionsFailWithTheBufferCode) {
+  for (int i = 0; i <= TDialUp::MaxConnections; ++i)
+    ras.active.append(FakeRasApi::Active{{RasHandle(10 + i), u"LAN"_s}, {}});
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  const std::optional<EDialUpError> error = dialError(*dialUp);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), RasResult::BufferTooSmall);
+}
+
+TEST_F(DialUpFixture, ServiceWithoutDialFunctionsLeavesTheConnectionDown) {
+  for (RasApi::Function missing :
+       {RasApi::Function::GetEntryDialParams, RasApi::Function::SetEntryDialParams, RasApi::Function::Dial}) {
+    ras.missing = {missing};
+    auto dialUp = make();
+    dialUp->SetService(u"T-Online"_s);
+    EXPECT_FALSE(dialError(*dialUp));
+    EXPECT_FALSE(dialUp->Connected());
+    EXPECT_TRUE(ras.dialled.isEmpty());
+  }
+}
+
+TEST_F(DialUpFixture, DiallingThatNeverAnswersTimesOutAndStaysUp) {
+  ras.steps = {{RasState::OpenPort}};  // then silence
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->TimeOut = 1;
+  const std::optional<EDialUpError> error = dialError(*dialUp);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message(), u"Operation timed out"_s);
+  EXPECT_TRUE(ras.hungUp.isEmpty());  // the caller's HangUp ends it
+  EXPECT_FALSE(dialUp->Connected());
+  EXPECT_NE(dialUp->Handle(), NoRasHandle);
+  dialUp->HangUp();
+  EXPECT_EQ(ras.hungUp.size(), 1);
+  EXPECT_EQ(disconnected, 1);
+}
+
+TEST_F(DialUpFixture, ErrorOnAnEstablishedConnectionRaises) {
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->Dial();
+  ASSERT_TRUE(dialUp->Connected());
+  try {
+    dialUp->RasDialEvent(RasState::Connected, 628);
+    ADD_FAILURE() << "no error raised";
+  } catch (const EDialUpError& e) {
+    EXPECT_EQ(e.code(), 628);
+  }
+  EXPECT_EQ(dialUp->LastError(), 628);
+
+  // Reported by the service from the event loop, it goes to the owner instead.
+  QList<int> codes;
+  dialUp->OnError = [&](TDialUp* sender, std::exception_ptr failure) {
+    EXPECT_EQ(sender, dialUp.get());
+    try {
+      std::rethrow_exception(failure);
+    } catch (const EDialUpError& e) {
+      codes.append(e.code());
+    }
+  };
+  ras.notify(RasState::Connected, 629);
+  EXPECT_EQ(codes, QList<int>{629});
+  dialUp->OnError = nullptr;
+  ras.notify(RasState::Connected, 630);  // nobody to tell: kept as the last error
+  EXPECT_EQ(dialUp->LastError(), 630);
+}
+
+TEST_F(DialUpFixture, DialAgainKeepsTheOwnConnection) {
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->Dial();
+  const RasHandle handle = dialUp->Handle();
+  dialUp->Dial();
+  EXPECT_EQ(ras.dialled.size(), 1);
+  EXPECT_TRUE(dialUp->DialedHere());
+  EXPECT_EQ(dialUp->Handle(), handle);
+  dialUp->HangUp();
+  EXPECT_EQ(ras.hungUp, QList<RasHandle>{handle});
+}
+
+TEST_F(DialUpFixture, MinimisesTheDialogAfterConnectingWhenAsked) {
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->Dial();
+  EXPECT_EQ(ras.minimized, 0);
+  dialUp->HangUp();
+  dialUp->MinimizeAtConnect = true;
+  dialUp->Dial();
+  EXPECT_EQ(ras.minimized, 1);
+}
+
+TEST_F(DialUpFixture, StatusTextPrefersTheServicesOwnText) {
+  ras.resources = {{129, u"Verbunden"_s}, {999, u"unbenutzt"_s}};
+  auto dialUp = make();
+  const struct {
+    int state;
+    QString text;
+  } cases[] = {
+      {RasState::OpenPort, u"DFÜ-Netzwerk Initialisierung..."_s},
+      {RasState::ConnectDevice, u"Wähle..."_s},
+      {RasState::DeviceConnected, u"Wähle..."_s},
+      {RasState::AllDevicesConnected, u"Wähle..."_s},
+      {RasState::Authenticate, u"Benutzername und Kennwort werden überprüft..."_s},
+      {RasState::AuthProject, u"Benutzername und Kennwort werden überprüft..."_s},
+      {RasState::Authenticated, u"Benutzername und Kennwort überprüft."_s},
+      {RasState::LogonNetwork, u"Logging on to Network"_s},
+      {RasState::Connected, u"Verbunden"_s},
+      {1, QString()},
+      {999, QString()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dialUp->StatusText(c.state), c.text) << c.state;
+}
+
+TEST_F(DialUpFixture, ReportsAfterTheComponentIsGoneAreDropped) {
+  ras.steps = {{RasState::Connected}, {RasState::LogonNetwork}, {RasState::LogonNetwork}};
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->Dial();
+  const qsizetype reported = statusTexts.size();
+  dialUp.reset();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(statusTexts.size(), reported);
+}
+
+// The owner's handler writes the send log; when that fails, the failure ends the dialling wait.
+TEST_F(DialUpFixture, AFailingStatusHandlerEndsTheWaitCleanly) {
+  ras.steps = {{RasState::OpenPort}, {RasState::Connected}};
+  auto dialUp = make();
+  dialUp->SetService(u"T-Online"_s);
+  dialUp->OnStatusChange = [](TDialUp*, const QString&) { throw FileError(u"Log voll"_s); };
+  EXPECT_THROW(dialUp->Dial(), FileError);
+  EXPECT_FALSE(dialUp->Connected());
+  dialUp->OnStatusChange = nullptr;
+  dialUp->HangUp();
+  EXPECT_EQ(ras.hungUp.size(), 1);
+  ras.steps = {{RasState::Connected}};
+  dialUp->Dial();  // the next wait works as before
+  EXPECT_TRUE(dialUp->Connected());
+}
