@@ -132,7 +132,9 @@ int send(const Args& args, const Io& io) {
 
     StreamStatus status(io);
     SystemClock clock;
-    Dispatcher dispatcher({settings, prompter, status, clock, window, table, programDir});
+    LinuxRasApi ras;
+    NoMapiBridge mapi;
+    Dispatcher dispatcher({settings, prompter, status, clock, window, table, programDir, ras, mapi});
     dispatcher.mnuSendenClick();
     switch (dispatcher.LastOutcome) {
       case RunOutcome::Sent:

@@ -35,7 +35,7 @@ class CliSendTest : public ::testing::Test {
     settings.setText(Key::Mail, u"anna@example.org"_s);
     settings.setText(Key::Pause, u"0"_s);
     settings.setFlag(Key::Mapi, true);  // the command line forces SMTP
-    settings.setFlag(Key::AutoConnect, false);
+    // Dialling stays on, as by default: this platform has no dial-up service, so nothing is dialled.
     settings.setFlag(Key::Logfile, true);
     settings.setText(Key::LogfileDir, programDir);
     settings.save(programDir + u"/Kalmora.ini"_s);

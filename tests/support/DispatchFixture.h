@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "FakeMapiBridge.h"
+#include "FakeRasApi.h"
 #include "Groups.h"
 #include "TestFiles.h"
 #include "dispatch/Dispatcher.h"
@@ -71,6 +73,8 @@ class DispatchSetup {
   FixedClock clock{dispatchMoment()};
   MessageSendWindow window;
   tablestore::Table table;
+  FakeRasApi ras;
+  FakeMapiBridge mapi;
   std::unique_ptr<recipients::RecipientHooks> hooks;
   std::unique_ptr<Dispatcher> dispatcher;
 
@@ -103,7 +107,7 @@ class DispatchSetup {
 
   Dispatcher& make() {
     dispatcher = std::make_unique<Dispatcher>(
-        DispatchPorts{settings, prompter, status, clock, window, table, folder.dir() + QStringLiteral("/")});
+        DispatchPorts{settings, prompter, status, clock, window, table, folder.dir() + QStringLiteral("/"), ras, mapi});
     dispatcher->Smtp1.TimeOut = 15000;
     return *dispatcher;
   }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "dispatch/ClosingMessages.h"
+#include "dispatch/MapiRun.h"
 #include "dispatch/SendWindow.h"
 #include "dispatch/SmtpRun.h"
 #include "platform/errors.h"
@@ -17,11 +18,17 @@ namespace kalmora {
 Dispatcher::Dispatcher(DispatchPorts p)
     : LogFile(p.settings),
       ports(std::move(p)),
+      DialUp1(ports.ras, ports.prompter),
+      Email1(ports.mapi),
+      MapiControl(ports.mapi, ports.prompter),
       merge(ports.clock, ports.settings),
       messageIds(quint64(ports.clock.now().toMSecsSinceEpoch())) {
   Smtp1.TimeOut = 60000;
+  DialUp1.ForceService = false;
+  DialUp1.TimeOut = 60;
   attachSmtpEvents();
   attachPopEvents();
+  attachDialUpEvents();
 }
 
 Dispatcher::~Dispatcher() = default;
@@ -105,7 +112,11 @@ void Dispatcher::mnuSendenClick() {
 
 void Dispatcher::startRun() {
   const Settings& settings = ports.settings;
-  if (settings.flag(Key::SMTP)) SmtpRun(*this).SendSmtp();
+  if (settings.flag(Key::Mapi)) {
+    MapiRun(*this, settings.number(Key::MapiMethode)).Send();
+  } else if (settings.flag(Key::SMTP)) {
+    SmtpRun(*this).SendSmtp();
+  }
 }
 
 }  // namespace kalmora

@@ -3,9 +3,12 @@
 #include <QString>
 #include <memory>
 
+#include "dialup/DialUp.h"
 #include "dispatch/ClosingMessages.h"
 #include "dispatch/MailHeaderLines.h"
 #include "dispatch/SendLog.h"
+#include "mapi/Email.h"
+#include "mapi/MapiControl.h"
 #include "merge/MergeEngine.h"
 #include "net/Pop3Session.h"
 #include "net/SmtpSession.h"
@@ -31,6 +34,8 @@ struct DispatchPorts {
   SendWindow& window;
   tablestore::Table& recipients;
   QString programDir;  // where the log folder picker starts
+  RasApi& ras;         // the platform's dial-up service
+  MapiBridge& mapi;    // the desktop mail client
 };
 
 // The main window's part in dispatching: the send command, the status window's cancel button,
@@ -58,18 +63,27 @@ class Dispatcher {
   RunOutcome LastOutcome = RunOutcome::NotRun;  // an error that ends a run leaves NotRun
   SendLog LogFile;
 
-  // The main window's mail components. Smtp1's time-out is 60,000 ms, as the window sets it.
+  DispatchPorts ports;
+
+  // The main window's mail components. Smtp1's time-out is 60,000 ms, as the window sets it;
+  // DialUp1 adopts any connection with an IP address and dials for at most 60 seconds. Its
+  // OnError shows a failure that arrives outside Dial as an error; the window may route it to its
+  // exception logger instead.
   TMySmtp Smtp1;
   TMyPop Pop1;
+  TDialUp DialUp1;
+  TEmail Email1;
+  TMapiControl MapiControl;
 
-  DispatchPorts ports;
   MergeEngine merge;
   MessageIdGenerator messageIds;  // seeded once from the clock
 
  private:
   friend class SmtpRun;
+  friend class MapiRun;
   void attachSmtpEvents();
   void attachPopEvents();
+  void attachDialUpEvents();
   bool openLog();
   void startRun();
 
@@ -95,6 +109,8 @@ class Dispatcher {
   void Pop1ConnectionFailed();
   void Pop1InvalidHost(bool& handled);
   void Pop1AuthenticationFailed(bool& handled);
+  void DialUp1StatusChange(const QString& text);
+  void DialUp1Disconnected();
 };
 
 }  // namespace kalmora

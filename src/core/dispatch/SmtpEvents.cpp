@@ -2,6 +2,7 @@
 // window, write the send log and add each mail's own header lines.
 #include "dispatch/Dispatcher.h"
 #include "dispatch/SendWindow.h"
+#include "platform/errors.h"
 #include "platform/ports.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -48,6 +49,30 @@ void Dispatcher::attachPopEvents() {
   p.OnConnectionFailed = [this](TSockSession*) { Pop1ConnectionFailed(); };
   p.OnInvalidHost = [this](bool& handled) { Pop1InvalidHost(handled); };
   p.OnAuthenticationFailed = [this](bool& handled) { Pop1AuthenticationFailed(handled); };
+}
+
+void Dispatcher::attachDialUpEvents() {
+  DialUp1.OnStatusChange = [this](TDialUp*, const QString& text) { DialUp1StatusChange(text); };
+  DialUp1.OnDisconnected = [this](TDialUp*) { DialUp1Disconnected(); };
+  DialUp1.OnError = [this](TDialUp*, std::exception_ptr failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const Error& e) {
+      ports.prompter.error(e.message());
+    } catch (...) {
+      // Only the service's own errors arrive here.
+    }
+  };
+}
+
+void Dispatcher::DialUp1StatusChange(const QString& text) {
+  ports.status.setUpperLine(text);
+  LogFile.WriteLogFile(text);
+}
+
+void Dispatcher::DialUp1Disconnected() {
+  ports.status.setUpperLine(u"DFÜ-Netzwerk-Verbindung beendet."_s);
+  LogFile.WriteLogFile(u"DFÜ-Netzwerk-Verbindung beendet."_s);
 }
 
 void Dispatcher::Smtp1Status(TSockSession* sender, const QString& text) {

@@ -54,6 +54,7 @@ void SmtpRun::SendSmtp() {
     status.setProgress(0, table.recordCount());
     status.show();
 
+    if (settings.flag(Key::AutoConnect)) dial();
     configureProxy();
     if (settings.flag(Key::PBR)) popBeforeRelay();
     configureAuthentication();
@@ -108,6 +109,17 @@ void SmtpRun::SendSmtp() {
     throw;
   }
   cleanUp();
+}
+
+// An active connection is used as it is; otherwise the entry chosen under "Verbindung" is dialled.
+void SmtpRun::dial() {
+  TDialUp& dialUp = d_.DialUp1;
+  if (!dialUp.Connected()) {
+    const QStringList& entries = d_.ports.settings.dialUpEntries();
+    const int chosen = d_.ports.settings.number(Key::Service);
+    dialUp.SetService(chosen >= 0 && chosen < entries.size() ? entries[chosen] : QString());
+  }
+  dialUp.Dial();
 }
 
 void SmtpRun::configureProxy() {
@@ -269,6 +281,8 @@ void SmtpRun::cleanUp() {
   if (gridDetached_) d_.ports.recipients.enableControls();
   gridDetached_ = false;
   d_.ports.status.close();
+  // A connection that the component did not dial itself stays up.
+  if (d_.ports.settings.flag(Key::DisConnect)) d_.DialUp1.HangUp();
   if (first) std::rethrow_exception(first);
 }
 

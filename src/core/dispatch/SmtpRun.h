@@ -22,6 +22,7 @@ class SmtpRun {
   void SendSmtp();
 
  private:
+  void dial();
   void configureProxy();
   void popBeforeRelay();
   void configureAuthentication();
