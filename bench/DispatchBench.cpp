@@ -6,11 +6,12 @@
 // 100,000 recipients, each measured in a process of its own.
 //
 // Usage: bench_dispatch [--mails N] [--rounds R]          (defaults 10000 and 3)
-//        bench_dispatch --memory N                         (one send command, prints its peak memory)
+//        bench_dispatch --memory GROUP                     (one send command, prints its peak memory)
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
@@ -198,10 +199,13 @@ long maxRssKb() {
   return usage.ru_maxrss;
 }
 
-// A child process of this program for one send command over n recipients; its peak memory.
-long memoryOf(int n) {
+// A child process of this program for one send command over the group; its peak memory. The
+// group is made beforehand, so the child measures the send command alone.
+long memoryOf(const QString& dir, int n) {
+  QDir(dir).mkpath(QString::number(n));
+  const QString group = makeGroup(dir + u'/' + QString::number(n), n);
   QProcess p;
-  p.start(QCoreApplication::applicationFilePath(), {u"--memory"_s, QString::number(n)});
+  p.start(QCoreApplication::applicationFilePath(), {u"--memory"_s, group});
   if (!p.waitForFinished(1800000) || p.exitCode() != 0) {
     std::fprintf(stderr, "memory run failed: %s\n", p.readAllStandardError().constData());
     std::exit(1);
@@ -216,18 +220,17 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int mails = 10000;
   int rounds = 3;
-  int memory = 0;
+  QString memory;
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == u"--mails"_s) mails = std::max(1, args[i + 1].toInt());
     if (args[i] == u"--rounds"_s) rounds = std::max(1, args[i + 1].toInt());
-    if (args[i] == u"--memory"_s) memory = args[i + 1].toInt();
+    if (args[i] == u"--memory"_s) memory = args[i + 1];
   }
   QTemporaryDir dir;
-  if (memory > 0) {
-    const QString group = makeGroup(dir.path(), memory);
+  if (!memory.isEmpty()) {
     Sink sink(true);
-    sendCommand(dir.path(), group, sink.port());
+    sendCommand(dir.path(), memory, sink.port());
     std::printf("%ld\n", maxRssKb());
     return 0;
   }
@@ -249,8 +252,8 @@ int main(int argc, char** argv) {
                 median(ours) / median(peer), median(ours), median(peer), pipelining ? ">= 1.2" : ">= 0.6");
     std::fflush(stdout);
   }
-  const long small = memoryOf(10000);
-  const long large = memoryOf(100000);
+  const long small = memoryOf(dir.path(), 10000);
+  const long large = memoryOf(dir.path(), 100000);
   std::printf("peak memory: %ld KB at 10,000 recipients, %ld KB at 100,000 (%+.1f %%; goal <= +10 %%)\n", small, large,
               100.0 * (large - small) / small);
   return 0;

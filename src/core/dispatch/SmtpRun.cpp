@@ -68,6 +68,10 @@ void SmtpRun::SendSmtp() {
       htmlText_ = converter.RichEditToHtml(window.body());
     }
     prepareSender();
+    // The editor is hidden for the whole send command, so its text cannot change during the run:
+    // read once, the same text is merged for every recipient.
+    plainText_ = html_ ? QString() : window.body().toPlainText();
+    record_ = std::make_unique<TableRecord>(table);
     count_ = 0;
     interval_ = SettingNumber(settings.text(Key::Intervall), u"Pause nach je … Mails"_s);
     errorFlag_ = false;
@@ -216,7 +220,7 @@ void SmtpRun::prepareMail(const QString& address) {
   Dispatcher& d = d_;
   TMySmtp& smtp = d.Smtp1;
   SendWindow& window = d.ports.window;
-  const TableRecord record(d.ports.recipients);
+  const TableRecord& record = *record_;
   smtp.MailRecord.Attachments = window.attachments();
   bodyLines_.clear();
   smtp.ReportLevel = d.ports.settings.reportLevelText().toInt();
@@ -225,13 +229,19 @@ void SmtpRun::prepareMail(const QString& address) {
     d.merge.MergeMail(bodyLines_, htmlText_, record);
   } else {
     smtp.SubType = TSubType::stPlain;
-    d.merge.MergeMail(bodyLines_, window.body().toPlainText(), record);
+    d.merge.MergeMail(bodyLines_, plainText_, record);
   }
   d.merge.MergeSubject(smtp.MailRecord.Subject, window.subject(), record);
   smtp.MailRecord.ToAddress = QStringList{address};
   smtp.MailRecord.Body = bodyLines_;
   // Receiving filters refuse or penalise mail without a date: the time of composition.
-  smtp.MailRecord.Date = Rfc5322Date(d.ports.clock.now());
+  const QDateTime now = d.ports.clock.now();
+  const qint64 second = now.toSecsSinceEpoch();
+  if (second != dateSecond_ || dateLine_.isEmpty()) {  // within one second the line is the same
+    dateSecond_ = second;
+    dateLine_ = Rfc5322Date(now);
+  }
+  smtp.MailRecord.Date = dateLine_;
 }
 
 void SmtpRun::sendOne(const QString& address, bool hasLfdNr) {

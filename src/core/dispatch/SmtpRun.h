@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "dispatch/TableRecord.h"
 
 namespace kalmora {
 
@@ -42,6 +45,10 @@ class SmtpRun {
   bool html_ = false;
   bool gridDetached_ = false;
   QString htmlText_;
+  QString plainText_;
+  std::unique_ptr<TableRecord> record_;  // the current record of the group, for the merge
+  qint64 dateSecond_ = 0;
+  QString dateLine_;
   QStringList bodyLines_;
 };
 
