@@ -34,6 +34,9 @@ QString overview() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Without windows, Qt's own Unix event dispatcher does: GLib's costs more system calls for
+  // every round of the event loop, which the mail sessions run while they wait.
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   QCoreApplication app(argc, argv);
   const Io io{std::cout, std::cerr};
   QStringList args = QCoreApplication::arguments().mid(1);

@@ -1,11 +1,14 @@
 // The socket layer on its own, against the scripted fault server: reply numbers, report levels,
-// large writes, cancel and the server's close.
+// large writes, writes the server does not take, cancel, events during fast replies and the
+// server's close.
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <cerrno>
 
 #include "TestServers.h"
 #include "net/SockSession.h"
+#include "net/SocketErrors.h"
 #include "platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -101,12 +104,79 @@ TEST_F(SockSessionTest, TheServersCloseEndsTheSession) {
   EXPECT_TRUE(asked);
 }
 
+// More than the kernel buffers on both ends hold: the send waits until the server reads again.
+constexpr int kBeyondSocketBuffers = 16 * 1024 * 1024;
+
+TEST_F(SockSessionTest, AWriteTheServerDoesNotTakeYetWaitsAndArrivesWhole) {
+  start(u"SLEEP 1\nC: (ab){%1}\nS: 250 got it\n"_s.arg(kBeyondSocketBuffers / 2 - 1));
+  session.Connect();
+  QString text;
+  text.reserve(kBeyondSocketBuffers);
+  for (int i = 0; i < kBeyondSocketBuffers / 2 - 1; ++i) text += u"ab"_s;
+  session.Writeln(text);
+  EXPECT_EQ(session.BytesSent, kBeyondSocketBuffers);
+  EXPECT_EQ(session.ReadLn(), u"250 got it\r\n"_s);
+  session.Disconnect();
+  EXPECT_FALSE(server->log().contains(u"MISMATCH"_s));
+}
+
+TEST_F(SockSessionTest, CancelEndsAWriteTheServerDoesNotTakeAndANewConnectionWorks) {
+  start(u"SLEEP 5\n"_s);
+  session.Connect();
+  QTimer::singleShot(300, [&] { session.Cancel(); });
+  try {
+    session.Writeln(QString(kBeyondSocketBuffers, u'x'));
+    FAIL() << "the write ended without the cancel";
+  } catch (const EAbortError& e) {
+    EXPECT_EQ(e.message(), u"Socket send aborted"_s);
+  }
+  EXPECT_LT(session.BytesSent, session.BytesTotal);
+  EXPECT_FALSE(session.Canceled);
+  session.Disconnect();
+  EXPECT_FALSE(session.Connected);
+
+  // Nothing of the broken write may reach the next connection.
+  start(u"C: NOOP\nS: 250 fresh\n"_s);
+  session.Connect();
+  EXPECT_EQ(session.Transaction(u"NOOP"_s), u"250 fresh\r\n"_s);
+  session.Disconnect();
+  const QString log = server->log();
+  EXPECT_TRUE(log.startsWith(u"C: NOOP\n"_s)) << log.toStdString();
+  EXPECT_FALSE(log.contains(u"MISMATCH"_s) || log.contains(u"EXTRA"_s)) << log.toStdString();
+}
+
+// A server that answers at once must not starve the event loop: the time-out timer, a cancel
+// button and repaints depend on it.
+TEST_F(SockSessionTest, EventsAreProcessedWhileAFastServerAnswers) {
+  constexpr int kExchanges = 5000;
+  QString scenario;
+  for (int i = 0; i < kExchanges; ++i) scenario += u"C: NOOP\nS: 250 ok\n"_s;
+  start(scenario);
+  session.Connect();
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = true; });
+  int exchanges = 0;
+  while (!fired && exchanges < kExchanges) {
+    ASSERT_EQ(session.Transaction(u"NOOP"_s), u"250 ok\r\n"_s);
+    ++exchanges;
+  }
+  EXPECT_TRUE(fired) << "no event was processed in " << exchanges << " exchanges";
+  EXPECT_LT(exchanges, kExchanges);
+  session.Disconnect();
+}
+
 TEST(SockSessionErrors, WinsockTexts) {
   EXPECT_EQ(TSockSession::SocketErrorText(10061), u"10061:Connection refused"_s);
   EXPECT_EQ(TSockSession::SocketErrorText(11001), u"11001:Host not found"_s);
   EXPECT_EQ(TSockSession::SocketErrorText(12345), u"Unknown Error No. 12345"_s);
   EXPECT_EQ(TSockSession::SocketErrorCode(QAbstractSocket::ConnectionRefusedError), 10061);
   EXPECT_EQ(TSockSession::SocketErrorCode(QAbstractSocket::HostNotFoundError), 11001);
+  // The plain connection's system calls report errno values.
+  const std::pair<int, int> errnoCodes[] = {
+      {ECONNREFUSED, 10061}, {ECONNRESET, 10054},  {EPIPE, 10057},   {ETIMEDOUT, 10060},
+      {EHOSTUNREACH, 10065}, {ENETUNREACH, 10051}, {ENOBUFS, 10055}, {EPROTO, 10053},
+  };
+  for (const auto& [error, code] : errnoCodes) EXPECT_EQ(WinsockErrorCodeForErrno(error), code) << error;
 }
 
 }  // namespace

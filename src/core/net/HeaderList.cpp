@@ -41,8 +41,10 @@ int THeaderList::IndexOfHeader(QStringView name) const {
     return found;
   }
   for (int i = 0; i < Lines.size(); ++i) {
-    if (!Lines[i].contains(u':')) continue;
-    if (nameOf(Lines[i]).compare(name, Qt::CaseInsensitive) == 0) return i;
+    const QStringView lineName = nameOf(Lines[i]);
+    // Case folding maps one character to one, so only names of the same length can match.
+    if (lineName.size() != name.size() || !Lines[i].contains(u':')) continue;
+    if (lineName.compare(name, Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
 }

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "net/StreamEncoder.h"
 #include "platform/Cp1252.h"
@@ -50,8 +54,35 @@ QByteArray dotStuffed(const QByteArray& bytes) {
   return out;
 }
 
-bool isAscii(const QString& text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+constexpr qsizetype kKeptCapacity = 1 << 20;
+
+// Copies the text to out as bytes while every character is below 0x80, sixteen at a time where
+// SSE2 is there; false (out partly written) as soon as one is not.
+bool copyAscii(QStringView text, char* out) {
+  const char16_t* p = text.utf16();
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+#ifdef __SSE2__
+  const __m128i high = _mm_set1_epi16(short(0xFF80));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+    const __m128i outside = _mm_and_si128(_mm_or_si128(a, b), high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+  }
+  if (i + 8 <= n) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(a, high), _mm_setzero_si128())) != 0xFFFF) return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, a));
+    i += 8;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] >= 0x80) return false;
+    out[i] = char(p[i]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -91,9 +122,25 @@ void TMimeComposer::writeBody(QByteArrayView bytes) { BodyStream.write(bytes.dat
 // data, say) is written as several lines, each ended by CR LF and dot-stuffed: a bare CR or LF
 // on the wire is no SMTP line end, and an unstuffed "." line inside would end the data early.
 void TMimeComposer::writeBodyLines() {
-  QByteArray out;
+  QByteArray& out = lines_;  // reused, so a run of mails allocates once
+  if (out.capacity() > kKeptCapacity) out.clear();
+  qsizetype room = 0;  // enough for every entry as one line, stuffed, with CR LF
+  for (const QString& entry : MailRecord.Body) room += entry.size() + 3;
+  out.resize(room);
+  qsizetype used = 0;
   for (const QString& entry : MailRecord.Body) {
-    QByteArray line = isAscii(entry) ? entry.toLatin1() : cp1252::encode(entry);
+    // Most lines are ASCII without line ends of their own: copied straight across.
+    const qsizetype n = entry.size();
+    char* text = out.data() + used;
+    if (n > 0 && entry.front() == u'.') *text++ = '.';
+    if (copyAscii(entry, text) && !std::memchr(text, '\r', n) && !std::memchr(text, '\n', n)) {
+      text[n] = '\r';
+      text[n + 1] = '\n';
+      used = text + n + 2 - out.data();
+      continue;
+    }
+    out.truncate(used);
+    QByteArray line = cp1252::encode(entry);
     if (line.contains('\r') || line.contains('\n')) {
       line.replace("\r\n", "\n");
       line.replace('\r', '\n');
@@ -102,12 +149,15 @@ void TMimeComposer::writeBodyLines() {
         out += part;
         out += "\r\n";
       }
-      continue;
+    } else {
+      if (line.startsWith('.')) out += '.';
+      out += line;
+      out += "\r\n";
     }
-    if (line.startsWith('.')) out += '.';
-    out += line;
-    out += "\r\n";
+    used = out.size();
+    out.resize(used + room);  // the split lines may have taken more than their share
   }
+  out.truncate(used);
   writeBody(out);
 }
 
@@ -129,7 +179,13 @@ void TMimeComposer::BuildMessage() {
     FinalHeader.Add(TextContentType() + Charset);
   }
 
-  BodyStream.buffer().clear();
+  // A run of mails reuses the memory of the last one, unless that was large.
+  QByteArray& body = BodyStream.buffer();
+  if (body.capacity() > kKeptCapacity) {
+    body.clear();
+  } else {
+    body.resize(0);
+  }
   BodyStream.seek(0);
   if (m.Attachments.isEmpty()) {
     writeBodyLines();

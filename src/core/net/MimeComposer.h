@@ -57,6 +57,8 @@ class TMimeComposer {
  private:
   void writeBody(QByteArrayView bytes);
   void writeBodyLines();
+
+  QByteArray lines_;
 };
 
 }  // namespace kalmora

@@ -40,7 +40,8 @@ int TSmtpSession::parseReplyNumber(const QString& line) const {
 }
 
 void TSmtpSession::readContinuation() {
-  replyLines_ = QStringList{LastReply};
+  replyLines_.clear();  // keeps the capacity
+  replyLines_ << LastReply;
   while (isContinued(LastReply)) {
     LastReply = ReadLn();
     Status(1, LastReply);
@@ -308,7 +309,11 @@ void TSmtpSession::SendMail() {
       sendEnvelope();
     }
     QByteArray header;
-    for (const QString& line : FinalHeader.Lines) header += cp1252::encode(line) + "\r\n";
+    header.reserve(1024);
+    for (const QString& line : FinalHeader.Lines) {
+      header += cp1252::encode(line);
+      header += "\r\n";
+    }
     header += "\r\n";
     Status(8, u"Write"_s);
     Cork();

@@ -2,16 +2,15 @@
 
 #include <sys/socket.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostInfo>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QTimer>
+#include <algorithm>
 
 #include "net/SocketErrors.h"
-#include "platform/Cp1252.h"
 #include "platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,11 +18,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora {
 namespace {
 
-constexpr qint64 kPiece = 65536;
 constexpr int kWaitStepMs = 300;
-constexpr int kSocketOnlyWaitMs = 2;
-
-constexpr int kNotConnected = 10057;
+constexpr int kEventIntervalMs = 20;
 
 bool isDottedIPv4(const QString& name) {
   QHostAddress address;
@@ -38,6 +34,7 @@ int TSockSession::SocketErrorCode(QAbstractSocket::SocketError error) { return W
 
 TSockSession::TSockSession() : receiveBuffer_(kPiece + 1, Qt::Uninitialized) {
   stepTimer_ = new QTimer(this);  // only wakes the event loop; see WaitStep
+  eventClock_.start();
   Status(8, u"Create"_s);
   timer_.SetEnabled(false);
   timer_.SetOnTimer([this] { onTimeOut(); });
@@ -110,6 +107,7 @@ void TSockSession::wakeUp() { wake_ = true; }
 // runs while the session waits, so an idle event loop still returns in time. Notifications
 // (data, close, the time-out, a cancel) arrive as events and end the wait.
 void TSockSession::WaitStep() {
+  armTimer();
   if (!wake_) {
     if (!stepTimer_->isActive()) stepTimer_->start(kWaitStepMs);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -117,19 +115,64 @@ void TSockSession::WaitStep() {
     QCoreApplication::processEvents();
   }
   wake_ = false;
+  eventClock_.restart();
 }
 
+// A session that never has to wait (a fast server) still lets pending events through now and
+// then, so the time-out timer, a cancel button and repaints are not starved.
+void TSockSession::processDueEvents() {
+  if (!eventClock_.hasExpired(kEventIntervalMs)) return;
+  armTimer();
+  QCoreApplication::processEvents();
+  eventClock_.restart();
+}
+
+int TSockSession::msUntilEventsDue() const {
+  return int(std::clamp<qint64>(kEventIntervalMs - eventClock_.elapsed(), 0, kEventIntervalMs));
+}
+
+// The first wait of a step polls the socket alone until events are due (a server on the same
+// network answers within a millisecond, and the event loop's round costs more than the wait);
+// later waits are wait steps that the socket's notifier ends.
+void TSockSession::waitRaw(bool writable, bool& first) {
+  if (first) {
+    first = false;
+    if (raw_.WaitFor(writable, msUntilEventsDue())) return;
+  }
+  raw_.SetNotify(writable, true);
+  WaitStep();
+  raw_.SetNotify(writable, false);
+}
+
+// Most steps end before the event loop runs once, so the time-out only notes its deadline here;
+// the timer itself starts when the event loop runs (armTimer), with the time that is left.
 void TSockSession::StartTimer() {
   Status(8, u"Timer On"_s);
   TimedOut = false;
-  timer_.SetEnabled(false);
-  timer_.SetInterval(TimeOut);
-  timer_.SetEnabled(true);
+  if (timerRunning_) timer_.SetEnabled(false);
+  timerRunning_ = false;
+  timerArmed_ = TimeOut > 0;
+  if (timerArmed_) timeOutDeadline_.setRemainingTime(TimeOut, Qt::PreciseTimer);
 }
 
 void TSockSession::StopTimer() {
   Status(8, u"Timer Off"_s);
-  timer_.SetEnabled(false);
+  if (timerRunning_) timer_.SetEnabled(false);
+  timerRunning_ = false;
+  timerArmed_ = false;
+}
+
+void TSockSession::armTimer() {
+  if (!timerArmed_ || timerRunning_) return;
+  const qint64 left = timeOutDeadline_.remainingTime();
+  if (left <= 0) {
+    timerArmed_ = false;
+    onTimeOut();
+    return;
+  }
+  timer_.SetInterval(int(left));
+  timer_.SetEnabled(true);
+  timerRunning_ = true;
 }
 
 void TSockSession::Cork() { corked_ = true; }
@@ -139,6 +182,8 @@ void TSockSession::Uncork() { corked_ = false; }
 void TSockSession::onTimeOut() {
   Status(8, u"Timer Triggered"_s);
   timer_.SetEnabled(false);
+  timerRunning_ = false;
+  timerArmed_ = false;
   TimedOut = true;
   wakeUp();
   Abort();
@@ -277,6 +322,7 @@ void TSockSession::Connect() {
   if (Connected && !TimedOut && !Canceled && notificationOk_) {
     // Commands, header and body go out at once; Nagle and delayed ACKs would stall each mail.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (Tls == TlsMode::None) adoptDescriptor();
     return;
   }
   stepTimer_->stop();
@@ -328,11 +374,27 @@ void TSockSession::setLingerZero() {
   ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &option, sizeof option);
 }
 
+// The plain connection continues on a duplicate of the descriptor; Qt's socket lets its own go
+// (a close without shutdown, so the connection stands) and is not used until the next connect.
+void TSockSession::adoptDescriptor() {
+  receiveAll();  // what Qt has buffered already
+  // Should the descriptor not be taken, the session goes on with Qt's socket.
+  if (!raw_.Adopt(socket_->socketDescriptor(), [this] { wakeUp(); })) return;
+  socket_->disconnect(this);
+  socket_->abort();
+}
+
+bool TSockSession::socketReady() const {
+  return raw_.IsOpen() || (socket_ && socket_->state() == QAbstractSocket::ConnectedState);
+}
+
 void TSockSession::CloseSocket() {
   Status(4, u"Request Close Socket"_s);
   Connected = false;
   stepTimer_->stop();
   corked_ = false;
+  pending_.resize(0);
+  raw_.Close();
   if (socket_) {
     socket_->disconnect(this);
     socket_->abort();
@@ -374,151 +436,6 @@ void TSockSession::TranslateError(int code) {
   if (code == 10035 || code <= 10000) return;
   Status(8, u"Looking Up Error Message"_s);
   throw ESockError(SocketErrorText(code));
-}
-
-// --- sending --------------------------------------------------------------------------------
-
-void TSockSession::SendBuffer(const char* block, qint64 length) {
-  Status(4, u"Sending Buffer"_s);
-  StartTimer();
-  try {
-    if (!Canceled) {
-      if (length == 0) length = qMin<qint64>(qstrnlen(block, 65535), 65535);
-      if (!Connected || socket_->state() != QAbstractSocket::ConnectedState) TranslateError(kNotConnected);
-      if (socket_->write(block, length) != length) TranslateError(SocketErrorCode(socket_->error()));
-      if (!corked_) socket_->flush();
-      while (!corked_ && socket_->bytesToWrite() > 0 && !Canceled && !TimedOut) {
-        WaitStep();
-        if (!Connected) TranslateError(LastSocketError > 10000 ? LastSocketError : kNotConnected);
-      }
-    }
-  } catch (...) {
-    StopTimer();
-    throw;
-  }
-  StopTimer();
-  if (Canceled) {
-    Canceled = false;
-    throw EAbortError(u"Socket send aborted"_s);
-  }
-}
-
-void TSockSession::WriteBytes(const QByteArray& bytes) {
-  if (bytes.size() <= 65535) {
-    if (!bytes.isEmpty()) SendBuffer(bytes.constData(), bytes.size());
-    return;
-  }
-  QByteArray copy = bytes;
-  QBuffer stream(&copy);
-  stream.open(QIODevice::ReadOnly);
-  SendStream(stream);
-}
-
-void TSockSession::Write(const QString& text) {
-  Status(8, u"Write"_s);
-  WriteBytes(cp1252::encode(text));
-}
-
-void TSockSession::Writeln(const QString& text) {
-  Status(8, u"Writeln"_s);
-  WriteBytes(cp1252::encode(text) + "\r\n");
-}
-
-void TSockSession::SendStream(QIODevice& stream) {
-  Status(8, u"SendStream"_s);
-  stream.seek(0);
-  if (!Canceled) {
-    BytesSent = 0;
-    BytesTotal = stream.size();
-    QByteArray piece(kPiece, Qt::Uninitialized);
-    while (BytesSent < BytesTotal && !Canceled) {
-      const qint64 n = stream.read(piece.data(), kPiece);
-      if (n <= 0) break;
-      if (!Connected || socket_->state() != QAbstractSocket::ConnectedState) TranslateError(kNotConnected);
-      if (socket_->write(piece.constData(), n) != n) TranslateError(SocketErrorCode(socket_->error()));
-      if (!corked_ || socket_->bytesToWrite() > kPiece) socket_->flush();
-      BytesSent += n;
-      if (OnPacketSent) OnPacketSent(this);
-      if (!corked_) QCoreApplication::processEvents();
-      // Keep Qt's write buffer small: wait until the kernel took most of it.
-      while (Connected && socket_->bytesToWrite() > kPiece && !Canceled) WaitStep();
-    }
-  }
-  if (Canceled) {
-    Canceled = false;
-    throw EAbortError(u"Socket send aborted"_s);
-  }
-}
-
-// --- receiving ------------------------------------------------------------------------------
-
-bool TSockSession::DataAvailable() {
-  if (socket_->bytesAvailable() > 0) {
-    receiveAll();
-    return true;
-  }
-  const bool answer = queue_.TotalCount() > 0;
-  if (!answer && Connected && socket_->state() == QAbstractSocket::UnconnectedState) {
-    ClearInput();
-    CloseSocket();
-  }
-  return answer;
-}
-
-QByteArray TSockSession::ReadLnBytes() {
-  Status(8, u"ReadLn"_s);
-  StartTimer();
-  qint64 n = 0;
-  bool firstWait = true;
-  while (!TimedOut && !Canceled) {
-    if (DataAvailable() && (n = queue_.Search("\n")) > 0) break;
-    n = 0;
-    // The peer has closed and no whole line is left: no line can come any more.
-    if (!Connected) break;
-    if (firstWait) {
-      // A server on the same network answers within a millisecond: wait that long for the
-      // socket alone, which spares the event loop's round (two system calls a reply) and is
-      // far too short for anyone to notice. Then the ordinary wait steps follow.
-      firstWait = false;
-      if (socket_->waitForReadyRead(kSocketOnlyWaitMs)) continue;
-    }
-    WaitStep();
-  }
-  StopTimer();
-  QByteArray line;
-  if (n > 0) {
-    line.resize(n);
-    queue_.Read(line.data(), n);
-  }
-  if (Canceled) {
-    Canceled = false;
-    throw EAbortError(u"Socket readln aborted"_s);
-  }
-  if (n == 0) TranslateError(kNotConnected);
-  return line;
-}
-
-QString TSockSession::ReadLn() { return cp1252::decode(ReadLnBytes()); }
-
-QString TSockSession::Transaction(const QString& command) {
-  Status(8, u"Transaction"_s);
-  ReplyNumber = 0;
-  Writeln(command);
-  LastReply = ReadLn();
-  if (!LastReply.isEmpty()) {
-    Status(1, LastReply);
-    qint64 number = 0;
-    for (qsizetype i = 0; i < LastReply.size() && i < 10 && LastReply[i] >= u'0' && LastReply[i] <= u'9'; ++i) {
-      number = number * 10 + LastReply[i].digitValue();
-    }
-    ReplyNumber = int(quint16(number));
-  }
-  return LastReply;
-}
-
-void TSockSession::ClearInput() {
-  Status(8, u"Clearing Input"_s);
-  if (socket_) socket_->read(kPiece);
 }
 
 }  // namespace kalmora

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QIODevice>
 #include <QList>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "net/RawSocket.h"
 #include "net/ReceiveQueue.h"
 #include "net/SessionTimer.h"
 
@@ -28,7 +31,12 @@ enum class TlsMode { None = 0, StartTls = 1, Implicit = 2 };
 // A line-oriented TCP client, base of the SMTP and POP3 sessions. Everything runs on the thread
 // that owns the session. No call blocks the thread outright: every wait proceeds in steps of at
 // most 300 ms that run the event loop, so socket notifications, the time-out timer and a cancel
-// button keep working.
+// button keep working. Only the first wait for a reply looks at the socket alone, and only until
+// pending events are due again (they are processed at least every 20 ms while the session works).
+//
+// A plain session (no TLS) connects with QTcpSocket, then reads and writes the connected
+// socket's descriptor directly (TRawSocket): a command and its reply cost one send and one
+// receive. TLS sessions stay on QSslSocket.
 //
 // Failures raise: ESockError (lookup, connect, socket and TLS failures, texts such as
 // "Connection Timed out" or "10061:Connection refused"), EAbortError (a wait ended by Cancel or
@@ -123,6 +131,9 @@ class TSockSession : public QObject {
   bool destroying_ = false;
 
  private:
+  static constexpr qint64 kPiece = 65536;
+  static constexpr int kNotConnected = 10057;  // Winsock: socket is not connected
+
   void openSocket();
   void wakeUp();
   void receiveAll();
@@ -134,6 +145,16 @@ class TSockSession : public QObject {
   QHostAddress ResolveHost();
   QString targetName() const { return Proxy.isEmpty() ? Host : Proxy; }
   void setLingerZero();
+  // The plain connection: the descriptor taken over from socket_ after connecting.
+  void adoptDescriptor();
+  bool socketReady() const;
+  void processDueEvents();
+  void armTimer();
+  int msUntilEventsDue() const;
+  void waitRaw(bool writable, bool& first);
+  void pullRaw(bool wait = false);
+  void queueOrSend(const char* data, qint64 length);
+  void sendRaw(const char* data, qint64 length);
 
   QSslSocket* sslSocket() const;  // null for a plain session
   QSslConfiguration tlsConfiguration() const;
@@ -141,6 +162,9 @@ class TSockSession : public QObject {
   std::unique_ptr<QTcpSocket> socket_;
   TReceiveQueue queue_;
   TSessionTimer timer_;
+  QDeadlineTimer timeOutDeadline_;
+  bool timerArmed_ = false;    // a step's time-out counts
+  bool timerRunning_ = false;  // and timer_ runs for it
   QTimer* stepTimer_;
   bool wake_ = false;
   bool corked_ = false;
@@ -152,6 +176,10 @@ class TSockSession : public QObject {
   QString tlsErrors_;
   QHostAddress lookupResult_;
   QByteArray receiveBuffer_;
+  TRawSocket raw_;
+  QByteArray pending_;  // corked bytes of the plain connection
+  QByteArray sendPiece_;
+  QElapsedTimer eventClock_;  // since pending events were last processed
 };
 
 }  // namespace kalmora

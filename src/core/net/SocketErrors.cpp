@@ -1,5 +1,7 @@
 #include "net/SocketErrors.h"
 
+#include <cerrno>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
@@ -100,6 +102,69 @@ int WinsockErrorCode(QAbstractSocket::SocketError error) {
       return 10022;
     default:
       return 10053;  // TLS and proxy failures: the connection was given up
+  }
+}
+
+int WinsockErrorCodeForErrno(int error) {
+  switch (error) {
+    case EINTR:
+      return 10004;
+    case EBADF:
+      return 10009;
+    case EACCES:
+      return 10013;
+    case EFAULT:
+      return 10014;
+    case EINVAL:
+      return 10022;
+    case EMFILE:
+      return 10024;
+    case EAGAIN:
+      return 10035;
+    case EINPROGRESS:
+      return 10036;
+    case EALREADY:
+      return 10037;
+    case ENOTSOCK:
+      return 10038;
+    case EMSGSIZE:
+      return 10040;
+    case EOPNOTSUPP:
+      return 10045;
+    case EADDRINUSE:
+      return 10048;
+    case EADDRNOTAVAIL:
+      return 10049;
+    case ENETDOWN:
+      return 10050;
+    case ENETUNREACH:
+      return 10051;
+    case ENETRESET:
+      return 10052;
+    case ECONNABORTED:
+      return 10053;
+    case ECONNRESET:
+      return 10054;
+    case ENOBUFS:
+    case ENOMEM:
+      return 10055;
+    case EISCONN:
+      return 10056;
+    case ENOTCONN:
+    case EPIPE:
+      return 10057;
+    case ESHUTDOWN:
+      return 10058;
+    case ETIMEDOUT:
+      return 10060;
+    case ECONNREFUSED:
+      return 10061;
+    case EHOSTDOWN:
+      return 10064;
+    case EHOSTUNREACH:
+      return 10065;
+    default:
+      return 10053;  // the connection was given up
   }
 }
 

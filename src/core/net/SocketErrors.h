@@ -13,4 +13,8 @@ QString WinsockErrorText(int code);
 // 11001); TLS and proxy failures count as 10053, a connection given up.
 int WinsockErrorCode(QAbstractSocket::SocketError error);
 
+// The Winsock code for a failed socket call's errno (ECONNRESET is 10054, EPIPE counts as not
+// connected); codes without a counterpart count as 10053.
+int WinsockErrorCodeForErrno(int error);
+
 }  // namespace kalmora

@@ -45,6 +45,10 @@ QByteArray encode(QStringView text) {
   QByteArray bytes(text.size(), Qt::Uninitialized);
   char* out = bytes.data();
   for (QChar ch : text) {
+    if (ch.unicode() < 0x80) {  // most text: no table look-up
+      *out++ = static_cast<char>(ch.unicode());
+      continue;
+    }
     const int byte = byteOf(ch.unicode());
     *out++ = byte < 0 ? '?' : static_cast<char>(byte);
   }

@@ -124,6 +124,38 @@ TEST_F(MimeComposerTest, BodyEntriesWithLineEndsBecomeSafeLines) {
   EXPECT_EQ(c.Body(), "a\r\n..\r\nMAIL FROM:<x@y>\r\nb\r\nc\r\nd\r\n");
 }
 
+// Lines beyond ASCII go out in Windows-1252, next to plain ASCII lines, stuffed alike; the
+// character that is not ASCII or the line end may sit anywhere in a long line.
+TEST_F(MimeComposerTest, BodyLinesMixAsciiAndWindows1252) {
+  const QString ascii40 = u"0123456789abcdefghijklmnopqrstuvwxyzABCD"_s;
+  const QByteArray ascii40Bytes = ascii40.toLatin1();
+  const std::pair<QString, QByteArray> cases[] = {
+      {u"Grüße €"_s,
+       "Gr\xFC\xDF"
+       "e \x80\r\n"},
+      {u".ä"_s, "..\xE4\r\n"},
+      {u"ÿ"_s, "\xFF\r\n"},
+      {ascii40, ascii40Bytes + "\r\n"},
+      {u"."_s + ascii40, ".." + ascii40Bytes + "\r\n"},
+      {ascii40.left(20) + u"ü"_s + ascii40, ascii40Bytes.left(20) + "\xFC" + ascii40Bytes + "\r\n"},
+      {ascii40 + u"€"_s, ascii40Bytes + "\x80\r\n"},
+      {ascii40.left(37) + u"\r\n."_s + ascii40, ascii40Bytes.left(37) + "\r\n.." + ascii40Bytes + "\r\n"},
+      {u""_s, "\r\n"},
+  };
+  QByteArray all;
+  for (const auto& [entry, bytes] : cases) {
+    c.MailRecord.Body = {entry};
+    c.BuildMessage();
+    EXPECT_EQ(c.Body(), bytes) << entry.toStdString();
+    c.MailRecord.Body.append(entry);
+    all += bytes;
+  }
+  c.MailRecord.Body.clear();
+  for (const auto& [entry, bytes] : cases) c.MailRecord.Body.append(entry);
+  c.BuildMessage();
+  EXPECT_EQ(c.Body(), all) << "all lines in one body";
+}
+
 TEST_F(MimeComposerTest, RebuildStartsFromScratch) {
   c.BuildMessage();
   c.FinalHeader.SetHeader(u"X-Extra"_s, u"1"_s);

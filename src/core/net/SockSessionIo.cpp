@@ -1,0 +1,267 @@
+// TSockSession: sending and receiving.
+#include <QBuffer>
+#include <QCoreApplication>
+
+#include "net/SockSession.h"
+#include "net/SocketErrors.h"
+#include "platform/Cp1252.h"
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+constexpr int kSocketOnlyWaitMs = 2;
+
+}  // namespace
+
+// --- sending --------------------------------------------------------------------------------
+
+// Plain connection: sends everything, waiting while the kernel's buffer is full; returns early
+// only when Canceled is set (the time-out sets it too).
+void TSockSession::sendRaw(const char* data, qint64 length) {
+  bool first = true;
+  while (length > 0 && !Canceled) {
+    qint64 sent = 0;
+    switch (raw_.Send(data, length, sent)) {
+      case TRawSocket::Result::Done:
+        data += sent;
+        length -= sent;
+        break;
+      case TRawSocket::Result::WouldBlock:
+        waitRaw(true, first);
+        if (!Connected) TranslateError(kNotConnected);
+        break;
+      case TRawSocket::Result::Failed:
+        LastSocketError = WinsockErrorCodeForErrno(raw_.Errno());
+        [[fallthrough]];
+      case TRawSocket::Result::Closed: {
+        const int code = LastSocketError > 10000 ? LastSocketError : kNotConnected;
+        pullRaw();  // a reply sent before the close stays readable
+        if (Connected) CloseSocket();
+        TranslateError(code);
+      }
+    }
+  }
+}
+
+// Plain connection: while corked the bytes wait in pending_ (sent whenever a piece is full);
+// otherwise they leave with whatever was pending, in one send where the kernel takes it all.
+void TSockSession::queueOrSend(const char* data, qint64 length) {
+  if (!corked_ && pending_.isEmpty()) return sendRaw(data, length);
+  pending_.append(data, length);
+  if (corked_ && pending_.size() <= kPiece) return;
+  try {
+    sendRaw(pending_.constData(), pending_.size());
+  } catch (...) {
+    pending_.resize(0);
+    throw;
+  }
+  pending_.resize(0);  // keeps the capacity for the next mail
+}
+
+void TSockSession::SendBuffer(const char* block, qint64 length) {
+  Status(4, u"Sending Buffer"_s);
+  StartTimer();
+  try {
+    if (!Canceled) {
+      if (length == 0) length = qMin<qint64>(qstrnlen(block, 65535), 65535);
+      if (!Connected || !socketReady()) TranslateError(kNotConnected);
+      if (raw_.IsOpen()) {
+        queueOrSend(block, length);
+      } else {
+        if (socket_->write(block, length) != length) TranslateError(SocketErrorCode(socket_->error()));
+        if (!corked_) socket_->flush();
+        while (!corked_ && socket_->bytesToWrite() > 0 && !Canceled && !TimedOut) {
+          WaitStep();
+          if (!Connected) TranslateError(LastSocketError > 10000 ? LastSocketError : kNotConnected);
+        }
+      }
+    }
+  } catch (...) {
+    StopTimer();
+    throw;
+  }
+  StopTimer();
+  if (Canceled) {
+    Canceled = false;
+    throw EAbortError(u"Socket send aborted"_s);
+  }
+}
+
+void TSockSession::WriteBytes(const QByteArray& bytes) {
+  if (bytes.size() <= 65535) {
+    if (!bytes.isEmpty()) SendBuffer(bytes.constData(), bytes.size());
+    return;
+  }
+  QByteArray copy = bytes;
+  QBuffer stream(&copy);
+  stream.open(QIODevice::ReadOnly);
+  SendStream(stream);
+}
+
+void TSockSession::Write(const QString& text) {
+  Status(8, u"Write"_s);
+  WriteBytes(cp1252::encode(text));
+}
+
+void TSockSession::Writeln(const QString& text) {
+  Status(8, u"Writeln"_s);
+  WriteBytes(cp1252::encode(text) + "\r\n");
+}
+
+void TSockSession::SendStream(QIODevice& stream) {
+  Status(8, u"SendStream"_s);
+  stream.seek(0);
+  if (!Canceled) {
+    BytesSent = 0;
+    BytesTotal = stream.size();
+    if (sendPiece_.size() < kPiece) sendPiece_.resize(kPiece);
+    while (BytesSent < BytesTotal && !Canceled) {
+      const qint64 n = stream.read(sendPiece_.data(), kPiece);
+      if (n <= 0) break;
+      if (!Connected || !socketReady()) TranslateError(kNotConnected);
+      if (raw_.IsOpen()) {
+        queueOrSend(sendPiece_.constData(), n);
+      } else {
+        if (socket_->write(sendPiece_.constData(), n) != n) TranslateError(SocketErrorCode(socket_->error()));
+        if (!corked_ || socket_->bytesToWrite() > kPiece) socket_->flush();
+      }
+      BytesSent += n;
+      if (OnPacketSent) OnPacketSent(this);
+      if (!corked_) QCoreApplication::processEvents();
+      // Keep Qt's write buffer small: wait until the kernel took most of it.
+      while (!raw_.IsOpen() && Connected && socket_->bytesToWrite() > kPiece && !Canceled) WaitStep();
+    }
+  }
+  if (Canceled) {
+    Canceled = false;
+    throw EAbortError(u"Socket send aborted"_s);
+  }
+}
+
+// --- receiving ------------------------------------------------------------------------------
+
+// Plain connection: takes everything the kernel holds into the queue; a close or failure ends
+// the session as the socket's close notification does.
+void TSockSession::pullRaw(bool wait) {
+  for (;; wait = false) {
+    qint64 n = 0;
+    const TRawSocket::Result result = raw_.Receive(receiveBuffer_.data(), kPiece, n, wait);
+    if (result == TRawSocket::Result::WouldBlock) return;
+    if (result == TRawSocket::Result::Done) {
+      try {
+        queue_.Write(receiveBuffer_.constData(), n);
+      } catch (...) {
+        // As in a notification: the reader times out or finds the line missing.
+      }
+      if (n < kPiece) return;  // the kernel had no more
+      continue;
+    }
+    if (result == TRawSocket::Result::Failed) {
+      LastSocketError = WinsockErrorCodeForErrno(raw_.Errno());
+      notificationOk_ = false;
+    }
+    if (Connected) CloseSocket();
+    return;
+  }
+}
+
+bool TSockSession::DataAvailable() {
+  if (raw_.IsOpen()) {
+    pullRaw();
+    return queue_.TotalCount() > 0;
+  }
+  if (socket_->bytesAvailable() > 0) {
+    receiveAll();
+    return true;
+  }
+  const bool answer = queue_.TotalCount() > 0;
+  if (!answer && Connected && socket_->state() == QAbstractSocket::UnconnectedState) {
+    ClearInput();
+    CloseSocket();
+  }
+  return answer;
+}
+
+QByteArray TSockSession::ReadLnBytes() {
+  Status(8, u"ReadLn"_s);
+  StartTimer();
+  processDueEvents();
+  qint64 n = 0;
+  bool firstWait = true;
+  while (!TimedOut && !Canceled) {
+    // Pipelined replies often arrive together: a line already queued needs no system call.
+    if ((n = queue_.Search("\n")) > 0) break;
+    if (raw_.IsOpen()) {
+      // A reply is seldom there the moment its command left: wait first (at once when it is
+      // there), then take what came.
+      if (firstWait && msUntilEventsDue() >= TRawSocket::kReceiveWaitMs) {
+        firstWait = false;
+        pullRaw(true);
+      } else {
+        waitRaw(false, firstWait);
+        pullRaw();
+      }
+      if ((n = queue_.Search("\n")) > 0) break;
+      n = 0;
+      if (!Connected) break;
+      continue;
+    }
+    if (DataAvailable() && (n = queue_.Search("\n")) > 0) break;
+    n = 0;
+    // The peer has closed and no whole line is left: no line can come any more.
+    if (!Connected) break;
+    if (firstWait) {
+      // A server on the same network answers within a millisecond: wait that long for the
+      // socket alone, which spares the event loop's round (two system calls a reply) and is
+      // far too short for anyone to notice. Then the ordinary wait steps follow.
+      firstWait = false;
+      if (socket_->waitForReadyRead(kSocketOnlyWaitMs)) continue;
+    }
+    WaitStep();
+  }
+  StopTimer();
+  QByteArray line;
+  if (n > 0) {
+    line.resize(n);
+    queue_.Read(line.data(), n);
+  }
+  if (Canceled) {
+    Canceled = false;
+    throw EAbortError(u"Socket readln aborted"_s);
+  }
+  if (n == 0) TranslateError(kNotConnected);
+  return line;
+}
+
+QString TSockSession::ReadLn() { return cp1252::decode(ReadLnBytes()); }
+
+QString TSockSession::Transaction(const QString& command) {
+  Status(8, u"Transaction"_s);
+  ReplyNumber = 0;
+  Writeln(command);
+  LastReply = ReadLn();
+  if (!LastReply.isEmpty()) {
+    Status(1, LastReply);
+    qint64 number = 0;
+    for (qsizetype i = 0; i < LastReply.size() && i < 10 && LastReply[i] >= u'0' && LastReply[i] <= u'9'; ++i) {
+      number = number * 10 + LastReply[i].digitValue();
+    }
+    ReplyNumber = int(quint16(number));
+  }
+  return LastReply;
+}
+
+void TSockSession::ClearInput() {
+  Status(8, u"Clearing Input"_s);
+  if (raw_.IsOpen()) {
+    qint64 n = 0;
+    raw_.Receive(receiveBuffer_.data(), kPiece, n);
+  } else if (socket_) {
+    socket_->read(kPiece);
+  }
+}
+
+}  // namespace kalmora

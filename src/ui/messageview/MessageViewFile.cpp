@@ -1,0 +1,180 @@
+// The message view's file commands: New, Open, Save, Save as and the question about a
+// modified message.
+#include <QFileInfo>
+#include <QTextBlock>
+
+#include "message/MessageFile.h"
+#include "messageview/AttachmentList.h"
+#include "messageview/AttributesDialog.h"
+#include "messageview/BodyEditor.h"
+#include "messageview/FormatBar.h"
+#include "messageview/MessageView.h"
+#include "messageview/SubjectField.h"
+#include "platform/TextFile.h"
+#include "platform/errors.h"
+#include "platform/ports.h"
+#include "rtf/RtfReader.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+
+// Changes made by the program itself (clearing, loading) do not mark the message modified.
+class TrackingPause {
+ public:
+  explicit TrackingPause(MessageView& view) : view_(view), was_(view.tracking_) { view_.tracking_ = false; }
+  ~TrackingPause() { view_.tracking_ = was_; }
+  TrackingPause(const TrackingPause&) = delete;
+  TrackingPause& operator=(const TrackingPause&) = delete;
+
+ private:
+  MessageView& view_;
+  bool was_;
+};
+
+namespace {
+
+const QString kFilter = u"Kalmora Nachricht (*.kbr)|*.kbr"_s;
+const QString kExtension = u"kbr"_s;
+
+}  // namespace
+
+void MessageView::showNamedStatus(const QString& path) { setStatus(u"Nachricht: "_s + QFileInfo(path).fileName()); }
+
+void MessageView::clearBody() {
+  TrackingPause pause(*this);
+  body_->clear();
+  applyDefaultBodyFormat(*body_->document());
+  body_->setCurrentCharFormat(QTextCharFormat());
+  body_->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+  body_->document()->clearUndoRedoStacks();
+  formatBar_->sync();
+}
+
+void MessageView::loadBody(const QByteArray& rtf) {
+  TrackingPause pause(*this);
+  try {
+    RtfReader::read(rtf, *body_->document());
+  } catch (const FormatError&) {
+    // A body file that is no RTF is shown as its text, as the rich-text control reads it.
+    body_->setPlainText(textfile::decode(rtf));
+    applyDefaultBodyFormat(*body_->document());
+  }
+  body_->moveCursor(QTextCursor::Start);
+  body_->document()->clearUndoRedoStacks();
+  formatBar_->sync();
+}
+
+bool MessageView::newMessage() {
+  if (!confirmSaveModified()) return false;
+  setStatus(u"Nachricht: Unbenannt"_s);
+  {
+    TrackingPause pause(*this);
+    subject_->setSubject(QString());
+    clearBody();
+    message_.currentFile.clear();
+    attachments_->clear();
+    showAttachments(false);
+  }
+  message_.clearModified();
+  return true;
+}
+
+void MessageView::openMessageDialog() {
+  Prompter::FileDialog dialog;
+  dialog.title = u"Nachricht öffnen"_s;
+  dialog.filter = kFilter;
+  dialog.defaultExtension = kExtension;
+  dialog.folder = folders_.messageDir;
+  const std::optional<QString> path = prompter_.openFile(dialog);
+  if (path && !path->isEmpty()) openMessageFile(*path);
+}
+
+void MessageView::openMessageFile(const QString& path) {
+  // A name whose body file would overwrite the message file is refused before anything changes.
+  MessageFile::checkName(path);
+  TrackingPause pause(*this);
+  attachments_->clear();
+  showAttachments(false);
+  clearBody();
+
+  Message loaded;
+  loaded.subject = subject_->text();
+  loaded.attributes = attributes_->attributes();
+  MessageFile::LoadResult result;
+  try {
+    result = MessageFile::load(path, loaded);
+  } catch (const FormatError&) {
+    // The subject is read before the count line that failed; attachments and body are not.
+    message_.currentFile = path;
+    showNamedStatus(path);
+    subject_->setSubject(loaded.subject);
+    throw;
+  }
+  message_.currentFile = path;
+  if (result == MessageFile::LoadResult::NotFound) {
+    prompter_.error(u"Vorgabe-Nachrichten-Datei wurde nicht gefunden!"_s);
+    setStatus(u"Nachricht"_s);
+    return;
+  }
+  showNamedStatus(path);
+  subject_->setSubject(loaded.subject);
+  attachments_->setPaths(loaded.attachments);
+  showAttachments(!loaded.attachments.isEmpty());
+  attributes_->setAttributes(loaded.attributes);
+  loadBody(loaded.bodyRtf);
+  message_.clearModified();
+}
+
+bool MessageView::saveMessage() {
+  QString path = message_.currentFile;
+  if (path.isEmpty()) {
+    Prompter::FileDialog dialog;
+    dialog.title = u"Nachricht speichern"_s;
+    dialog.filter = kFilter;
+    dialog.defaultExtension = kExtension;
+    dialog.folder = folders_.messageDir;
+    dialog.proposedName = message_.currentFile;
+    dialog.confirmOverwrite = true;
+    const std::optional<QString> chosen = prompter_.saveFile(dialog);
+    if (!chosen || chosen->isEmpty()) return false;
+    path = *chosen;
+    // The dialog adds the extension to a bare name; a name without one would give the body file
+    // a name unrelated to the message.
+    if (QFileInfo(path).suffix().isEmpty()) path += u"."_s + kExtension;
+  }
+  message();  // reads subject, attachments, body and attributes from the controls
+  try {
+    MessageFile::save(path, message_);
+  } catch (...) {
+    // The message already carries the new name when a write fails; the panel says so.
+    if (!message_.currentFile.isEmpty()) showNamedStatus(message_.currentFile);
+    throw;
+  }
+  showNamedStatus(path);
+  prompter_.information(u"Nachricht wurde gespeichert."_s);
+  return true;
+}
+
+bool MessageView::saveMessageAs() {
+  message_.currentFile.clear();
+  setStatus(u"Nachricht: Unbenannt"_s);
+  if (!saveMessage()) return false;
+  openMessageFile(message_.currentFile);
+  return true;
+}
+
+bool MessageView::confirmSaveModified() {
+  if (!message_.isModified()) return true;
+  switch (prompter_.confirm(u"Die Nachricht wurde geändert, Änderungen speichern?"_s)) {
+    case Answer::Yes:
+      saveMessage();  // a cancelled file dialog loses the changes; a failed save raises
+      return true;
+    case Answer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace kalmora

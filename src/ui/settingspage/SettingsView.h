@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+#include "platform/ports.h"
+#include "settings/Settings.h"
+#include "settings/WorkingFolders.h"
+#include "settingspage/SettingsControls.h"
+#include "tablestore/Table.h"
+
+namespace kalmora {
+
+class AddressFieldCheck;
+class DigitsOnlyFilter;
+class SettingsBinding;
+
+// The settings page (tabSetup) with its tabs "Allgemein", "Versand" and "Programm". Its controls
+// show the live configuration and change it at once; only saveSettings writes the file.
+class SettingsView : public QWidget {
+  Q_OBJECT
+
+ public:
+  SettingsView(Settings& settings, Prompter& prompter, Shell& shell, const WorkingFolders& folders,
+               tablestore::Table& textBlocks, QWidget* parent = nullptr);
+
+  // Fills the page from the settings file; reports a start message, start group or log folder
+  // that does not exist, and asks for a log folder then.
+  void loadSettings();
+  // The Save command: writes the file, then confirms.
+  void saveSettings();
+  // No mail program to hand mails to: the MAPI choice is off and SMTP dispatch is chosen.
+  void disableMapi(const QString& replacementText);
+  // The log folder picker; the chosen folder becomes the configured one. Empty when cancelled.
+  QString chooseLogFolder();
+
+  // The control handlers of the page's buttons.
+  void chooseStartMessage();  // "Durchsuchen..." of the start message
+  void chooseStartGroup();    // "Durchsuchen..." of the start group
+  void showLogFile();         // "zeige Log-File"
+  void deleteLogFile();       // "Log-File neu"
+
+  const SettingsControls& controls() const { return c_; }
+
+ Q_SIGNALS:
+  // Enables "Attribute" (SMTP dispatch selected).
+  void dispatchModeChanged(bool smtp);
+
+ private:
+  void bindControls();
+  void connectHandlers();
+  void settingChanged(Key key);
+  void applyDispatchMode();
+  void applyAuthentication();
+  void applyLogfile();
+  void checkStartFiles();
+  QString logFilePath() const;
+
+  Settings& settings_;
+  Prompter& prompter_;
+  Shell& shell_;
+  WorkingFolders folders_;
+  SettingsControls c_;
+  SettingsBinding* binding_ = nullptr;
+  DigitsOnlyFilter* digitsOnly_ = nullptr;
+  AddressFieldCheck* addressCheck_ = nullptr;
+  bool mapiAvailable_ = true;
+};
+
+}  // namespace kalmora

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "platform/ports.h"
+
+namespace kalmora::test {
+
+// A prompter that records what it was asked to show, answers questions from a script and
+// answers file dialogs from a script of chosen paths (an empty optional is a cancelled dialog).
+// Every file dialog is recorded with its settings.
+class MessageViewPrompter final : public Prompter {
+ public:
+  QStringList shown;  // "error: …", "warning: …", "information: …", "confirm: …"
+  QList<Answer> answers;
+  QList<std::optional<QString>> openAnswers;
+  QList<std::optional<QString>> saveAnswers;
+  QList<FileDialog> openDialogs;
+  QList<FileDialog> saveDialogs;
+
+  void error(const QString& text) override { shown.append(QStringLiteral("error: ") + text); }
+  void warning(const QString& text) override { shown.append(QStringLiteral("warning: ") + text); }
+  void information(const QString& text) override { shown.append(QStringLiteral("information: ") + text); }
+  Answer confirm(const QString& text) override {
+    shown.append(QStringLiteral("confirm: ") + text);
+    return answers.isEmpty() ? Answer::Closed : answers.takeFirst();
+  }
+  Answer confirmForAll(const QString& text) override { return confirm(text); }
+  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> openFile(const FileDialog& dialog) override {
+    openDialogs.append(dialog);
+    return openAnswers.isEmpty() ? std::nullopt : openAnswers.takeFirst();
+  }
+  std::optional<QString> saveFile(const FileDialog& dialog) override {
+    saveDialogs.append(dialog);
+    return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
+  }
+  std::optional<QString> chooseFolder(const QString&, bool) override { return std::nullopt; }
+};
+
+// A shell that opens nothing and remembers what it was asked to open.
+class RecordingShell final : public Shell {
+ public:
+  QStringList opened;
+  bool openDocument(const QString& pathOrUrl) override { return opened.append(pathOrUrl), true; }
+  bool openTextFile(const QString& path) override { return opened.append(path), true; }
+  bool startMail(const QString& mailtoUrl) override { return opened.append(mailtoUrl), true; }
+};
+
+}  // namespace kalmora::test
