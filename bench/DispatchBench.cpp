@@ -5,7 +5,8 @@
 // (-p) and with one that does. Then the peak memory of whole send commands over 10,000 and
 // 100,000 recipients, each measured in a process of its own.
 //
-// Usage: bench_dispatch [--mails N] [--rounds R]          (defaults 10000 and 3)
+// Usage: bench_dispatch [--mails N] [--rounds R] [--sizes A,B,...]
+//        (defaults 10000, 3 and the memory sizes 10000,100000; each further size is compared to the first)
 //        bench_dispatch --memory GROUP                     (one send command, prints its peak memory)
 #include <sys/resource.h>
 #include <unistd.h>
@@ -221,11 +222,16 @@ int main(int argc, char** argv) {
   int mails = 10000;
   int rounds = 3;
   QString memory;
+  QList<int> sizes = {10000, 100000};
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == u"--mails"_s) mails = std::max(1, args[i + 1].toInt());
     if (args[i] == u"--rounds"_s) rounds = std::max(1, args[i + 1].toInt());
     if (args[i] == u"--memory"_s) memory = args[i + 1];
+    if (args[i] == u"--sizes"_s) {
+      sizes.clear();
+      for (const QString& size : args[i + 1].split(u',')) sizes << std::max(1, size.toInt());
+    }
   }
   QTemporaryDir dir;
   if (!memory.isEmpty()) {
@@ -252,9 +258,12 @@ int main(int argc, char** argv) {
                 median(ours) / median(peer), median(ours), median(peer), pipelining ? ">= 1.2" : ">= 0.6");
     std::fflush(stdout);
   }
-  const long small = memoryOf(dir.path(), 10000);
-  const long large = memoryOf(dir.path(), 100000);
-  std::printf("peak memory: %ld KB at 10,000 recipients, %ld KB at 100,000 (%+.1f %%; goal <= +10 %%)\n", small, large,
-              100.0 * (large - small) / small);
+  const long first = memoryOf(dir.path(), sizes.front());
+  std::printf("peak memory: %ld KB at %d recipients\n", first, sizes.front());
+  for (qsizetype i = 1; i < sizes.size(); ++i) {
+    const long peak = memoryOf(dir.path(), sizes[i]);
+    std::printf("peak memory: %ld KB at %d recipients (%+.1f %% against %d; goal <= +10 %%)\n", peak, sizes[i],
+                100.0 * (peak - first) / first, sizes.front());
+  }
   return 0;
 }
