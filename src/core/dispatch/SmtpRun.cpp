@@ -60,7 +60,7 @@ void SmtpRun::SendSmtp() {
     configureAuthentication();
     connect();
 
-    bodyLines_.clear();
+    d_.Smtp1.MailRecord.Body.clear();
     html_ = settings.flag(Key::UseHTML);
     if (html_) {
       TRtfHtml converter;
@@ -222,18 +222,18 @@ void SmtpRun::prepareMail(const QString& address) {
   SendWindow& window = d.ports.window;
   const TableRecord& record = *record_;
   smtp.MailRecord.Attachments = window.attachments();
-  bodyLines_.clear();
+  // The body line list is the client's own: merging into it reuses the last mail's strings.
+  QStringList& bodyLines = smtp.MailRecord.Body;
   smtp.ReportLevel = d.ports.settings.reportLevelText().toInt();
   if (html_) {
     smtp.SubType = TSubType::stHtml;
-    d.merge.MergeMail(bodyLines_, htmlText_, record);
+    d.merge.MergeMail(bodyLines, htmlText_, record);
   } else {
     smtp.SubType = TSubType::stPlain;
-    d.merge.MergeMail(bodyLines_, plainText_, record);
+    d.merge.MergeMail(bodyLines, plainText_, record);
   }
   d.merge.MergeSubject(smtp.MailRecord.Subject, window.subject(), record);
   smtp.MailRecord.ToAddress = QStringList{address};
-  smtp.MailRecord.Body = bodyLines_;
   // Receiving filters refuse or penalise mail without a date: the time of composition.
   const QDateTime now = d.ports.clock.now();
   const qint64 second = now.toSecsSinceEpoch();
@@ -287,7 +287,7 @@ void SmtpRun::cleanUp() {
   } catch (...) {
     first = std::current_exception();
   }
-  bodyLines_.clear();
+  smtp.MailRecord.Body.clear();
   if (gridDetached_) d_.ports.recipients.enableControls();
   gridDetached_ = false;
   d_.ports.status.close();

@@ -49,7 +49,6 @@ class SmtpRun {
   std::unique_ptr<TableRecord> record_;  // the current record of the group, for the merge
   qint64 dateSecond_ = 0;
   QString dateLine_;
-  QStringList bodyLines_;
 };
 
 // The whole number a number field of the settings holds; an empty field or one that is no
