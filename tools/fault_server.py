@@ -11,6 +11,7 @@ exits. Each scenario line is one step:
   CRAM user pw   send a 334 challenge and check the RFC 2195 answer: 235 or 535
   SLEEP seconds  wait
   CLOSE          close the connection at once
+  ACCEPT         close the connection (if still open) and serve the next one by the steps that follow
   FULL           (as the only step) accept nothing and keep the listen queue full, so that a
                  connect never completes; the server ends after 15 seconds
 Every client line goes to LOG as it arrives; a mismatch writes "MISMATCH ..." and closes.
@@ -76,7 +77,7 @@ def main():
 
     status = 0
     try:
-        for step in steps:
+        for n, step in enumerate(steps):
             if step.startswith("S: "):
                 send(step[3:])
             elif step.startswith("C: "):
@@ -109,7 +110,20 @@ def main():
                 time.sleep(float(step[6:]))
             elif step == "CLOSE":
                 conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
-                break
+                if "ACCEPT" not in steps[n + 1:]:
+                    break
+                reader.close()
+                conn.close()
+            elif step == "ACCEPT":
+                try:
+                    reader.close()
+                    conn.close()
+                except OSError:
+                    pass
+                conn, _ = server.accept()
+                conn.settimeout(LIMIT)
+                reader = conn.makefile("rb")
+                log.write("ACCEPT\n")
             else:
                 log.write("BAD STEP %s\n" % step)
                 status = 2

@@ -3,8 +3,9 @@
 
 Usage: smtp_server.py OUTDIR [--tls none|starttls|implicit] [--cert PEM --key PEM]
                              [--user NAME --password WORD] [--require-auth] [--lifetime S]
+                             [--port N]
 
-Prints "PORT n" when it listens. Every accepted mail is stored in OUTDIR as N.eml (the data
+Prints "PORT n" when it listens (on port N when given, else on a free one). Every accepted mail is stored in OUTDIR as N.eml (the data
 exactly as received, dot-unstuffed) and N.env (MAIL FROM, then one RCPT TO a line).
 AUTH LOGIN and PLAIN are offered, also without TLS. The server ends on SIGTERM, or by itself
 after --lifetime seconds (default 900).
@@ -46,6 +47,7 @@ def main():
     p.add_argument("--password")
     p.add_argument("--require-auth", action="store_true")
     p.add_argument("--lifetime", type=float, default=900)
+    p.add_argument("--port", type=int, default=0)
     a = p.parse_args()
 
     context = None
@@ -70,7 +72,7 @@ def main():
                     auth_required=a.require_auth, auth_require_tls=False)
 
     server = loop.run_until_complete(
-        loop.create_server(factory, "127.0.0.1", 0, ssl=context if a.tls == "implicit" else None))
+        loop.create_server(factory, "127.0.0.1", a.port, ssl=context if a.tls == "implicit" else None))
     print("PORT", server.sockets[0].getsockname()[1], flush=True)
 
     stop = loop.create_future()

@@ -13,5 +13,6 @@ int rtf2html(const Args& args, const Io& io);
 int rtfRewrite(const Args& args, const Io& io);
 int group(const Args& args, const Io& io);
 int smtpSend(const Args& args, const Io& io);
+int send(const Args& args, const Io& io);
 
 }  // namespace kalmora::cli

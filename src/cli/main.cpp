@@ -15,10 +15,12 @@ namespace {
 
 const std::map<QString, std::function<int(const Args&, const Io&)>>& commands() {
   static const std::map<QString, std::function<int(const Args&, const Io&)>> kCommands = {
-      {u"validate"_s, validate},  {u"scramble"_s, scramble},      {u"unscramble"_s, scramble},
-      {u"settings"_s, settings},  {u"message"_s, message},        {u"merge"_s, merge},
-      {u"rtf2html"_s, rtf2html},  {u"rtf-rewrite"_s, rtfRewrite}, {u"group"_s, group},
-      {u"smtp-send"_s, smtpSend},
+      {u"validate"_s, validate},   {u"scramble"_s, scramble},
+      {u"unscramble"_s, scramble}, {u"settings"_s, settings},
+      {u"message"_s, message},     {u"merge"_s, merge},
+      {u"rtf2html"_s, rtf2html},   {u"rtf-rewrite"_s, rtfRewrite},
+      {u"group"_s, group},         {u"smtp-send"_s, smtpSend},
+      {u"send"_s, send},
   };
   return kCommands;
 }

@@ -30,10 +30,20 @@ class RecordingPrompter final : public Prompter {
     return answers.isEmpty() ? Answer::No : answers.takeFirst();
   }
   Answer confirmForAll(const QString& text) override { return confirm(text); }
-  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  // Records "input: CAPTION" and answers the next of inputs (cancelled when none is left).
+  std::optional<QString> input(const QString& caption, const QString&, const QString&) override {
+    shown.append(QStringLiteral("input: ") + caption);
+    return inputs.isEmpty() ? std::nullopt : std::optional<QString>(inputs.takeFirst());
+  }
+  QStringList inputs;
   std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
   std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(const QString&, bool) override { return std::nullopt; }
+  // Records "chooseFolder: START" and answers folderChoice (cancelled when empty).
+  std::optional<QString> chooseFolder(const QString& start, bool) override {
+    shown.append(QStringLiteral("chooseFolder: ") + start);
+    return folderChoice;
+  }
+  std::optional<QString> folderChoice;
 };
 
 }  // namespace kalmora::test

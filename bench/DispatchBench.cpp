@@ -1,0 +1,269 @@
+// The whole send command over a group of recipients (2 KB plain-text body, 10 fields, no pauses,
+// send log on) into Postfix's smtp-sink on loopback, against Postfix's smtp-source sending the same
+// number of mails of the same size over one connection to the same sink. Rounds alternate between
+// the two; the ratio compares medians of mails per second, with a sink that offers no PIPELINING
+// (-p) and with one that does. Then the peak memory of whole send commands over 10,000 and
+// 100,000 recipients, each measured in a process of its own.
+//
+// Usage: bench_dispatch [--mails N] [--rounds R] [--sizes A,B,...]
+//        (defaults 10000, 3 and the memory sizes 10000,100000; each further size is compared to the first)
+//        bench_dispatch --memory GROUP                     (one send command, prints its peak memory)
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "dialup/RasApi.h"
+#include "dispatch/Dispatcher.h"
+#include "dispatch/SendWindow.h"
+#include "mapi/MapiBridge.h"
+#include "recipients/GroupSchema.h"
+#include "recipients/OpenGroup.h"
+#include "recipients/RecipientHooks.h"
+#include "settings/Settings.h"
+#include "tablestore/Table.h"
+#include "tablestore/Transaction.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace kalmora;
+
+namespace {
+
+int freePort() {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost, 0);
+  return server.serverPort();
+}
+
+class Sink {
+ public:
+  explicit Sink(bool pipelining) : port_(freePort()) {
+    QStringList args;
+    if (geteuid() == 0) args << u"-u"_s << u"nobody"_s;
+    if (!pipelining) args << u"-p"_s;
+    args << u"127.0.0.1:%1"_s.arg(port_) << u"256"_s;
+    process_.start(u"/usr/sbin/smtp-sink"_s, args);
+    process_.waitForStarted(10000);
+    for (int i = 0; i < 100; ++i) {
+      QTcpSocket probe;
+      probe.connectToHost(QHostAddress::LocalHost, quint16(port_));
+      if (probe.waitForConnected(100)) return;
+      QThread::msleep(100);
+    }
+    std::fprintf(stderr, "smtp-sink did not start\n");
+    std::exit(1);
+  }
+  ~Sink() {
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished(5000);
+  }
+  int port() const { return port_; }
+
+ private:
+  QProcess process_;
+  int port_;
+};
+
+class QuietPrompter final : public Prompter {
+ public:
+  void error(const QString& text) override { std::fprintf(stderr, "Fehler: %s\n", qPrintable(text)); }
+  void warning(const QString&) override {}
+  void information(const QString&) override {}
+  Answer confirm(const QString&) override { return Answer::Yes; }
+  Answer confirmForAll(const QString&) override { return Answer::Yes; }
+  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
+  std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
+  std::optional<QString> chooseFolder(const QString&, bool) override { return std::nullopt; }
+};
+
+class NoStatus final : public StatusSink {
+ public:
+  void show() override {}
+  void close() override {}
+  void setUpperLine(const QString&) override {}
+  void setLowerLine(const QString&) override {}
+  void setProgress(int, int) override {}
+};
+
+// A group of n recipients: the four standard fields and six user fields.
+QString makeGroup(const QString& dir, int n) {
+  const QStringList userFields = {u"Vorname"_s, u"Strasse"_s, u"PLZ"_s, u"Ort"_s, u"Kundennummer"_s, u"Berater"_s};
+  const QString path = recipients::CreateGroup(dir, u"Bench"_s, userFields);
+  tablestore::Table table;
+  table.setTableName(path);
+  table.open();
+  tablestore::Transaction transaction(table);
+  for (int i = 1; i <= n; ++i) {
+    table.append();
+    table.field(u"Selektiert"_s).setAsBoolean(true);
+    table.field(u"Name"_s).setAsString(u"Kunde Nummer %1"_s.arg(i));
+    table.field(u"EMail Adresse"_s).setAsString(u"kunde%1@example.org"_s.arg(i));
+    table.field(u"Vorname"_s).setAsString(u"Vorname%1"_s.arg(i));
+    table.field(u"Strasse"_s).setAsString(u"Hauptstrasse %1"_s.arg(i % 200 + 1));
+    table.field(u"PLZ"_s).setAsString(QString::number(10000 + i % 89999));
+    table.field(u"Ort"_s).setAsString(u"Musterstadt"_s);
+    table.field(u"Kundennummer"_s).setAsString(u"K-%1"_s.arg(i, 7, 10, QChar(u'0')));
+    table.field(u"Berater"_s).setAsString(u"Frau Beispiel"_s);
+    table.post();
+  }
+  transaction.commit();
+  return path;
+}
+
+QString bodyText() {
+  QString text = u"Sehr geehrte(r) [Vorname] [Name],\nIhre Kundennummer: [Kundennummer], [Strasse], [PLZ] [Ort].\n"_s;
+  const QString line = u"hier kommt unser Angebot fuer Sie, zusammengestellt von [Berater] fuer Sie persoenlich.\n"_s;
+  while (text.size() < 2048) text += line;
+  return text;
+}
+
+// One send command over the whole group into the sink; returns mails per second and the size of
+// the last mail.
+struct Result {
+  double mailsPerSecond;
+  qint64 mailBytes;
+};
+
+Result sendCommand(const QString& dir, const QString& group, int port) {
+  Settings settings;
+  settings.setText(Key::Server, u"127.0.0.1"_s);
+  settings.setText(Key::Port, QString::number(port));
+  settings.setText(Key::UserID, u"bench.local"_s);
+  settings.setText(Key::Name, u"Kalmora Bench"_s);
+  settings.setText(Key::Mail, u"bench@example.org"_s);
+  settings.setText(Key::Pause, u"0"_s);
+  settings.setFlag(Key::SMTP, true);
+  settings.setFlag(Key::AutoConnect, false);
+  settings.setFlag(Key::Kalmora, false);
+  settings.setFlag(Key::Logfile, true);
+  settings.setText(Key::LogfileDir, dir);
+  QuietPrompter prompter;
+  NoStatus status;
+  SystemClock clock;
+  MessageSendWindow window;
+  window.message.subject = u"Ihr Angebot, [Vorname]"_s;
+  window.document.setPlainText(bodyText());
+  tablestore::Table table;
+  recipients::RecipientHooks hooks(table, prompter);
+  hooks.attach();
+  recipients::OpenGroupTable(table, hooks, group);
+  window.field = hooks.emailField();
+  LinuxRasApi ras;
+  NoMapiBridge mapi;
+  Dispatcher dispatcher({settings, prompter, status, clock, window, table, dir, ras, mapi});
+  QElapsedTimer timer;
+  timer.start();
+  dispatcher.mnuSendenClick();
+  const double seconds = timer.nsecsElapsed() / 1e9;
+  if (dispatcher.LastOutcome != RunOutcome::Sent) {
+    std::fprintf(stderr, "the send command did not send every mail\n");
+    std::exit(1);
+  }
+  qint64 bytes = dispatcher.Smtp1.Composer.Body().size() + 2;
+  for (const QString& line : dispatcher.Smtp1.FinalHeader.Lines) bytes += line.size() + 2;
+  return {table.recordCount() / seconds, bytes};
+}
+
+double runSource(int port, int mails, qint64 bytes) {
+  QProcess p;
+  QElapsedTimer timer;
+  timer.start();
+  p.start(u"/usr/sbin/smtp-source"_s, {u"-s"_s, u"1"_s, u"-d"_s, u"-m"_s, QString::number(mails), u"-l"_s,
+                                       QString::number(bytes), u"127.0.0.1:%1"_s.arg(port)});
+  if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+    std::fprintf(stderr, "smtp-source failed: %s\n", p.readAllStandardError().constData());
+    std::exit(1);
+  }
+  return mails / (timer.nsecsElapsed() / 1e9);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+long maxRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A child process of this program for one send command over the group; its peak memory. The
+// group is made beforehand, so the child measures the send command alone.
+long memoryOf(const QString& dir, int n) {
+  QDir(dir).mkpath(QString::number(n));
+  const QString group = makeGroup(dir + u'/' + QString::number(n), n);
+  QProcess p;
+  p.start(QCoreApplication::applicationFilePath(), {u"--memory"_s, group});
+  if (!p.waitForFinished(1800000) || p.exitCode() != 0) {
+    std::fprintf(stderr, "memory run failed: %s\n", p.readAllStandardError().constData());
+    std::exit(1);
+  }
+  return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toLong();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_NO_GLIB", "1");
+  QCoreApplication app(argc, argv);
+  int mails = 10000;
+  int rounds = 3;
+  QString memory;
+  QList<int> sizes = {10000, 100000};
+  const QStringList args = app.arguments();
+  for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == u"--mails"_s) mails = std::max(1, args[i + 1].toInt());
+    if (args[i] == u"--rounds"_s) rounds = std::max(1, args[i + 1].toInt());
+    if (args[i] == u"--memory"_s) memory = args[i + 1];
+    if (args[i] == u"--sizes"_s) {
+      sizes.clear();
+      for (const QString& size : args[i + 1].split(u',')) sizes << std::max(1, size.toInt());
+    }
+  }
+  QTemporaryDir dir;
+  if (!memory.isEmpty()) {
+    Sink sink(true);
+    sendCommand(dir.path(), memory, sink.port());
+    std::printf("%ld\n", maxRssKb());
+    return 0;
+  }
+  std::printf("send command over %d recipients (2 KB body, 10 fields, log on), %d rounds\n", mails, rounds);
+  const QString group = makeGroup(dir.path(), mails);
+  for (const bool pipelining : {false, true}) {
+    const char* name = pipelining ? "pipelining" : "no pipelining (-p)";
+    Sink sink(pipelining);
+    std::vector<double> ours, peer;
+    for (int r = 0; r < rounds; ++r) {
+      const Result result = sendCommand(dir.path(), group, sink.port());
+      ours.push_back(result.mailsPerSecond);
+      peer.push_back(runSource(sink.port(), mails, result.mailBytes));
+      std::printf("  %s round %d: Kalmora %.0f mails/s, smtp-source %.0f mails/s (%lld bytes a mail)\n", name, r + 1,
+                  ours.back(), peer.back(), static_cast<long long>(result.mailBytes));
+      std::fflush(stdout);
+    }
+    std::printf("ratio %s: Kalmora / smtp-source = %.2f (medians %.0f / %.0f mails/s; goal %s)\n", name,
+                median(ours) / median(peer), median(ours), median(peer), pipelining ? ">= 1.2" : ">= 0.6");
+    std::fflush(stdout);
+  }
+  const long first = memoryOf(dir.path(), sizes.front());
+  std::printf("peak memory: %ld KB at %d recipients\n", first, sizes.front());
+  for (qsizetype i = 1; i < sizes.size(); ++i) {
+    const long peak = memoryOf(dir.path(), sizes[i]);
+    std::printf("peak memory: %ld KB at %d recipients (%+.1f %% against %d; goal <= +10 %%)\n", peak, sizes[i],
+                100.0 * (peak - first) / first, sizes.front());
+  }
+  return 0;
+}

@@ -1,0 +1,156 @@
+#include <QDir>
+#include <QFileInfo>
+
+#include "Commands.h"
+#include "dispatch/ClosingMessages.h"
+#include "dispatch/Dispatcher.h"
+#include "dispatch/SendWindow.h"
+#include "message/MessageFile.h"
+#include "platform/errors.h"
+#include "platform/ports.h"
+#include "recipients/OpenGroup.h"
+#include "recipients/RecipientHooks.h"
+#include "rtf/RtfReader.h"
+#include "settings/Settings.h"
+#include "tablestore/Table.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora::cli {
+namespace {
+
+const QString kUsage =
+    u"kalmora-cli send PROGRAMMORDNER --message DATEI.kbr --group DATEI.dat [--filter TEXT] [--yes]"_s;
+
+// The message boxes as lines on standard error with their kind; the run's closing message goes
+// to standard output. Questions are answered Yes with --yes and No without; input is cancelled.
+class SendPrompter final : public Prompter {
+ public:
+  SendPrompter(const Io& io, bool yes) : io_(io), yes_(yes) {}
+  void error(const QString& text) override { io_.errorLine(u"Fehler: "_s + text); }
+  void warning(const QString& text) override { io_.errorLine(u"Warnung: "_s + text); }
+  void information(const QString& text) override {
+    if (closing::IsClosingMessage(text)) {
+      io_.line(text);
+    } else {
+      io_.errorLine(u"Information: "_s + text);
+    }
+  }
+  Answer confirm(const QString& text) override {
+    io_.errorLine(u"Frage: "_s + text + (yes_ ? u" Ja"_s : u" Nein"_s));
+    return yes_ ? Answer::Yes : Answer::No;
+  }
+  Answer confirmForAll(const QString& text) override { return confirm(text); }
+  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
+  std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
+  std::optional<QString> chooseFolder(const QString&, bool) override { return std::nullopt; }
+
+ private:
+  const Io& io_;
+  bool yes_;
+};
+
+// The status window's two lines on standard error, each when it changes to a text.
+class StreamStatus final : public StatusSink {
+ public:
+  explicit StreamStatus(const Io& io) : io_(io) {}
+  void show() override {}
+  void close() override {}
+  void setUpperLine(const QString& text) override {
+    if (!text.isEmpty()) io_.errorLine(text);
+  }
+  void setLowerLine(const QString& text) override {
+    if (!text.isEmpty()) io_.errorLine(u"  "_s + text);
+  }
+  void setProgress(int, int) override {}
+
+ private:
+  const Io& io_;
+};
+
+struct SendOptions {
+  QString programDir, message, group, filter;
+  bool filtered = false;
+  bool yes = false;
+};
+
+SendOptions parse(const Args& args) {
+  SendOptions o;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == u"--yes"_s) {
+      o.yes = true;
+    } else if (a == u"--message"_s && hasValue) {
+      o.message = args[++i];
+    } else if (a == u"--group"_s && hasValue) {
+      o.group = args[++i];
+    } else if (a == u"--filter"_s && hasValue) {
+      o.filter = args[++i];
+      o.filtered = true;
+    } else if (!a.startsWith(u"--"_s) && o.programDir.isEmpty()) {
+      o.programDir = a;
+    } else {
+      throw UsageError{kUsage};
+    }
+  }
+  if (o.programDir.isEmpty() || o.message.isEmpty() || o.group.isEmpty()) throw UsageError{kUsage};
+  return o;
+}
+
+}  // namespace
+
+// A whole send command without the window: the settings of the program folder with SMTP
+// dispatch forced, the message file with its body, the group opened and filtered.
+int send(const Args& args, const Io& io) {
+  const SendOptions o = parse(args);
+  SendPrompter prompter(io, o.yes);
+  try {
+    const QString programDir = QDir(o.programDir).absolutePath() + u'/';
+    Settings settings;
+    for (const QString& refused : settings.load(programDir + u"Kalmora.ini"_s)) prompter.error(refused);
+    // No desktop mail client can be reached here, so dispatch goes through the SMTP server.
+    settings.setFlag(Key::SMTP, true);
+
+    MessageSendWindow window;
+    if (MessageFile::load(o.message, window.message) == MessageFile::LoadResult::NotFound) {
+      throw FileError(
+          u"Die Nachricht %1 oder ihre Textdatei wurde nicht gefunden."_s.arg(QDir::toNativeSeparators(o.message)));
+    }
+    RtfReader::read(window.message.bodyRtf, window.document);
+
+    tablestore::Table table;
+    recipients::RecipientHooks hooks(table, prompter);
+    hooks.attach();
+    recipients::OpenGroupTable(table, hooks, o.group);
+    if (o.filtered) {
+      table.setFilter(o.filter);
+      table.setFiltered(true);
+    }
+    window.field = hooks.emailField();
+
+    StreamStatus status(io);
+    SystemClock clock;
+    LinuxRasApi ras;
+    NoMapiBridge mapi;
+    Dispatcher dispatcher({settings, prompter, status, clock, window, table, programDir, ras, mapi});
+    dispatcher.mnuSendenClick();
+    switch (dispatcher.LastOutcome) {
+      case RunOutcome::Sent:
+        return kOk;
+      case RunOutcome::SentWithErrors:
+        return kInvalid;
+      case RunOutcome::NotRun:
+      case RunOutcome::Cancelled:
+        break;
+    }
+  } catch (const Error& e) {
+    prompter.error(e.message());
+  } catch (const SilentAbort&) {
+    // Its message has been shown.
+  }
+  return kFailed;
+}
+
+}  // namespace kalmora::cli

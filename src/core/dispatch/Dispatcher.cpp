@@ -1,0 +1,122 @@
+#include "dispatch/Dispatcher.h"
+
+#include <QFileInfo>
+
+#include "dispatch/ClosingMessages.h"
+#include "dispatch/MapiRun.h"
+#include "dispatch/SendWindow.h"
+#include "dispatch/SmtpRun.h"
+#include "platform/errors.h"
+#include "platform/ports.h"
+#include "settings/Settings.h"
+#include "tablestore/Table.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+
+Dispatcher::Dispatcher(DispatchPorts p)
+    : LogFile(p.settings),
+      ports(std::move(p)),
+      DialUp1(ports.ras, ports.prompter),
+      Email1(ports.mapi),
+      MapiControl(ports.mapi, ports.prompter),
+      merge(ports.clock, ports.settings),
+      messageIds(quint64(ports.clock.now().toMSecsSinceEpoch())) {
+  Smtp1.TimeOut = 60000;
+  DialUp1.ForceService = false;
+  DialUp1.TimeOut = 60;
+  attachSmtpEvents();
+  attachPopEvents();
+  attachDialUpEvents();
+}
+
+Dispatcher::~Dispatcher() = default;
+
+void Dispatcher::btnAbbrechenClick() {
+  if (ports.prompter.confirm(u"Wirklich abbrechen?"_s) != Answer::Yes) return;
+  CancelRequested = true;
+  ports.status.close();
+}
+
+void Dispatcher::mnuLastLfdNrClick() {
+  ports.prompter.information(u"Letzte gesendete LfdNr war: "_s + QString::number(LastSentLfdNr));
+}
+
+// The log folder must exist; otherwise the settings page's folder picker offers one. An empty
+// folder is never taken as the current one: the log would land wherever the program happens to run.
+bool Dispatcher::openLog() {
+  QString folder = ports.settings.text(Key::LogfileDir);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    if (const auto chosen = ports.prompter.chooseFolder(ports.programDir, true)) {
+      ports.settings.setText(Key::LogfileDir, *chosen);
+      folder = *chosen;
+    }
+  }
+  return !folder.isEmpty() && QFileInfo(folder).isDir() && LogFile.open(folder);
+}
+
+void Dispatcher::mnuSendenClick() {
+  SendWindow& window = ports.window;
+  // Step 8 of the command, on every path; the error that ended the command passes afterwards.
+  const auto cleanUp = [&](bool endLine) {
+    window.setBodyEditorReading(false);
+    try {
+      if (endLine && ports.settings.flag(Key::Logfile) && LogFile.isOpen()) {
+        LogFile.write(u"Versandende: "_s + SendLog::stamp(ports.clock));
+      }
+    } catch (...) {
+      LogFile.close();
+      window.setSendCommandsEnabled(true);
+      throw;
+    }
+    LogFile.close();
+    window.setSendCommandsEnabled(true);
+  };
+
+  LastOutcome = RunOutcome::NotRun;
+  if (ports.settings.flag(Key::Logfile)) {
+    if (!openLog()) {
+      ports.prompter.error(
+          u"Das Log-File konnte nicht erstellt werden! Überprüfen Sie die Pfadangabe auf Gültigkeit. "
+          "Verarbeitung wird abgebrochen."_s);
+      cleanUp(false);
+      return;
+    }
+  }
+  try {
+    LogFile.write(QString());
+    LogFile.write(u"Versandstart: "_s + SendLog::stamp(ports.clock));
+    window.setSendCommandsEnabled(false);
+    window.setBodyEditorReading(true);
+    tablestore::Table& table = ports.recipients;
+    const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
+    if (hasLfdNr) {
+      table.setIndexFieldNames(u"LfdNr"_s);
+      window.recipientsSortedBy(u"LfdNr"_s);
+    }
+    window.showRecipientsPage();
+    LastSentLfdNr = 0;
+    window.setLastLfdNrEnabled(hasLfdNr);
+    startRun();
+  } catch (...) {
+    try {
+      cleanUp(true);
+    } catch (...) {
+      // The run's error is the one to report.
+    }
+    throw;
+  }
+  cleanUp(true);
+}
+
+void Dispatcher::startRun() {
+  const Settings& settings = ports.settings;
+  if (settings.flag(Key::Mapi)) {
+    MapiRun(*this, settings.number(Key::MapiMethode)).Send();
+  } else if (settings.flag(Key::SMTP)) {
+    SmtpRun(*this).SendSmtp();
+  }
+}
+
+}  // namespace kalmora

@@ -1,0 +1,159 @@
+#include "dispatch/MapiRun.h"
+
+#include <QCoreApplication>
+
+#include "dispatch/ClosingMessages.h"
+#include "dispatch/Dispatcher.h"
+#include "dispatch/SendWindow.h"
+#include "dispatch/TableRecord.h"
+#include "mapi/MAPIMail.h"
+#include "platform/errors.h"
+#include "platform/ports.h"
+#include "settings/Settings.h"
+#include "tablestore/Table.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+const QString kMethodLines[] = {u"Versandart: MAPI Methode I (Standard)"_s,
+                                u"Versandart: MAPI Methode II (Alternativ)"_s,
+                                u"Versandart: MAPI Methode III (Spezial)"_s};
+
+}  // namespace
+
+void MapiRun::Send() {
+  SendWindow& window = d_.ports.window;
+  StatusSink& status = d_.ports.status;
+  tablestore::Table& table = d_.ports.recipients;
+
+  if (method_ == 0 && d_.Email1.Logon() != MapiResult::Success) {
+    d_.ports.prompter.error(u"Das Verbinden mit dem Mapi-Mailprogramm schlug fehl!"_s);
+    return;
+  }
+  if (window.subject().isEmpty() &&
+      d_.ports.prompter.confirm(u"Ihre Nachricht hat keinen Betreff! Trotzdem senden?"_s) != Answer::Yes) {
+    // The session of method I is not left open behind a run that did not take place.
+    if (method_ == 0) d_.Email1.Logoff();
+    return;
+  }
+  d_.CancelRequested = false;
+  bodyLines_.clear();
+
+  try {
+    d_.LogFile.write(kMethodLines[method_]);
+    table.disableControls();
+    gridDetached_ = true;
+    table.first();
+    status.setUpperLine(QString());
+    status.setLowerLine(QString());
+    status.setProgress(0, table.recordCount());
+    status.show();
+
+    const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
+    count_ = 0;
+    errorFlag_ = false;
+    bool cancelled = false;
+    while (!table.eof()) {
+      QCoreApplication::processEvents();
+      if (d_.CancelRequested) {
+        cancelled = true;
+        break;
+      }
+      ++count_;
+      const TableRecord record(table);
+      d_.merge.MergeMail(bodyLines_, window.body().toPlainText(), record);
+      // The body as one text: every line ended by CR LF.
+      QString body;
+      for (const QString& line : std::as_const(bodyLines_)) body += line + u"\r\n"_s;
+      QString subject;
+      d_.merge.MergeSubject(subject, window.subject(), record);
+      const QString address = table.field(window.emailField()).asString();
+      const qint64 lfdNr = hasLfdNr ? table.field(u"LfdNr"_s).asInteger() : count_;
+      d_.LogFile.write((hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr) + u" versende Mail an: "_s +
+                       address);
+      if (hasLfdNr) d_.LastSentLfdNr = qint32(lfdNr);
+      handOver(address, subject, body);
+      status.setUpperLine(u"Versende E-Mail Nr. "_s + QString::number(count_));
+      status.setProgress(count_, table.recordCount());
+      table.next();
+    }
+    if (cancelled) {
+      d_.LastOutcome = RunOutcome::Cancelled;
+    } else {
+      d_.LastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
+      if (method_ != 2) {
+        d_.ports.prompter.information(errorFlag_ ? closing::kMapiErrors : closing::kMapiAllHandedOver);
+      }
+    }
+  } catch (...) {
+    try {
+      cleanUp();
+    } catch (...) {
+      // The error that ended the run is the one to report.
+    }
+    throw;
+  }
+  cleanUp();
+}
+
+void MapiRun::handOver(const QString& address, const QString& subject, const QString& body) {
+  const QStringList attachments = d_.ports.window.attachments();
+  switch (method_) {
+    case 0: {
+      TEmail& email = d_.Email1;
+      email.To = QStringList{address};
+      email.Subject = subject.left(TEmail::MaxSubjectLength);
+      email.Body = body;
+      email.Attachments = attachments;
+      int result = MapiResult::Failure;
+      try {
+        result = email.SendMail();
+      } catch (...) {
+        result = MapiResult::Failure;
+      }
+      if (result != MapiResult::Success) {
+        d_.ports.prompter.error(
+            u"Das Übermitteln einer Mail an das Mapi-Mailprogramm schlug fehl! Betroffen war Mail Nr: "_s +
+            QString::number(count_));
+        errorFlag_ = true;
+      }
+      return;
+    }
+    case 1: {
+      TMapiControl& control = d_.MapiControl;
+      control.Reset();
+      control.Body = body;
+      control.Subject = subject;
+      control.Recipients = QStringList{address};
+      // A group without the field Name ends the run here with the table's error.
+      const QString name = d_.ports.recipients.field(u"Name"_s).asString();
+      control.RecipNames = QStringList{name.isEmpty() ? address : name};
+      control.Attachments = attachments;
+      if (control.Send() != MapiResult::Success) errorFlag_ = true;
+      return;
+    }
+    default: {
+      TMAPIMail mail(d_.ports.mapi);
+      mail.Subject = subject;
+      mail.Body = body;
+      mail.Recipients = QStringList{address};
+      mail.Attachments = attachments;
+      mail.EditDialog = false;
+      mail.Send();  // the result is not looked at; a failed logon raises
+      return;
+    }
+  }
+}
+
+void MapiRun::cleanUp() {
+  bodyLines_.clear();
+  if (method_ == 0) d_.Email1.Logoff();
+  if (gridDetached_) d_.ports.recipients.enableControls();
+  gridDetached_ = false;
+  d_.ports.status.setProgress(0, d_.ports.recipients.recordCount());
+  d_.ports.status.close();
+}
+
+}  // namespace kalmora

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "dispatch/TableRecord.h"
+
+namespace kalmora {
+
+class Dispatcher;
+
+// The SMTP dispatch run: one personalised mail per record of the current view of the open group,
+// sent over one connection to the SMTP server (optionally after dialling and a POP3 login),
+// with a pause after every so many mails. The event handlers of the components live in the
+// Dispatcher; this class is the run itself, made for one send command.
+//
+// Beyond the original run: every mail carries a Date line; an address the client refuses as
+// unsafe is a failed mail; when the server drops the connection (or answers 421) the run
+// connects once more before the next mail and writes "Verbindung zum SMTP-Server neu
+// aufgebaut." to the log. No mail is sent twice: a mail whose transfer broke off counts as failed.
+class SmtpRun {
+ public:
+  explicit SmtpRun(Dispatcher& owner) : d_(owner) {}
+  void SendSmtp();
+
+ private:
+  void dial();
+  void configureProxy();
+  void popBeforeRelay();
+  void configureAuthentication();
+  void connect();
+  void prepareSender();
+  void pauseIfDue();
+  void prepareMail(const QString& address);
+  void sendOne(const QString& address, bool hasLfdNr);
+  void reconnectIfDropped();
+  void cleanUp();
+
+  Dispatcher& d_;
+  int count_ = 0;
+  int interval_ = 0;
+  bool errorFlag_ = false;
+  bool reconnectDue_ = false;
+  bool html_ = false;
+  bool gridDetached_ = false;
+  QString htmlText_;
+  QString plainText_;
+  std::unique_ptr<TableRecord> record_;  // the current record of the group, for the merge
+  qint64 dateSecond_ = 0;
+  QString dateLine_;
+};
+
+// The whole number a number field of the settings holds; an empty field or one that is no
+// whole number raises FormatError naming the field.
+int SettingNumber(const QString& text, const QString& caption);
+
+}  // namespace kalmora

@@ -1,0 +1,37 @@
+#include "recipients/OpenGroup.h"
+
+#include <QFileInfo>
+
+#include "platform/errors.h"
+#include "recipients/RecipientHooks.h"
+#include "tablestore/Repair.h"
+#include "tablestore/Table.h"
+#include "tablestore/TableErrors.h"
+
+namespace kalmora::recipients {
+namespace {
+
+void openAndLock(tablestore::Table& table, RecipientHooks& hooks) {
+  table.setIndexName(QString());
+  table.open();
+  const auto indexes = table.indexes();
+  if (!indexes.isEmpty()) table.setIndexName(indexes.front().name);
+  hooks.setSiblingLock(IsSiblingTable(table.description()));
+}
+
+}  // namespace
+
+void OpenGroupTable(tablestore::Table& table, RecipientHooks& hooks, const QString& path) {
+  table.close();
+  table.setTableName(QFileInfo(path).absoluteFilePath());
+  try {
+    openAndLock(table, hooks);
+  } catch (const TableError& e) {
+    if (!tablestore::IsRepairCode(e.code())) throw;
+    table.close();
+    tablestore::RepairTable(table.filePath());
+    openAndLock(table, hooks);
+  }
+}
+
+}  // namespace kalmora::recipients

@@ -1,0 +1,217 @@
+// The SMTP run's rules against the real servers: pauses, cancellation, HTML mode, authentication,
+// POP before relay, unsafe addresses and groups without LfdNr.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "DispatchFixture.h"
+#include "TestServers.h"
+#include "platform/errors.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace kalmora {
+namespace {
+
+class DispatchRunTest : public ::testing::Test {
+ protected:
+  test::DispatchSetup s;
+  test::SmtpServer server;
+
+  void SetUp() override {
+    ASSERT_GT(server.port(), 0);
+    s.useServer(server.port());
+  }
+  QStringList recipientsReceived() const {
+    QStringList result;
+    for (const auto& mail : server.mails()) result << mail.envelope.mid(1).join(u',');
+    return result;
+  }
+};
+
+// N = 2 with a pause of one second: the pauses lie between the 2nd and 3rd and the 4th and 5th
+// record; the record without an address counts.
+TEST_F(DispatchRunTest, PausesFollowEveryNthRecord) {
+  auto records = test::customers(5);
+  records[1][u"EMail Adresse"_s] = QVariant();
+  s.openGroup(records);
+  s.settings.setText(Key::Intervall, u"2"_s);
+  s.settings.setText(Key::Pause, u"1"_s);
+  s.make().mnuSendenClick();
+  QStringList lines;
+  for (const QString& line : s.logLines()) {
+    if (line.contains(u"Mail"_s) || line.startsWith(u"Versandpause"_s)) lines << line;
+  }
+  EXPECT_EQ(lines,
+            QStringList({u"Mail-Gesamtzahl: 5"_s, u"LfdNr: 1 versende Mail an: kunde1@example.org"_s,
+                         u"2 Mail nicht gesendet, da keine Adresse eingetragen."_s,
+                         u"Versandpause gemäß Versandoptionen"_s, u"LfdNr: 3 versende Mail an: kunde3@example.org"_s,
+                         u"LfdNr: 4 versende Mail an: kunde4@example.org"_s, u"Versandpause gemäß Versandoptionen"_s,
+                         u"LfdNr: 5 versende Mail an: kunde5@example.org"_s}));
+  EXPECT_EQ(s.status.lines(u"upper: "_s).count(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s), 2);
+}
+
+TEST_F(DispatchRunTest, NoPausesWithPauseOrIntervalZero) {
+  s.openGroup(test::customers(4));
+  Dispatcher& d = s.make();
+  for (const auto& [interval, pause] : {std::pair{u"1"_s, u"0"_s}, std::pair{u"0"_s, u"5"_s}}) {
+    s.settings.setText(Key::Intervall, interval);
+    s.settings.setText(Key::Pause, pause);
+    d.mnuSendenClick();
+    EXPECT_FALSE(s.logLines().contains(u"Versandpause gemäß Versandoptionen"_s));
+    EXPECT_EQ(d.LastOutcome, RunOutcome::Sent);
+  }
+  EXPECT_EQ(server.mails().size(), 8);
+}
+
+// "Abbrechen" pressed while the third mail goes out: that mail is completed, no other starts,
+// and the run ends without a closing message.
+TEST_F(DispatchRunTest, CancelLetsTheCurrentMailFinish) {
+  s.openGroup(test::customers(8));
+  Dispatcher& d = s.make();
+  s.status.onUpper = [&](const QString& text) {
+    if (text.startsWith(u"Versende E-Mail Nr. 3 "_s)) {
+      s.prompter.answers = {Answer::Yes};
+      d.btnAbbrechenClick();
+    }
+  };
+  d.mnuSendenClick();
+  EXPECT_EQ(recipientsReceived(),
+            QStringList({u"kunde1@example.org"_s, u"kunde2@example.org"_s, u"kunde3@example.org"_s}));
+  EXPECT_EQ(s.prompter.shown, QStringList{u"confirm: Wirklich abbrechen?"_s});
+  EXPECT_EQ(d.LastOutcome, RunOutcome::Cancelled);
+  EXPECT_EQ(d.LastSentLfdNr, 3);
+  EXPECT_TRUE(s.logLines().at(s.logLines().size() - 2).startsWith(u"Versandende: "_s));
+  EXPECT_TRUE(s.window.sendCommandsEnabled);
+
+  // The next command clears the request and sends to everyone.
+  s.status.onUpper = nullptr;
+  d.mnuSendenClick();
+  EXPECT_EQ(server.mails().size(), 11);
+}
+
+TEST_F(DispatchRunTest, HtmlModeSendsTheConvertedBodyMergedPerRecipient) {
+  s.openGroup(test::customers(2));
+  s.settings.setFlag(Key::UseHTML, true);
+  s.window.document.setHtml(u"<p>Hallo <b>[Vorname]</b> aus [Ort]</p>"_s);
+  s.make().mnuSendenClick();
+  const auto mails = server.mails();
+  ASSERT_EQ(mails.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const QByteArray& data = mails[i].data;
+    EXPECT_TRUE(data.contains("Content-Type: text/html")) << data.left(800).toStdString();
+    EXPECT_TRUE(data.contains("<B>Vorname " + QByteArray::number(i + 1) + "</B>") ||
+                data.contains("<b>Vorname " + QByteArray::number(i + 1) + "</b>"))
+        << data.toStdString();
+    EXPECT_TRUE(data.contains("Ort " + QByteArray::number(i + 1)));
+    EXPECT_FALSE(data.contains("[Vorname]"));
+  }
+}
+
+TEST_F(DispatchRunTest, AuthenticationWithEachMechanismTheServerOffers) {
+  test::SmtpServer authServer({u"--user"_s, u"kunde"_s, u"--password"_s, u"geheim"_s, u"--require-auth"_s});
+  ASSERT_GT(authServer.port(), 0);
+  s.useServer(authServer.port());
+  s.openGroup(test::customers(2));
+  Dispatcher& d = s.make();
+  s.settings.setFlag(Key::Auth, true);
+  s.settings.setText(Key::UserName, u"kunde"_s);
+  s.settings.setText(Key::ProxyIP, u"geheim"_s);
+  for (const int type : {0, 1}) {  // "Login", "Einfach"
+    s.settings.setNumber(Key::AuthTyp, type);
+    d.mnuSendenClick();
+    EXPECT_EQ(d.LastOutcome, RunOutcome::Sent) << type;
+  }
+  EXPECT_EQ(authServer.mails().size(), 4);
+
+  s.settings.setText(Key::ProxyIP, u"falsch"_s);
+  EXPECT_THROW(d.mnuSendenClick(), Error);
+  EXPECT_EQ(authServer.mails().size(), 4);
+  EXPECT_TRUE(s.window.sendCommandsEnabled);
+}
+
+// An address that would write protocol lines of its own is a failed mail; the others go out.
+TEST_F(DispatchRunTest, UnsafeAddressIsAFailedMailAndTheRunGoesOn) {
+  auto records = test::customers(3);
+  records[1][u"EMail Adresse"_s] = u"kunde2@example.org>\r\nRCPT TO: <fremd@example.org"_s;
+  s.openGroup(records);
+  Dispatcher& d = s.make();
+  d.mnuSendenClick();
+  EXPECT_EQ(recipientsReceived(), QStringList({u"kunde1@example.org"_s, u"kunde3@example.org"_s}));
+  EXPECT_EQ(s.prompter.shown,
+            QStringList{u"information: Versand beendet. Es traten Fehler auf. Siehe evtl. LogFile."_s});
+  EXPECT_EQ(d.LastOutcome, RunOutcome::SentWithErrors);
+}
+
+// Without LfdNr the group goes out in its current order, the log counts the records, and
+// "Letzte LfdNr" stays disabled with 0.
+TEST_F(DispatchRunTest, GroupWithoutLfdNrIsSentInItsOrder) {
+  const QString path = s.folder.path(u"Liste.dat"_s);
+  {
+    tablestore::Table table;
+    table.setTableName(path);
+    table.fieldDefs() = {{u"EMail"_s, tablestore::FieldType::String, 60},
+                         {u"Name"_s, tablestore::FieldType::String, 50}};
+    table.createTable();
+    table.open();
+    for (const QString& name : {u"c"_s, u"a"_s, u"b"_s}) {
+      table.append();
+      table.field(u"EMail"_s).setAsString(name + u"@example.org"_s);
+      table.field(u"Name"_s).setAsString(name);
+      table.post();
+    }
+  }
+  s.openFile(path);
+  s.window.message.subject = u"Für [Name]"_s;
+  Dispatcher& d = s.make();
+  d.mnuSendenClick();
+  EXPECT_EQ(recipientsReceived(), QStringList({u"c@example.org"_s, u"a@example.org"_s, u"b@example.org"_s}));
+  QStringList lines;
+  for (const QString& line : s.logLines()) {
+    if (line.contains(u"versende"_s)) lines << line;
+  }
+  EXPECT_EQ(lines, QStringList({u"1 versende Mail an: c@example.org"_s, u"2 versende Mail an: a@example.org"_s,
+                                u"3 versende Mail an: b@example.org"_s}));
+  EXPECT_FALSE(s.window.lastLfdNrEnabled);
+  EXPECT_TRUE(s.window.sortedBy.isEmpty());
+  EXPECT_EQ(d.LastSentLfdNr, 0);
+}
+
+// POP before relay against a private dovecot: the run logs in, waits, logs out, then sends.
+TEST_F(DispatchRunTest, PopBeforeRelayLogsInFirst) {
+  if (geteuid() != 0 || !QFile::exists(u"/usr/sbin/dovecot"_s)) GTEST_SKIP() << "dovecot needs root";
+  test::TempFolder popFolder;
+  QFile::setPermissions(popFolder.dir(), QFile::permissions(popFolder.dir()) | QFile::ReadGroup | QFile::ExeGroup |
+                                             QFile::ReadOther | QFile::ExeOther);
+  test::ServerProcess pop(test::python(),
+                          {test::toolPath(u"pop3_server.py"_s), popFolder.path(u"dovecot"_s), u"kunde"_s, u"geheim"_s});
+  ASSERT_TRUE(pop.started()) << pop.errorOutput().toStdString();
+  s.openGroup(test::customers(2));
+  s.settings.setFlag(Key::PBR, true);
+  s.settings.setText(Key::PopServer, u"127.0.0.1"_s);
+  s.settings.setText(Key::PopPort, QString::number(pop.port()));
+  s.settings.setText(Key::PopUser, u"kunde"_s);
+  s.settings.setText(Key::Typ, u"geheim"_s);
+  s.settings.setText(Key::PopPause, u"0"_s);
+  Dispatcher& d = s.make();
+  d.mnuSendenClick();
+  const QStringList log = s.logLines();
+  const qsizetype popIn = log.indexOf(u"Mit POP3-Server verbunden..."_s);
+  const qsizetype popOut = log.indexOf(u"Verbindung mit POP3-Server beendet."_s);
+  const qsizetype smtpIn = log.indexOf(u"Mit SMTP-Server verbunden..."_s);
+  EXPECT_GE(popIn, 0);
+  EXPECT_LT(popIn, popOut);
+  EXPECT_LT(popOut, smtpIn);
+  EXPECT_EQ(server.mails().size(), 2);
+
+  // A refused login ends the run before any mail, with its message.
+  s.prompter.shown.clear();
+  s.settings.setText(Key::Typ, u"falsch"_s);
+  EXPECT_THROW(d.mnuSendenClick(), Error);
+  EXPECT_EQ(s.prompter.shown, QStringList{u"error: User-ID und/oder Passwort zur Anmeldung am POP3-Server nicht "
+                                          "angegeben oder ungültig."_s});
+  EXPECT_EQ(server.mails().size(), 2);
+}
+
+}  // namespace
+}  // namespace kalmora
