@@ -376,7 +376,7 @@ void TSockSession::setLingerZero() {
   // A close resets the connection at once instead of lingering in the kernel.
   const linger option{1, 0};
 #ifdef Q_OS_WIN
-  ::setsockopt(SOCKET(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&option), sizeof option);
+  ::setsockopt(SOCKET(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&option), int(sizeof option));
 #else
   ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &option, sizeof option);
 #endif
