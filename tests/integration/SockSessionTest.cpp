@@ -147,6 +147,31 @@ TEST_F(SockSessionTest, CancelEndsAWriteTheServerDoesNotTakeAndANewConnectionWor
   EXPECT_FALSE(log.contains(u"MISMATCH"_s) || log.contains(u"EXTRA"_s)) << log.toStdString();
 }
 
+// A session whose Abort also closes the connection (as the POP3 session's does, which its
+// time-out calls): a send that waits for the server ends as an abort, not as a socket failure,
+// and leaves Canceled clear for the next connection.
+TEST_F(SockSessionTest, AnAbortThatClosesEndsAWaitingWriteAsAnAbort) {
+  struct ClosingSession : TSockSession {
+    void Abort() override {
+      Cancel();
+      if (Connected) Disconnect();
+    }
+  } closing;
+  start(u"SLEEP 5\n"_s);
+  closing.Host = session.Host;
+  closing.Port = session.Port;
+  closing.Connect();
+  QTimer::singleShot(300, [&] { closing.Abort(); });
+  try {
+    closing.Writeln(QString(kBeyondSocketBuffers, u'x'));
+    FAIL() << "the write ended without the abort";
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.message(), u"Socket send aborted"_s);
+  }
+  EXPECT_FALSE(closing.Canceled);
+  EXPECT_FALSE(closing.Connected);
+}
+
 // A server that answers at once must not starve the event loop: the time-out timer, a cancel
 // button and repaints depend on it.
 TEST_F(SockSessionTest, EventsAreProcessedWhileAFastServerAnswers) {
