@@ -3,6 +3,8 @@
 // server's close.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <cerrno>
 
@@ -145,6 +147,31 @@ TEST_F(SockSessionTest, CancelEndsAWriteTheServerDoesNotTakeAndANewConnectionWor
   EXPECT_FALSE(log.contains(u"MISMATCH"_s) || log.contains(u"EXTRA"_s)) << log.toStdString();
 }
 
+// A session whose Abort also closes the connection (as the POP3 session's does, which its
+// time-out calls): a send that waits for the server ends as an abort, not as a socket failure,
+// and leaves Canceled clear for the next connection.
+TEST_F(SockSessionTest, AnAbortThatClosesEndsAWaitingWriteAsAnAbort) {
+  struct ClosingSession : TSockSession {
+    void Abort() override {
+      Cancel();
+      if (Connected) Disconnect();
+    }
+  } closing;
+  start(u"SLEEP 5\n"_s);
+  closing.Host = session.Host;
+  closing.Port = session.Port;
+  closing.Connect();
+  QTimer::singleShot(300, [&] { closing.Abort(); });
+  try {
+    closing.Writeln(QString(kBeyondSocketBuffers, u'x'));
+    FAIL() << "the write ended without the abort";
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.message(), u"Socket send aborted"_s);
+  }
+  EXPECT_FALSE(closing.Canceled);
+  EXPECT_FALSE(closing.Connected);
+}
+
 // A server that answers at once must not starve the event loop: the time-out timer, a cancel
 // button and repaints depend on it.
 TEST_F(SockSessionTest, EventsAreProcessedWhileAFastServerAnswers) {
@@ -163,6 +190,64 @@ TEST_F(SockSessionTest, EventsAreProcessedWhileAFastServerAnswers) {
   EXPECT_TRUE(fired) << "no event was processed in " << exchanges << " exchanges";
   EXPECT_LT(exchanges, kExchanges);
   session.Disconnect();
+}
+
+// The sockets this process holds (Linux: /proc/self/fd); -1 where that cannot be seen.
+int openSockets() {
+  QDir fds(u"/proc/self/fd"_s);
+  if (!fds.exists()) return -1;
+  int count = 0;
+  for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+    if (fd.symLinkTarget().contains(u"socket:["_s)) ++count;
+  }
+  return count;
+}
+
+// A plain connection works on a duplicate of the socket's descriptor: every way a connection
+// ends must close it, or each mail of a long run costs one descriptor.
+TEST_F(SockSessionTest, EveryEndOfAConnectionReleasesItsSocket) {
+  if (openSockets() < 0) GTEST_SKIP() << "no /proc/self/fd";
+  const struct {
+    const char* name;
+    QString scenario;
+    std::function<void(TSockSession&)> run;
+  } cases[] = {
+      {"disconnect", u"C: NOOP\nS: 250 ok\n"_s,
+       [](TSockSession& s) {
+         s.Connect();
+         s.Transaction(u"NOOP"_s);
+         s.Disconnect();
+       }},
+      {"server's close", u"S: 220 bye\nCLOSE\n"_s,
+       [](TSockSession& s) {
+         s.Connect();
+         s.ReadLn();
+         EXPECT_THROW(s.ReadLn(), ESockError);
+       }},
+      {"session destroyed while connected", u"C: NOOP\nS: 250 ok\n"_s,
+       [this](TSockSession&) {
+         TSockSession other;
+         other.Host = session.Host;
+         other.Port = session.Port;
+         other.Connect();
+         other.Transaction(u"NOOP"_s);
+       }},
+      {"cancelled write, then disconnect", u"SLEEP 3\n"_s,
+       [](TSockSession& s) {
+         s.Connect();
+         QTimer::singleShot(100, [&] { s.Cancel(); });
+         EXPECT_THROW(s.Writeln(QString(kBeyondSocketBuffers, u'x')), EAbortError);
+         s.Disconnect();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.scenario);
+    const int before = openSockets();
+    c.run(session);
+    EXPECT_FALSE(session.Connected);
+    EXPECT_EQ(openSockets(), before);
+  }
 }
 
 TEST(SockSessionErrors, WinsockTexts) {

@@ -1,5 +1,6 @@
 #include "net/RawSocket.h"
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -7,16 +8,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#endif
 
 namespace kalmora {
+
+TRawSocket::~TRawSocket() { Close(); }
+
+void TRawSocket::SetNotify(bool writable, bool enabled) {
+  QSocketNotifier* n = writable ? writeNotifier_.get() : readNotifier_.get();
+  if (n && n->isEnabled() != enabled) n->setEnabled(enabled);
+}
+
+#ifdef Q_OS_UNIX
 namespace {
 
 // A reset or a closed peer ends the connection like an orderly close does.
 bool peerGone(int error) { return error == ECONNRESET || error == EPIPE || error == ENOTCONN; }
 
-}  // namespace
+// A send to a closed peer must give EPIPE, not end the process with SIGPIPE: per call where the
+// system has the flag, else once per socket (SO_NOSIGPIPE, in Adopt).
+#ifdef MSG_NOSIGNAL
+constexpr int kNoSignal = MSG_NOSIGNAL;
+#else
+constexpr int kNoSignal = 0;
+#endif
 
-TRawSocket::~TRawSocket() { Close(); }
+}  // namespace
 
 bool TRawSocket::Adopt(qintptr descriptor, const std::function<void()>& onActivity) {
   Close();
@@ -33,6 +50,10 @@ bool TRawSocket::Adopt(qintptr descriptor, const std::function<void()>& onActivi
     ::close(fd);
     return false;
   }
+#ifdef SO_NOSIGPIPE
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
   fd_ = fd;
   errno_ = 0;
   readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
@@ -76,8 +97,7 @@ TRawSocket::Result TRawSocket::Send(const char* data, qint64 size, qint64& count
   count = 0;
   if (fd_ < 0) return Result::Closed;
   for (;;) {
-    // MSG_NOSIGNAL: a closed peer gives EPIPE instead of ending the process with SIGPIPE.
-    const ssize_t n = ::send(fd_, data, size_t(size), MSG_DONTWAIT | MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd_, data, size_t(size), MSG_DONTWAIT | kNoSignal);
     if (n >= 0) {
       count = n;
       return n > 0 || size == 0 ? Result::Done : Result::WouldBlock;
@@ -96,9 +116,28 @@ bool TRawSocket::WaitFor(bool writable, int ms) const {
   return n != 0;  // an error or an interruption lets the caller look again
 }
 
-void TRawSocket::SetNotify(bool writable, bool enabled) {
-  QSocketNotifier* n = writable ? writeNotifier_.get() : readNotifier_.get();
-  if (n && n->isEnabled() != enabled) n->setEnabled(enabled);
+#else
+// Elsewhere nothing is taken over: the session stays on Qt's socket, and the other calls are
+// never reached.
+bool TRawSocket::Adopt(qintptr, const std::function<void()>&) { return false; }
+
+void TRawSocket::Close() {
+  readNotifier_.reset();
+  writeNotifier_.reset();
+  fd_ = -1;
 }
+
+TRawSocket::Result TRawSocket::Receive(char*, qint64, qint64& count, bool) {
+  count = 0;
+  return Result::Closed;
+}
+
+TRawSocket::Result TRawSocket::Send(const char*, qint64, qint64& count) {
+  count = 0;
+  return Result::Closed;
+}
+
+bool TRawSocket::WaitFor(bool, int) const { return true; }
+#endif
 
 }  // namespace kalmora

@@ -1,6 +1,10 @@
 #include "net/SockSession.h"
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <sys/socket.h>
+#endif
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -371,7 +375,11 @@ void TSockSession::setLingerZero() {
   if (fd < 0) return;
   // A close resets the connection at once instead of lingering in the kernel.
   const linger option{1, 0};
+#ifdef Q_OS_WIN
+  ::setsockopt(SOCKET(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&option), int(sizeof option));
+#else
   ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &option, sizeof option);
+#endif
 }
 
 // The plain connection continues on a duplicate of the descriptor; Qt's socket lets its own go

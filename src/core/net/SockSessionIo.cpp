@@ -31,7 +31,8 @@ void TSockSession::sendRaw(const char* data, qint64 length) {
         break;
       case TRawSocket::Result::WouldBlock:
         waitRaw(true, first);
-        if (!Connected) TranslateError(kNotConnected);
+        // An Abort that also closed the connection ends the send as an abort.
+        if (!Connected && !Canceled) TranslateError(kNotConnected);
         break;
       case TRawSocket::Result::Failed:
         LastSocketError = WinsockErrorCodeForErrno(raw_.Errno());
@@ -75,7 +76,7 @@ void TSockSession::SendBuffer(const char* block, qint64 length) {
         if (!corked_) socket_->flush();
         while (!corked_ && socket_->bytesToWrite() > 0 && !Canceled && !TimedOut) {
           WaitStep();
-          if (!Connected) TranslateError(LastSocketError > 10000 ? LastSocketError : kNotConnected);
+          if (!Connected && !Canceled) TranslateError(LastSocketError > 10000 ? LastSocketError : kNotConnected);
         }
       }
     }

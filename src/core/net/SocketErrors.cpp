@@ -120,6 +120,9 @@ int WinsockErrorCodeForErrno(int error) {
     case EMFILE:
       return 10024;
     case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
       return 10035;
     case EINPROGRESS:
       return 10036;
@@ -153,14 +156,18 @@ int WinsockErrorCodeForErrno(int error) {
     case ENOTCONN:
     case EPIPE:
       return 10057;
+#ifdef ESHUTDOWN  // not every C library has it
     case ESHUTDOWN:
       return 10058;
+#endif
     case ETIMEDOUT:
       return 10060;
     case ECONNREFUSED:
       return 10061;
+#ifdef EHOSTDOWN
     case EHOSTDOWN:
       return 10064;
+#endif
     case EHOSTUNREACH:
       return 10065;
     default:

@@ -156,6 +156,29 @@ TEST_F(MimeComposerTest, BodyLinesMixAsciiAndWindows1252) {
   EXPECT_EQ(c.Body(), all) << "all lines in one body";
 }
 
+// ASCII is copied in blocks of sixteen and eight characters, then one by one: a character beyond
+// ASCII, a line end or a high byte in any of them must fall back to the careful way.
+TEST_F(MimeComposerTest, EveryPositionOfASpecialCharacterInALongLine) {
+  const QByteArray ascii = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJK";  // 47 characters
+  const std::pair<QChar, QByteArray> specials[] = {
+      {QChar(0xFC), "\xFC"},    // ü: only the low byte's top bit is set
+      {QChar(0x80), "?"},       // a C1 control that Windows-1252 does not hold
+      {QChar(0x20AC), "\x80"},  // €: a high byte of its own
+      {QChar(0x0100), "?"},     // Ā: not in Windows-1252, high byte 1
+      {QChar(u'\n'), "\r\n"},   // a line end of its own
+  };
+  for (const auto& [special, bytes] : specials) {
+    for (qsizetype at = 0; at < ascii.size(); ++at) {
+      QString line = QString::fromLatin1(ascii);
+      line[at] = special;
+      c.MailRecord.Body = {line, QString::fromLatin1(ascii)};
+      c.BuildMessage();
+      const QByteArray expected = ascii.left(at) + bytes + ascii.mid(at + 1) + "\r\n" + ascii + "\r\n";
+      ASSERT_EQ(c.Body(), expected) << "character " << int(special.unicode()) << " at " << at;
+    }
+  }
+}
+
 TEST_F(MimeComposerTest, RebuildStartsFromScratch) {
   c.BuildMessage();
   c.FinalHeader.SetHeader(u"X-Extra"_s, u"1"_s);
