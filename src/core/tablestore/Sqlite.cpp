@@ -89,7 +89,10 @@ Connection::Connection(const QString& path, bool create) : path_(path) {
   try {
     exec(u"PRAGMA journal_mode=WAL"_s);
     exec(u"PRAGMA synchronous=FULL"_s);
-    exec(u"PRAGMA cache_size=-8000"_s);
+    // SQLite's own 2 MB page cache: a larger one fills as a big group is read through once and
+    // makes a send run's memory grow with the group, and the million-record operations gain
+    // nothing from it.
+    exec(u"PRAGMA cache_size=-2000"_s);
   } catch (...) {
     // A file that is no table fails here; the destructor does not run for it.
     sqlite3_close_v2(db_);
