@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +58,8 @@ bool HelpMode::clicked(QWidget* widget, QPoint globalPosition) {
   return true;  // no number: the click is swallowed and help mode goes on
 }
 
+bool HelpMode::inMenu(QObject* watched) { return qobject_cast<QMenu*>(watched) || qobject_cast<QMenuBar*>(watched); }
+
 bool HelpMode::eventFilter(QObject* watched, QEvent* event) {
   if (!active_) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
@@ -65,8 +69,12 @@ bool HelpMode::eventFilter(QObject* watched, QEvent* event) {
         leave();
         return true;
       }
-      return false;
+      // A menu worked with the keyboard would carry its command out.
+      return inMenu(watched);
+    case QEvent::KeyRelease:
+      return inMenu(watched);
     case QEvent::Shortcut:
+    case QEvent::ContextMenu:  // a pop-up menu's commands are not carried out either
       return true;
     case QEvent::MouseButtonPress: {
       if (!widget) return false;  // the window's own event; the widget's copy follows
