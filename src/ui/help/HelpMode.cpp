@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
+#include "diagnostics/CommandBoundary.h"
 #include "help/HelpNumber.h"
 #include "help/HelpTopics.h"
 
@@ -44,7 +45,9 @@ void HelpMode::found(int number, QPoint globalPosition) {
   leave();
   // Shown after the event that found it has been dealt with, as a posted request.
   QTimer::singleShot(0, this, [this, number, globalPosition] {
-    if (showTopic) showTopic(number, globalPosition);
+    runCommand([&] {
+      if (showTopic) showTopic(number, globalPosition);
+    });
   });
 }
 
