@@ -1,12 +1,18 @@
 // Help mode, the help topics and the help window, through the main window.
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include "MainWindowFixture.h"
@@ -15,6 +21,8 @@
 #include "help/HelpPopup.h"
 #include "help/HelpTopics.h"
 #include "help/HelpWindow.h"
+#include "messageview/AttributesDialog.h"
+#include "messageview/MessageView.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::HelpPopup;
@@ -141,6 +149,31 @@ class HelpModeTest : public QObject {
     QVERIFY(window.helpMode().active());
   }
 
+  // A menu reached with the keyboard carries out nothing either, and the body's pop-up menu does
+  // not open: the contact question is never asked, the editor's text stays.
+  void menusAreNotCarriedOutInHelpMode() {
+    MainWindowFixture f;
+    MainWindow& window = f.start();
+    enterHelpMode(window);
+    QMenu* hilfe = window.findChild<QMenu*>(u"mnuHilfe"_s);
+    QVERIFY(hilfe);
+    hilfe->popup(window.mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(hilfe));
+    hilfe->setActiveAction(window.findChild<QAction*>(u"mnuKontakt"_s));
+    QTest::keyClick(hilfe, Qt::Key_Return);
+    QTest::qWait(20);
+    for (const QString& shown : f.prompter.shown) QVERIFY2(!shown.contains(u"Anregungen"_s), qPrintable(shown));
+    hilfe->hide();
+
+    QWidget* body = window.messageView()->bodyEditor();
+    const QPoint inside(10, 10);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, inside, body->mapToGlobal(inside));
+    QApplication::sendEvent(body, &request);
+    QTest::qWait(20);
+    QVERIFY(!qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    QVERIFY(window.helpMode().active());
+  }
+
   // Every help number the window uses, those of the frame and those of the dialogs have a topic
   // with a title of its own.
   void everyHelpNumberHasATopic() {
@@ -180,6 +213,51 @@ class HelpModeTest : public QObject {
     index->setCurrentItem(found);
     QCOMPARE(help->currentTopic(), 100);
     help->close();
+  }
+
+  // The help a modal dialog's "&Hilfe" button opens can be read and worked while the dialog is
+  // up, also when the help window was open before.
+  void helpFromAModalDialogCanBeWorked_data() {
+    QTest::addColumn<bool>("openBefore");
+    QTest::newRow("help window not open") << false;
+    QTest::newRow("help window open from F1") << true;
+  }
+
+  void helpFromAModalDialogCanBeWorked() {
+    QFETCH(bool, openBefore);
+    MainWindowFixture f;
+    MainWindow& window = f.start();
+    if (openBefore) {
+      QTest::keyClick(&window, Qt::Key_F1);
+      QTRY_VERIFY(helpWindow());
+    }
+    QDialog& attributes = window.messageView()->attributesDialog();
+    int shownBefore = 0;
+    int shownAfterClick = 0;
+    QTimer::singleShot(0, &attributes, [&] {
+      QTest::mouseClick(attributes.findChild<QPushButton*>(u"btnHilfe"_s), Qt::LeftButton);
+      kalmora::HelpWindow* help = helpWindow();
+      if (help && QTest::qWaitForWindowExposed(help)) {
+        shownBefore = help->currentTopic();
+        auto* contents = help->findChild<QTreeWidget*>(u"helpContents"_s);
+        QTreeWidgetItem* subject = nullptr;
+        for (QTreeWidgetItemIterator it(contents); *it; ++it) {
+          if ((*it)->data(0, Qt::DisplayRole).toString() == kalmora::helpTopicTitle(100)) subject = *it;
+        }
+        if (subject) {
+          contents->scrollToItem(subject);
+          // Through the window system, which is where a blocked window loses its clicks.
+          const QPoint at = contents->viewport()->mapTo(help, contents->visualItemRect(subject).center());
+          QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+          shownAfterClick = help->currentTopic();
+        }
+        help->close();
+      }
+      attributes.reject();
+    });
+    window.messageView()->showAttributes();
+    QCOMPARE(shownBefore, 58);
+    QCOMPARE(shownAfterClick, 100);
   }
 
   void aDialogsHelpButtonOpensItsTopic() {

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
+#include "diagnostics/CommandBoundary.h"
 #include "help/HelpNumber.h"
 #include "help/HelpTopics.h"
 
@@ -42,7 +45,9 @@ void HelpMode::found(int number, QPoint globalPosition) {
   leave();
   // Shown after the event that found it has been dealt with, as a posted request.
   QTimer::singleShot(0, this, [this, number, globalPosition] {
-    if (showTopic) showTopic(number, globalPosition);
+    runCommand([&] {
+      if (showTopic) showTopic(number, globalPosition);
+    });
   });
 }
 
@@ -56,6 +61,8 @@ bool HelpMode::clicked(QWidget* widget, QPoint globalPosition) {
   return true;  // no number: the click is swallowed and help mode goes on
 }
 
+bool HelpMode::inMenu(QObject* watched) { return qobject_cast<QMenu*>(watched) || qobject_cast<QMenuBar*>(watched); }
+
 bool HelpMode::eventFilter(QObject* watched, QEvent* event) {
   if (!active_) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
@@ -65,8 +72,12 @@ bool HelpMode::eventFilter(QObject* watched, QEvent* event) {
         leave();
         return true;
       }
-      return false;
+      // A menu worked with the keyboard would carry its command out.
+      return inMenu(watched);
+    case QEvent::KeyRelease:
+      return inMenu(watched);
     case QEvent::Shortcut:
+    case QEvent::ContextMenu:  // a pop-up menu's commands are not carried out either
       return true;
     case QEvent::MouseButtonPress: {
       if (!widget) return false;  // the window's own event; the widget's copy follows

@@ -17,7 +17,8 @@ namespace kalmora {
 //   without one swallows the click and help mode goes on;
 // - closing the window shows the topic of the close box (-150) and the window stays open;
 //   minimizing, maximizing and restoring it show their topics (-130, -140, -100) and are undone;
-// - menu commands and shortcuts are swallowed, not carried out.
+// - menu commands (by mouse or keyboard), pop-up menus and shortcuts are swallowed, not carried
+//   out.
 // Every other event passes unchanged.
 class HelpMode : public QObject {
   Q_OBJECT
@@ -42,6 +43,7 @@ class HelpMode : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static bool inMenu(QObject* watched);
   bool clicked(QWidget* widget, QPoint globalPosition);
   void found(int number, QPoint globalPosition);
 

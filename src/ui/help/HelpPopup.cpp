@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "diagnostics/CommandBoundary.h"
 #include "help/HelpTopics.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,10 +28,12 @@ HelpPopup::HelpPopup(int number, QWidget* parent) : QFrame(parent, Qt::Popup), t
     text->setHtml(u"<p>Zu diesem Element gibt es keine Hilfe (Thema "_s + QString::number(number) + u").</p>"_s);
   // A link in a pop-up leads into the help window.
   connect(text, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-    bool ok = false;
-    const int target = url.fileName().section(u'.', 0, 0).toInt(&ok);
-    close();
-    if (ok) showHelpTopic(target, parentWidget());
+    runCommand([&] {
+      bool ok = false;
+      const int target = url.fileName().section(u'.', 0, 0).toInt(&ok);
+      close();
+      if (ok) showHelpTopic(target, parentWidget());
+    });
   });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);

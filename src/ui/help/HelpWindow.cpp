@@ -1,5 +1,6 @@
 #include "help/HelpWindow.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -32,7 +33,17 @@ int topicOf(const QUrl& url) {
 
 HelpWindow* HelpWindow::open(QWidget* parent) {
   static QPointer<HelpWindow> window;
-  if (!window) window = new HelpWindow(parent ? parent->window() : nullptr);
+  // A modal dialog blocks every window but its own, so the help it asks for belongs to it;
+  // otherwise the help could be shown but not read on or clicked while the dialog is up.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (!owner) owner = parent ? parent->window() : nullptr;
+  if (!window) {
+    window = new HelpWindow(owner);
+  } else if (window->parentWidget() != owner) {
+    const QRect frame = window->geometry();
+    window->setParent(owner, window->windowFlags());
+    window->setGeometry(frame);
+  }
   window->show();
   window->raise();
   window->activateWindow();

@@ -95,7 +95,7 @@ bool MainWindow::formClose() {
   // A settings file that cannot be written is reported, and the shutdown goes on: a program that
   // cannot be closed because its folder is read-only helps nobody.
   runCommand([this] { writeWindowKeys(); });
-  textBlocks_.close();
+  runCommand([this] { textBlocks_.close(); });
   bool goOn = false;
   // A save that fails is reported and keeps the window open, so the message is not lost.
   runCommand([this, &goOn] { goOn = confirmSaveModified(); });

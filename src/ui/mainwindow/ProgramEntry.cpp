@@ -67,12 +67,10 @@ int runProgram(const WorkingFolders& folders, const std::function<void(MainWindo
   status.setObjectName(u"frmStatus"_s);
   status.setWindowTitle(u"Versand-Status"_s);
 
-  // 5.-6. The window comes, the splash goes. The splash waits for a window that is on its way to
-  // the screen, so the window is shown first: the other way round it would wait a second for
-  // nothing.
-  window.show();
-  splash->finish(&window);
+  // 5.-6. The splash goes, then the window comes. Showing the window runs the start-up sequence,
+  // whose questions (hand-over, missing files) must not stand behind a splash kept on top.
   splash.reset();
+  window.show();
   if (shown) whenExposed(window, shown);
   return QApplication::exec();
 }
