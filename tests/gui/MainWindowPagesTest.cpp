@@ -103,6 +103,23 @@ class MainWindowPagesTest : public QObject {
     }
   }
 
+  // Yes to the question for an untitled message, then the file dialog cancelled: the program
+  // stays open with the text rather than discarding what the user asked to keep.
+  void cancelledSaveDialogAtShutdownKeepsTheWindowOpen() {
+    MainWindowFixture f;
+    MainWindow& window = f.start();
+    QLineEdit* subject = window.messageView()->subjectField();
+    subject->setFocus();
+    QTest::keyClicks(subject, u"Entwurf"_s);
+    f.prompter.shown.clear();
+    f.prompter.answers = {kalmora::Answer::Yes};  // the save dialog of the recording prompter is cancelled
+    QVERIFY(!window.close());
+    QCOMPARE(f.prompter.shown.filter(u"confirm: "_s).size(), 1);
+    QVERIFY(window.isVisible());
+    QCOMPARE(subject->text(), u"Entwurf"_s);
+    QVERIFY(window.messageView()->message().isModified());
+  }
+
   void removeAttachmentFollowsTheSelection() {
     MainWindowFixture f;
     useStartMessage(f);

@@ -136,7 +136,7 @@ class MessageViewTest : public QObject {
     QTest::addColumn<bool>("goesOn");
     QTest::addColumn<bool>("saved");
     QTest::newRow("yes saves, then new") << Answer::Yes << u"Neu.kbr"_s << true << true;
-    QTest::newRow("yes, dialog cancelled: changes lost") << Answer::Yes << QString() << true << false;
+    QTest::newRow("yes, dialog cancelled: new is called off") << Answer::Yes << QString() << false << false;
     QTest::newRow("no: changes lost") << Answer::No << QString() << true << false;
     QTest::newRow("closed: new is called off") << Answer::Closed << QString() << false << false;
   }

@@ -172,8 +172,9 @@ bool MessageView::confirmSaveModified() {
   if (!message_.isModified()) return true;
   switch (prompter_.confirm(u"Die Nachricht wurde geändert, Änderungen speichern?"_s)) {
     case Answer::Yes:
-      saveMessage();  // a cancelled file dialog loses the changes; a failed save raises
-      return true;
+      // Whoever answers Yes wants the text kept: a cancelled file dialog calls the operation off
+      // like the close box instead of discarding the changes. A failed save raises.
+      return saveMessage();
     case Answer::No:
       return true;
     default:
