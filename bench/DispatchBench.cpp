@@ -8,21 +8,17 @@
 // Usage: bench_dispatch [--mails N] [--rounds R] [--sizes A,B,...]
 //        (defaults 10000, 3 and the memory sizes 10000,100000; each further size is compared to the first)
 //        bench_dispatch --memory GROUP                     (one send command, prints its peak memory)
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "PostfixPeers.h"
 #include "dialup/RasApi.h"
 #include "dispatch/Dispatcher.h"
 #include "dispatch/SendWindow.h"
@@ -36,44 +32,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace kalmora;
+using namespace bench;
 
 namespace {
-
-int freePort() {
-  QTcpServer server;
-  server.listen(QHostAddress::LocalHost, 0);
-  return server.serverPort();
-}
-
-class Sink {
- public:
-  explicit Sink(bool pipelining) : port_(freePort()) {
-    QStringList args;
-    if (geteuid() == 0) args << u"-u"_s << u"nobody"_s;
-    if (!pipelining) args << u"-p"_s;
-    args << u"127.0.0.1:%1"_s.arg(port_) << u"256"_s;
-    process_.start(u"/usr/sbin/smtp-sink"_s, args);
-    process_.waitForStarted(10000);
-    for (int i = 0; i < 100; ++i) {
-      QTcpSocket probe;
-      probe.connectToHost(QHostAddress::LocalHost, quint16(port_));
-      if (probe.waitForConnected(100)) return;
-      QThread::msleep(100);
-    }
-    std::fprintf(stderr, "smtp-sink did not start\n");
-    std::exit(1);
-  }
-  ~Sink() {
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) process_.kill();
-    process_.waitForFinished(5000);
-  }
-  int port() const { return port_; }
-
- private:
-  QProcess process_;
-  int port_;
-};
 
 class QuietPrompter final : public Prompter {
  public:
@@ -174,30 +135,6 @@ Result sendCommand(const QString& dir, const QString& group, int port) {
   qint64 bytes = dispatcher.Smtp1.Composer.Body().size() + 2;
   for (const QString& line : dispatcher.Smtp1.FinalHeader.Lines) bytes += line.size() + 2;
   return {table.recordCount() / seconds, bytes};
-}
-
-double runSource(int port, int mails, qint64 bytes) {
-  QProcess p;
-  QElapsedTimer timer;
-  timer.start();
-  p.start(u"/usr/sbin/smtp-source"_s, {u"-s"_s, u"1"_s, u"-d"_s, u"-m"_s, QString::number(mails), u"-l"_s,
-                                       QString::number(bytes), u"127.0.0.1:%1"_s.arg(port)});
-  if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-    std::fprintf(stderr, "smtp-source failed: %s\n", p.readAllStandardError().constData());
-    std::exit(1);
-  }
-  return mails / (timer.nsecsElapsed() / 1e9);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-long maxRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
 }
 
 // A child process of this program for one send command over the group; its peak memory. The

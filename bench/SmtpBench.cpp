@@ -7,72 +7,21 @@
 // Without --glib the process runs Qt's plain Unix event dispatcher, as a headless sender can: the
 // GLib dispatcher costs three more system calls a round trip (wake-ups through an eventfd).
 #include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "PostfixPeers.h"
 #include "net/SmtpSession.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace bench;
 
 namespace {
-
-int freePort() {
-  QTcpServer server;
-  server.listen(QHostAddress::LocalHost, 0);
-  return server.serverPort();
-}
-
-QStringList pinned(bool pin, const QString& program, const QStringList& args, QString& exe) {
-  if (!pin) {
-    exe = program;
-    return args;
-  }
-  exe = u"taskset"_s;
-  return QStringList{u"-c"_s, u"0"_s, program} + args;
-}
-
-class Sink {
- public:
-  Sink(bool pipelining, bool pin) : port_(freePort()) {
-    QStringList args;
-    if (geteuid() == 0) args << u"-u"_s << u"nobody"_s;
-    if (!pipelining) args << u"-p"_s;
-    args << u"127.0.0.1:%1"_s.arg(port_) << u"256"_s;
-    QString exe;
-    args = pinned(pin, u"/usr/sbin/smtp-sink"_s, args, exe);
-    process_.start(exe, args);
-    process_.waitForStarted(10000);
-    for (int i = 0; i < 100; ++i) {  // up to 10 s for the port to answer
-      QTcpSocket probe;
-      probe.connectToHost(QHostAddress::LocalHost, quint16(port_));
-      if (probe.waitForConnected(100)) return;
-      QThread::msleep(100);
-    }
-    std::fprintf(stderr, "smtp-sink did not start\n");
-    std::exit(1);
-  }
-  ~Sink() {
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) process_.kill();
-    process_.waitForFinished(5000);
-  }
-  int port() const { return port_; }
-
- private:
-  QProcess process_;
-  int port_;
-};
 
 QStringList bodyLines() {
   QStringList lines;
@@ -104,34 +53,6 @@ double runOurs(int port, int mails) {
   return mails / seconds;
 }
 
-double runSource(int port, int mails, bool pin) {
-  QString exe;
-  const QStringList args = pinned(
-      pin, u"/usr/sbin/smtp-source"_s,
-      {u"-s"_s, u"1"_s, u"-d"_s, u"-m"_s, QString::number(mails), u"-l"_s, u"1900"_s, u"127.0.0.1:%1"_s.arg(port)},
-      exe);
-  QProcess p;
-  QElapsedTimer timer;
-  timer.start();
-  p.start(exe, args);
-  if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-    std::fprintf(stderr, "smtp-source failed: %s\n", p.readAllStandardError().constData());
-    std::exit(1);
-  }
-  return mails / (timer.nsecsElapsed() / 1e9);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-long maxRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 void compare(const char* name, bool pipelining, bool pin, int mails, int rounds) {
   if (pin) {
     cpu_set_t set;
@@ -144,7 +65,7 @@ void compare(const char* name, bool pipelining, bool pin, int mails, int rounds)
   std::vector<double> peer;
   for (int r = 0; r < rounds; ++r) {
     ours.push_back(runOurs(sink.port(), mails));
-    peer.push_back(runSource(sink.port(), mails, pin));
+    peer.push_back(runSource(sink.port(), mails, 1900, pin));
     std::printf("  %s round %d: Kalmora %.0f mails/s, smtp-source %.0f mails/s\n", name, r + 1, ours.back(),
                 peer.back());
     std::fflush(stdout);
