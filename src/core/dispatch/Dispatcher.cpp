@@ -56,6 +56,17 @@ bool Dispatcher::openLog() {
   return !folder.isEmpty() && QFileInfo(folder).isDir() && LogFile.open(folder);
 }
 
+void Dispatcher::startRecipientLoop(bool& gridDetached) {
+  tablestore::Table& table = ports.recipients;
+  table.disableControls();
+  gridDetached = true;
+  table.first();
+  ports.status.setUpperLine(QString());
+  ports.status.setLowerLine(QString());
+  ports.status.setProgress(0, table.recordCount());
+  ports.status.show();
+}
+
 void Dispatcher::mnuSendenClick() {
   SendWindow& window = ports.window;
   // Step 8 of the command, on every path; the error that ended the command passes afterwards.

@@ -85,9 +85,14 @@ class Dispatcher {
   void attachPopEvents();
   void attachDialUpEvents();
   bool openLog();
+  // Both runs: detach the grid (marking it so in gridDetached for the clean-up), go to the first
+  // recipient and show the status window with an empty progress bar.
+  void startRecipientLoop(bool& gridDetached);
   void startRun();
 
   // The SMTP run's event handlers (SmtpEvents.cpp).
+  void reportStatus(const QString& text);   // the status window's upper line and the send log
+  void reportFailure(const QString& text);  // closes the status window, logs and shows the error
   void Smtp1Status(TSockSession* sender, const QString& text);
   void Smtp1Connect();
   void Smtp1Disconnect();

@@ -4,6 +4,7 @@
 
 #include "dispatch/ClosingMessages.h"
 #include "dispatch/Dispatcher.h"
+#include "dispatch/RunThenCleanUp.h"
 #include "dispatch/SendWindow.h"
 #include "dispatch/TableRecord.h"
 #include "mapi/MAPIMail.h"
@@ -25,8 +26,6 @@ const QString kMethodLines[] = {u"Versandart: MAPI Methode I (Standard)"_s,
 
 void MapiRun::Send() {
   SendWindow& window = d_.ports.window;
-  StatusSink& status = d_.ports.status;
-  tablestore::Table& table = d_.ports.recipients;
 
   if (method_ == 0 && d_.Email1.Logon() != MapiResult::Success) {
     d_.ports.prompter.error(u"Das Verbinden mit dem Mapi-Mailprogramm schlug fehl!"_s);
@@ -41,61 +40,54 @@ void MapiRun::Send() {
   d_.CancelRequested = false;
   bodyLines_.clear();
 
-  try {
-    d_.LogFile.write(kMethodLines[method_]);
-    table.disableControls();
-    gridDetached_ = true;
-    table.first();
-    status.setUpperLine(QString());
-    status.setLowerLine(QString());
-    status.setProgress(0, table.recordCount());
-    status.show();
+  RunThenCleanUp([this] { sendAll(); }, [this] { cleanUp(); });
+}
 
-    const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
-    count_ = 0;
-    errorFlag_ = false;
-    bool cancelled = false;
-    while (!table.eof()) {
-      QCoreApplication::processEvents();
-      if (d_.CancelRequested) {
-        cancelled = true;
-        break;
-      }
-      ++count_;
-      const TableRecord record(table);
-      d_.merge.MergeMail(bodyLines_, window.body().toPlainText(), record);
-      // The body as one text: every line ended by CR LF.
-      QString body;
-      for (const QString& line : std::as_const(bodyLines_)) body += line + u"\r\n"_s;
-      QString subject;
-      d_.merge.MergeSubject(subject, window.subject(), record);
-      const QString address = table.field(window.emailField()).asString();
-      const qint64 lfdNr = hasLfdNr ? table.field(u"LfdNr"_s).asInteger() : count_;
-      d_.LogFile.write((hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr) + u" versende Mail an: "_s +
-                       address);
-      if (hasLfdNr) d_.LastSentLfdNr = qint32(lfdNr);
-      handOver(address, subject, body);
-      status.setUpperLine(u"Versende E-Mail Nr. "_s + QString::number(count_));
-      status.setProgress(count_, table.recordCount());
-      table.next();
+// The run proper; the clean-up follows on every path.
+void MapiRun::sendAll() {
+  SendWindow& window = d_.ports.window;
+  StatusSink& status = d_.ports.status;
+  tablestore::Table& table = d_.ports.recipients;
+
+  d_.LogFile.write(kMethodLines[method_]);
+  d_.startRecipientLoop(gridDetached_);
+
+  const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
+  count_ = 0;
+  errorFlag_ = false;
+  bool cancelled = false;
+  while (!table.eof()) {
+    QCoreApplication::processEvents();
+    if (d_.CancelRequested) {
+      cancelled = true;
+      break;
     }
-    if (cancelled) {
-      d_.LastOutcome = RunOutcome::Cancelled;
-    } else {
-      d_.LastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
-      if (method_ != 2) {
-        d_.ports.prompter.information(errorFlag_ ? closing::kMapiErrors : closing::kMapiAllHandedOver);
-      }
-    }
-  } catch (...) {
-    try {
-      cleanUp();
-    } catch (...) {
-      // The error that ended the run is the one to report.
-    }
-    throw;
+    ++count_;
+    const TableRecord record(table);
+    d_.merge.MergeMail(bodyLines_, window.body().toPlainText(), record);
+    // The body as one text: every line ended by CR LF.
+    QString body;
+    for (const QString& line : std::as_const(bodyLines_)) body += line + u"\r\n"_s;
+    QString subject;
+    d_.merge.MergeSubject(subject, window.subject(), record);
+    const QString address = table.field(window.emailField()).asString();
+    const qint64 lfdNr = hasLfdNr ? table.field(u"LfdNr"_s).asInteger() : count_;
+    d_.LogFile.write((hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr) + u" versende Mail an: "_s +
+                     address);
+    if (hasLfdNr) d_.LastSentLfdNr = qint32(lfdNr);
+    handOver(address, subject, body);
+    status.setUpperLine(u"Versende E-Mail Nr. "_s + QString::number(count_));
+    status.setProgress(count_, table.recordCount());
+    table.next();
   }
-  cleanUp();
+  if (cancelled) {
+    d_.LastOutcome = RunOutcome::Cancelled;
+  } else {
+    d_.LastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
+    if (method_ != 2) {
+      d_.ports.prompter.information(errorFlag_ ? closing::kMapiErrors : closing::kMapiAllHandedOver);
+    }
+  }
 }
 
 void MapiRun::handOver(const QString& address, const QString& subject, const QString& body) {

@@ -17,6 +17,7 @@ class MapiRun {
   void Send();
 
  private:
+  void sendAll();
   void handOver(const QString& address, const QString& subject, const QString& body);
   void cleanUp();
 

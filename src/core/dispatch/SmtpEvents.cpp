@@ -19,6 +19,17 @@ const QString kPopNotFound =
 
 }  // namespace
 
+void Dispatcher::reportStatus(const QString& text) {
+  ports.status.setUpperLine(text);
+  LogFile.WriteLogFile(text);
+}
+
+void Dispatcher::reportFailure(const QString& text) {
+  ports.status.close();
+  LogFile.WriteLogFile(text);
+  ports.prompter.error(text);
+}
+
 void Dispatcher::attachSmtpEvents() {
   TMySmtp& s = Smtp1;
   s.OnStatus = [this](TSockSession* sender, const QString& text) { Smtp1Status(sender, text); };
@@ -65,45 +76,25 @@ void Dispatcher::attachDialUpEvents() {
   };
 }
 
-void Dispatcher::DialUp1StatusChange(const QString& text) {
-  ports.status.setUpperLine(text);
-  LogFile.WriteLogFile(text);
-}
+void Dispatcher::DialUp1StatusChange(const QString& text) { reportStatus(text); }
 
-void Dispatcher::DialUp1Disconnected() {
-  ports.status.setUpperLine(u"DFÜ-Netzwerk-Verbindung beendet."_s);
-  LogFile.WriteLogFile(u"DFÜ-Netzwerk-Verbindung beendet."_s);
-}
+void Dispatcher::DialUp1Disconnected() { reportStatus(u"DFÜ-Netzwerk-Verbindung beendet."_s); }
 
 void Dispatcher::Smtp1Status(TSockSession* sender, const QString& text) {
-  ports.status.setUpperLine(text);
-  LogFile.WriteLogFile(text);
+  reportStatus(text);
   if (sender->Canceled) LogFile.WriteLogFile(u"Input/ouput operation canceled"_s);
   if (sender->TimedOut) LogFile.WriteLogFile(u"Operation timed out"_s);
 }
 
-void Dispatcher::Smtp1Connect() {
-  ports.status.setUpperLine(u"Mit SMTP-Server verbunden..."_s);
-  LogFile.WriteLogFile(u"Mit SMTP-Server verbunden..."_s);
-}
+void Dispatcher::Smtp1Connect() { reportStatus(u"Mit SMTP-Server verbunden..."_s); }
 
-void Dispatcher::Smtp1Disconnect() {
-  ports.status.setUpperLine(u"Verbindung mit SMTP-Server beendet."_s);
-  LogFile.WriteLogFile(u"Verbindung mit SMTP-Server beendet."_s);
-}
+void Dispatcher::Smtp1Disconnect() { reportStatus(u"Verbindung mit SMTP-Server beendet."_s); }
 
 void Dispatcher::Smtp1ConnectionFailed() {
-  const QString text = u"Es konnte keine Verbindung zum SMTP-Server hergestellt werden!"_s;
-  ports.status.close();
-  LogFile.WriteLogFile(text);
-  ports.prompter.error(text);
+  reportFailure(u"Es konnte keine Verbindung zum SMTP-Server hergestellt werden!"_s);
 }
 
-void Dispatcher::Smtp1InvalidHost(bool&) {
-  ports.status.close();
-  LogFile.WriteLogFile(kSmtpNotFound);
-  ports.prompter.error(kSmtpNotFound);
-}
+void Dispatcher::Smtp1InvalidHost(bool&) { reportFailure(kSmtpNotFound); }
 
 void Dispatcher::Smtp1AuthenticationFailed(bool& handled) {
   const auto id = ports.prompter.input(u"Die UserID zur Anmeldung ist ungültig!"_s,
@@ -141,12 +132,7 @@ void Dispatcher::Smtp1PacketSent() {
 
 void Dispatcher::Smtp1Success() { ports.status.setLowerLine(u"Versand erfolgreich"_s); }
 
-void Dispatcher::Smtp1Failure() {
-  const QString text = u"Die Nachrichten konnten nicht zugestellt werden!"_s;
-  ports.status.close();
-  LogFile.WriteLogFile(text);
-  ports.prompter.error(text);
-}
+void Dispatcher::Smtp1Failure() { reportFailure(u"Die Nachrichten konnten nicht zugestellt werden!"_s); }
 
 void Dispatcher::Smtp1RecipientNotFound(const QString& text) {
   const QString line = u"Die Mail-Adresse wurde vom Server als ungültig abgewiesen: "_s + text;
@@ -154,34 +140,18 @@ void Dispatcher::Smtp1RecipientNotFound(const QString& text) {
   LogFile.WriteLogFile(line);
 }
 
-void Dispatcher::Pop1Connect() {
-  ports.status.setUpperLine(u"Mit POP3-Server verbunden..."_s);
-  LogFile.WriteLogFile(u"Mit POP3-Server verbunden..."_s);
-}
+void Dispatcher::Pop1Connect() { reportStatus(u"Mit POP3-Server verbunden..."_s); }
 
-void Dispatcher::Pop1Disconnect() {
-  ports.status.setUpperLine(u"Verbindung mit POP3-Server beendet."_s);
-  LogFile.WriteLogFile(u"Verbindung mit POP3-Server beendet."_s);
-}
+void Dispatcher::Pop1Disconnect() { reportStatus(u"Verbindung mit POP3-Server beendet."_s); }
 
 void Dispatcher::Pop1ConnectionFailed() {
-  const QString text = u"Es konnte keine Verbindung zum POP3-Server hergestellt werden!"_s;
-  ports.status.close();
-  LogFile.WriteLogFile(text);
-  ports.prompter.error(text);
+  reportFailure(u"Es konnte keine Verbindung zum POP3-Server hergestellt werden!"_s);
 }
 
-void Dispatcher::Pop1InvalidHost(bool&) {
-  ports.status.close();
-  LogFile.WriteLogFile(kPopNotFound);
-  ports.prompter.error(kPopNotFound);
-}
+void Dispatcher::Pop1InvalidHost(bool&) { reportFailure(kPopNotFound); }
 
 void Dispatcher::Pop1AuthenticationFailed(bool&) {
-  const QString text = u"User-ID und/oder Passwort zur Anmeldung am POP3-Server nicht angegeben oder ungültig."_s;
-  ports.status.close();
-  LogFile.WriteLogFile(text);
-  ports.prompter.error(text);
+  reportFailure(u"User-ID und/oder Passwort zur Anmeldung am POP3-Server nicht angegeben oder ungültig."_s);
 }
 
 }  // namespace kalmora

@@ -5,6 +5,7 @@
 #include "dispatch/ClosingMessages.h"
 #include "dispatch/Dispatcher.h"
 #include "dispatch/MailHeaderLines.h"
+#include "dispatch/RunThenCleanUp.h"
 #include "dispatch/SendWindow.h"
 #include "dispatch/TableRecord.h"
 #include "platform/Helpers.h"
@@ -32,9 +33,7 @@ int SettingNumber(const QString& text, const QString& caption) {
 }
 
 void SmtpRun::SendSmtp() {
-  Settings& settings = d_.ports.settings;
   SendWindow& window = d_.ports.window;
-  StatusSink& status = d_.ports.status;
   tablestore::Table& table = d_.ports.recipients;
 
   if (window.subject().isEmpty() &&
@@ -45,74 +44,68 @@ void SmtpRun::SendSmtp() {
   d_.LogFile.WriteLogFile(u"Versandart: SMTP"_s);
   d_.LogFile.WriteLogFile(u"Mail-Gesamtzahl: "_s + QString::number(table.recordCount()));
 
-  try {
-    table.disableControls();
-    gridDetached_ = true;
-    table.first();
-    status.setUpperLine(QString());
-    status.setLowerLine(QString());
-    status.setProgress(0, table.recordCount());
-    status.show();
+  RunThenCleanUp([this] { sendAll(); }, [this] { cleanUp(); });
+}
 
-    if (settings.flag(Key::AutoConnect)) dial();
-    configureProxy();
-    if (settings.flag(Key::PBR)) popBeforeRelay();
-    configureAuthentication();
-    connect();
+// The run proper; the clean-up follows on every path.
+void SmtpRun::sendAll() {
+  Settings& settings = d_.ports.settings;
+  SendWindow& window = d_.ports.window;
+  StatusSink& status = d_.ports.status;
+  tablestore::Table& table = d_.ports.recipients;
 
-    d_.Smtp1.MailRecord.Body.clear();
-    html_ = settings.flag(Key::UseHTML);
-    if (html_) {
-      TRtfHtml converter;
-      TRtfHtml::configureForProgram(converter);
-      htmlText_ = converter.RichEditToHtml(window.body());
-    }
-    prepareSender();
-    // The editor is hidden for the whole send command, so its text cannot change during the run:
-    // read once, the same text is merged for every recipient.
-    plainText_ = html_ ? QString() : window.body().toPlainText();
-    record_ = std::make_unique<TableRecord>(table);
-    count_ = 0;
-    interval_ = SettingNumber(settings.text(Key::Intervall), u"Pause nach je … Mails"_s);
-    errorFlag_ = false;
+  d_.startRecipientLoop(gridDetached_);
 
-    const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
-    bool cancelled = false;
-    while (!table.eof()) {
-      QCoreApplication::processEvents();
-      if (d_.CancelRequested) {
-        cancelled = true;
-        break;
-      }
-      pauseIfDue();
-      ++count_;
-      const QString address = table.field(window.emailField()).asString();
-      prepareMail(address);
-      status.setUpperLine(u"Versende E-Mail Nr. %1 (%2)"_s.arg(count_).arg(address));
-      if (!address.isEmpty()) {
-        reconnectIfDropped();
-        sendOne(address, hasLfdNr);
-      } else {
-        d_.LogFile.write(QString::number(count_) + u" Mail nicht gesendet, da keine Adresse eingetragen."_s);
-      }
-      status.setProgress(count_, table.recordCount());
-      table.next();
-    }
-    if (cancelled) {
-      d_.LastOutcome = RunOutcome::Cancelled;
-    } else {
-      d_.LastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
-      d_.ports.prompter.information(errorFlag_ ? closing::kSmtpErrors : closing::kSmtpAllSent);
-    }
-  } catch (...) {
-    try {
-      cleanUp();
-    } catch (...) {
-      // The error that ended the run is the one to report.
-    }
-    throw;
+  if (settings.flag(Key::AutoConnect)) dial();
+  configureProxy();
+  if (settings.flag(Key::PBR)) popBeforeRelay();
+  configureAuthentication();
+  connect();
+
+  d_.Smtp1.MailRecord.Body.clear();
+  html_ = settings.flag(Key::UseHTML);
+  if (html_) {
+    TRtfHtml converter;
+    TRtfHtml::configureForProgram(converter);
+    htmlText_ = converter.RichEditToHtml(window.body());
   }
-  cleanUp();
+  prepareSender();
+  // The editor is hidden for the whole send command, so its text cannot change during the run:
+  // read once, the same text is merged for every recipient.
+  plainText_ = html_ ? QString() : window.body().toPlainText();
+  record_ = std::make_unique<TableRecord>(table);
+  count_ = 0;
+  interval_ = SettingNumber(settings.text(Key::Intervall), u"Pause nach je … Mails"_s);
+  errorFlag_ = false;
+
+  const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
+  bool cancelled = false;
+  while (!table.eof()) {
+    QCoreApplication::processEvents();
+    if (d_.CancelRequested) {
+      cancelled = true;
+      break;
+    }
+    pauseIfDue();
+    ++count_;
+    const QString address = table.field(window.emailField()).asString();
+    prepareMail(address);
+    status.setUpperLine(u"Versende E-Mail Nr. %1 (%2)"_s.arg(count_).arg(address));
+    if (!address.isEmpty()) {
+      reconnectIfDropped();
+      sendOne(address, hasLfdNr);
+    } else {
+      d_.LogFile.write(QString::number(count_) + u" Mail nicht gesendet, da keine Adresse eingetragen."_s);
+    }
+    status.setProgress(count_, table.recordCount());
+    table.next();
+  }
+  if (cancelled) {
+    d_.LastOutcome = RunOutcome::Cancelled;
+  } else {
+    d_.LastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
+    d_.ports.prompter.information(errorFlag_ ? closing::kSmtpErrors : closing::kSmtpAllSent);
+  }
 }
 
 // An active connection is used as it is; otherwise the entry chosen under "Verbindung" is dialled.
@@ -152,20 +145,16 @@ void SmtpRun::popBeforeRelay() {
   pop.Port = SettingNumber(settings.text(Key::PopPort), u"Port (POP3)"_s);
   pop.UserID = settings.text(Key::PopUser);
   pop.Tls = tlsMode(settings.number(Key::PopTLS));
-  try {
-    if (pop.Connected) pop.Disconnect();
-    pop.Connect();
-    d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
-    Delay(SettingNumber(settings.text(Key::PopPause), u"SMTP-Versand startet nach … Sekunde(n)"_s) * 1000);
-  } catch (...) {
-    try {
-      if (pop.Connected) pop.Disconnect();
-    } catch (...) {
-      // The login's error is the one to report.
-    }
-    throw;
-  }
-  if (pop.Connected) pop.Disconnect();
+  RunThenCleanUp(
+      [&] {
+        if (pop.Connected) pop.Disconnect();
+        pop.Connect();
+        d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
+        Delay(SettingNumber(settings.text(Key::PopPause), u"SMTP-Versand startet nach … Sekunde(n)"_s) * 1000);
+      },
+      [&] {
+        if (pop.Connected) pop.Disconnect();
+      });
 }
 
 void SmtpRun::configureAuthentication() {

@@ -25,6 +25,7 @@ class SmtpRun {
   void SendSmtp();
 
  private:
+  void sendAll();
   void dial();
   void configureProxy();
   void popBeforeRelay();
