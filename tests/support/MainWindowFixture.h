@@ -6,28 +6,11 @@
 #include <memory>
 
 #include "Groups.h"
+#include "RecordingShell.h"
 #include "TestFiles.h"
 #include "mainwindow/MainWindow.h"
 
 namespace kalmora::test {
-
-// A shell that records what it was asked to open.
-class RecordingShell final : public Shell {
- public:
-  QStringList opened;  // "document: …", "text: …", "mail: …"
-  bool openDocument(const QString& pathOrUrl) override {
-    opened.append(QStringLiteral("document: ") + pathOrUrl);
-    return true;
-  }
-  bool openTextFile(const QString& path) override {
-    opened.append(QStringLiteral("text: ") + path);
-    return true;
-  }
-  bool startMail(const QString& mailtoUrl) override {
-    opened.append(QStringLiteral("mail: ") + mailtoUrl);
-    return true;
-  }
-};
 
 // The main window on a fresh program folder with its message and group folders and a temporary
 // folder of its own, answered by a scripted prompter.

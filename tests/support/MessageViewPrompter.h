@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "RecordingShell.h"
 #include "platform/ports.h"
 
 namespace kalmora::test {
@@ -39,15 +40,6 @@ class MessageViewPrompter final : public Prompter {
     return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
   }
   std::optional<QString> chooseFolder(const QString&, bool) override { return std::nullopt; }
-};
-
-// A shell that opens nothing and remembers what it was asked to open.
-class RecordingShell final : public Shell {
- public:
-  QStringList opened;
-  bool openDocument(const QString& pathOrUrl) override { return opened.append(pathOrUrl), true; }
-  bool openTextFile(const QString& path) override { return opened.append(path), true; }
-  bool startMail(const QString& mailtoUrl) override { return opened.append(mailtoUrl), true; }
 };
 
 }  // namespace kalmora::test

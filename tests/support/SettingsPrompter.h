@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "RecordingShell.h"
 #include "platform/ports.h"
 
 namespace kalmora::test {
@@ -38,24 +39,6 @@ class SettingsPrompter final : public Prompter {
     shown.append(QStringLiteral("folder: ") + start);
     lastFolderOfferedNew = offerNewFolder;
     return folders.isEmpty() ? std::nullopt : folders.takeFirst();
-  }
-};
-
-// A shell that records what it was asked to open.
-class RecordingShell final : public Shell {
- public:
-  QStringList opened;  // "document: …", "text: …", "mail: …"
-  bool openDocument(const QString& pathOrUrl) override {
-    opened.append(QStringLiteral("document: ") + pathOrUrl);
-    return true;
-  }
-  bool openTextFile(const QString& path) override {
-    opened.append(QStringLiteral("text: ") + path);
-    return true;
-  }
-  bool startMail(const QString& mailtoUrl) override {
-    opened.append(QStringLiteral("mail: ") + mailtoUrl);
-    return true;
   }
 };
 
