@@ -73,6 +73,8 @@ class HelpModeTest : public QObject {
     QTest::newRow("side bar button") << u"Nachricht"_s << u"sbEmpfaenger"_s << 10;
     QTest::newRow("recipient grid, disabled") << u"Empfänger"_s << u"grdEmpfnger"_s << 105;
     QTest::newRow("recipient navigator") << u"Empfänger"_s << u"dbnEmpfnger"_s << 104;
+    QTest::newRow("subject field") << u"Nachricht"_s << u"txtBetreff"_s << 100;
+    QTest::newRow("sender name") << u"Setup"_s << u"txtUserName"_s << 106;
   }
 
   void clickOnAControlShowsItsTopic() {

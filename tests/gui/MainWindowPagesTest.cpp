@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QToolButton>
 #include <QtTest>
 
 #include "FakeMapiBridge.h"
@@ -16,7 +15,6 @@
 #include "ModalAnswer.h"
 #include "diagnostics/ErrorForm.h"
 #include "help/HelpMode.h"
-#include "help/HelpPopup.h"
 #include "help/HelpWindow.h"
 #include "messageview/AttributesDialog.h"
 #include "messageview/MessageView.h"
@@ -46,13 +44,6 @@ QString useStartMessage(MainWindowFixture& f, const QByteArray& extraSettings = 
 QString firstLine(const QString& path) {
   const QByteArray bytes = kalmora::test::readFile(path);
   return kalmora::cp1252::decode(bytes.left(bytes.indexOf('\r')));
-}
-
-kalmora::HelpPopup* shownPopup() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* popup = qobject_cast<kalmora::HelpPopup*>(w); popup && popup->isVisible()) return popup;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -174,30 +165,6 @@ class MainWindowPagesTest : public QObject {
     QVERIFY(!command(window, u"mnuOptionen"_s)->isEnabled());
     window.settings().setFlag(kalmora::Key::SMTP, true);
     QVERIFY(command(window, u"mnuOptionen"_s)->isEnabled());
-  }
-
-  void helpModeOnThePagesControls_data() {
-    QTest::addColumn<QString>("view");
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("topic");
-    QTest::newRow("subject field") << u"Nachricht"_s << u"txtBetreff"_s << 100;
-    QTest::newRow("sender name") << u"Setup"_s << u"txtUserName"_s << 106;
-  }
-
-  void helpModeOnThePagesControls() {
-    QFETCH(QString, view);
-    QFETCH(QString, control);
-    QFETCH(int, topic);
-    MainWindowFixture f;
-    MainWindow& window = f.start();
-    window.sideBarButtonClick(view);
-    QTest::mouseClick(window.findChild<QToolButton*>(u"tbHelp"_s), Qt::LeftButton);
-    auto* target = window.findChild<QWidget*>(control);
-    QVERIFY(target && target->isVisible());
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(3, 3));
-    QTRY_VERIFY(shownPopup());
-    QCOMPARE(shownPopup()->topic(), topic);
-    shownPopup()->close();
   }
 
   void attributesDialogsHelpButtonOpensItsTopic() {
