@@ -184,11 +184,18 @@ int main(int argc, char** argv) {
     Sink sink(pipelining);
     std::vector<double> ours, peer;
     for (int r = 0; r < rounds; ++r) {
+      // CPU time a mail, the kernel's share of the loopback traffic included.
+      const double ourStart = cpuMicros();
       const Result result = sendCommand(dir.path(), group, sink.port());
+      const double ourCpu = (cpuMicros() - ourStart) / mails;
       ours.push_back(result.mailsPerSecond);
+      const double peerStart = cpuMicros(true);
       peer.push_back(runSource(sink.port(), mails, result.mailBytes));
-      std::printf("  %s round %d: Kalmora %.0f mails/s, smtp-source %.0f mails/s (%lld bytes a mail)\n", name, r + 1,
-                  ours.back(), peer.back(), static_cast<long long>(result.mailBytes));
+      const double peerCpu = (cpuMicros(true) - peerStart) / mails;
+      std::printf(
+          "  %s round %d: Kalmora %.0f mails/s (%.0f us CPU a mail), smtp-source %.0f mails/s (%.0f us) "
+          "(%lld bytes a mail)\n",
+          name, r + 1, ours.back(), ourCpu, peer.back(), peerCpu, static_cast<long long>(result.mailBytes));
       std::fflush(stdout);
     }
     std::printf("ratio %s: Kalmora / smtp-source = %.2f (medians %.0f / %.0f mails/s; goal %s)\n", name,

@@ -75,6 +75,13 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double cpuMicros(bool children) {
+  rusage usage{};
+  getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
+  const auto micros = [](const timeval& t) { return t.tv_sec * 1e6 + t.tv_usec; };
+  return micros(usage.ru_utime) + micros(usage.ru_stime);
+}
+
 long maxRssKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -30,4 +30,8 @@ double median(std::vector<double> values);
 // This process's peak resident memory in KB.
 long maxRssKb();
 
+// CPU time (user and system) in microseconds used so far by this process, or by its children
+// that have ended.
+double cpuMicros(bool children = false);
+
 }  // namespace bench

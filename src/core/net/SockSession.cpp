@@ -11,6 +11,7 @@
 #include <QHostInfo>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -36,7 +37,7 @@ QString TSockSession::SocketErrorText(int code) { return WinsockErrorText(code);
 
 int TSockSession::SocketErrorCode(QAbstractSocket::SocketError error) { return WinsockErrorCode(error); }
 
-TSockSession::TSockSession() : receiveBuffer_(kPiece + 1, Qt::Uninitialized) {
+TSockSession::TSockSession() : receiveBuffer_(kPiece + 1, Qt::Uninitialized), spin_(QThread::idealThreadCount() > 1) {
   stepTimer_ = new QTimer(this);  // only wakes the event loop; see WaitStep
   eventClock_.start();
   Status(8, u"Create"_s);

@@ -16,6 +16,7 @@
 
 #include "net/RawSocket.h"
 #include "net/ReceiveQueue.h"
+#include "net/ReplySpin.h"
 #include "net/SessionTimer.h"
 
 class QTimer;
@@ -153,6 +154,7 @@ class TSockSession : public QObject {
   int msUntilEventsDue() const;
   void waitRaw(bool writable, bool& first);
   void pullRaw(bool wait = false);
+  bool pollForLine();
   void queueOrSend(const char* data, qint64 length);
   void sendRaw(const char* data, qint64 length);
 
@@ -177,6 +179,7 @@ class TSockSession : public QObject {
   QHostAddress lookupResult_;
   QByteArray receiveBuffer_;
   TRawSocket raw_;
+  TReplySpin spin_;
   QByteArray pending_;  // corked bytes of the plain connection
   QByteArray sendPiece_;
   QElapsedTimer eventClock_;  // since pending events were last processed

@@ -1,6 +1,7 @@
 // TSockSession: sending and receiving.
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include "net/SockSession.h"
 #include "net/SocketErrors.h"
@@ -169,6 +170,19 @@ void TSockSession::pullRaw(bool wait) {
   }
 }
 
+// Plain connection: polls for a whole line for the spin's budget; true when one came.
+bool TSockSession::pollForLine() {
+  const qint64 budget = spin_.BudgetNs();
+  if (budget <= 0) return false;
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    pullRaw();
+    if (queue_.Search("\n") > 0) return true;
+  } while (Connected && clock.nsecsElapsed() < budget);
+  return false;
+}
+
 bool TSockSession::DataAvailable() {
   if (raw_.IsOpen()) {
     pullRaw();
@@ -192,10 +206,15 @@ QByteArray TSockSession::ReadLnBytes() {
   processDueEvents();
   qint64 n = 0;
   bool firstWait = true;
+  QElapsedTimer waited;  // from the first wait of the plain connection
   while (!TimedOut && !Canceled) {
     // Pipelined replies often arrive together: a line already queued needs no system call.
     if ((n = queue_.Search("\n")) > 0) break;
     if (raw_.IsOpen()) {
+      if (!waited.isValid()) {
+        waited.start();
+        if (pollForLine()) continue;
+      }
       // A reply is seldom there the moment its command left: wait first (at once when it is
       // there), then take what came.
       if (firstWait && msUntilEventsDue() >= TRawSocket::kReceiveWaitMs) {
@@ -224,6 +243,7 @@ QByteArray TSockSession::ReadLnBytes() {
     WaitStep();
   }
   StopTimer();
+  if (waited.isValid() && n > 0) spin_.Record(waited.nsecsElapsed());
   QByteArray line;
   if (n > 0) {
     line.resize(n);
