@@ -40,11 +40,15 @@ int THeaderList::IndexOfHeader(QStringView name) const {
     }
     return found;
   }
+  // A line's name ends at its first colon, so a name with a colon matches no line. Otherwise a
+  // line matches when its colon stands right after a case-insensitive copy of the name: case
+  // folding maps one character to one. No line needs a search for its colon.
+  if (name.contains(u':')) return -1;
+  const qsizetype size = name.size();
   for (int i = 0; i < Lines.size(); ++i) {
-    const QStringView lineName = nameOf(Lines[i]);
-    // Case folding maps one character to one, so only names of the same length can match.
-    if (lineName.size() != name.size() || !Lines[i].contains(u':')) continue;
-    if (lineName.compare(name, Qt::CaseInsensitive) == 0) return i;
+    const QString& line = Lines[i];
+    if (line.size() <= size || line[size] != u':') continue;
+    if (QStringView(line).first(size).compare(name, Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
 }
@@ -62,13 +66,15 @@ void THeaderList::SetHeader(const QString& name, const QString& value) {
     if (index >= 0) Lines.removeAt(index);
     return;
   }
-  const QString line = name + u": "_s + value;
+  QString line;
+  line.reserve(name.size() + 2 + value.size());
+  line.append(name).append(u": "_s).append(value);
   if (index >= 0) {
-    Lines[index] = line;
+    Lines[index] = std::move(line);
   } else if (Sorted) {
     Lines.insert(std::lower_bound(Lines.begin(), Lines.end(), line), line);
   } else {
-    Lines.append(line);
+    Lines.append(std::move(line));
   }
 }
 
