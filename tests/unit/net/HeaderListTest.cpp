@@ -21,6 +21,20 @@ TEST(HeaderList, SetHeaderReplacesInPlaceAppendsAndDeletes) {
   EXPECT_EQ(h.Count(), 4);
 }
 
+// A line's name is everything before its first colon: longer names, lines without a colon and
+// names with a colon do not match.
+TEST(HeaderList, NameEndsAtTheFirstColon) {
+  THeaderList h;
+  h.Lines = {u"Subject"_s, u"Subject-Extra: x"_s, u"To: a:b"_s, u"X: y: z"_s, u"SUBJECT: ja"_s};
+  EXPECT_EQ(h.IndexOfHeader(u"subject"), 4);
+  EXPECT_EQ(h.IndexOfHeader(u"Subject-extra"), 1);
+  EXPECT_EQ(h.IndexOfHeader(u"to"), 2);
+  EXPECT_EQ(h.IndexOfHeader(u"X"), 3);
+  EXPECT_EQ(h.IndexOfHeader(u"X: y"), -1);
+  EXPECT_EQ(h.IndexOfHeader(u"To: a"), -1);
+  EXPECT_EQ(h.IndexOfHeader(u"Subj"), -1);
+}
+
 TEST(HeaderList, SortedListIsSearchedByHalving) {
   THeaderList h;
   h.Sorted = true;
