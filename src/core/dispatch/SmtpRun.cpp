@@ -224,13 +224,12 @@ void SmtpRun::prepareMail(const QString& address) {
   d.merge.MergeSubject(smtp.MailRecord.Subject, window.subject(), record);
   smtp.MailRecord.ToAddress = QStringList{address};
   // Receiving filters refuse or penalise mail without a date: the time of composition.
-  // Within one second the line is the same. The clock's local date and time are compared as they
-  // are: a conversion to seconds since the epoch would consult the time zone once more a mail.
-  const QDateTime now = d.ports.clock.now();
-  const qint64 second = now.date().toJulianDay() * 86400 + now.time().msecsSinceStartOfDay() / 1000;
+  // Within one second the line is the same, and only a new second needs the local time, whose
+  // conversion consults the time zone.
+  const qint64 second = d.ports.clock.msecsSinceEpoch() / 1000;
   if (second != dateSecond_ || dateLine_.isEmpty()) {
     dateSecond_ = second;
-    dateLine_ = Rfc5322Date(now);
+    dateLine_ = Rfc5322Date(d.ports.clock.now());
   }
   smtp.MailRecord.Date = dateLine_;
 }

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "merge/ClockPlaceholders.h"
@@ -136,10 +137,13 @@ void MergeTemplate::merge(const QStringList& values, const Clock& clock, QString
   }
   qsizetype size = 0;
   for (const Piece& piece : pieces) size += piece.removed ? 0 : piece.text.size();
-  result.resize(0);
-  result.reserve(size);
+  // Sized once, then copied piece by piece: an append per piece would check and grow each time.
+  result.resize(size);
+  QChar* out = result.data();
   for (const Piece& piece : pieces) {
-    if (!piece.removed) result += piece.text;
+    if (piece.removed || piece.text.isEmpty()) continue;
+    std::memcpy(out, piece.text.data(), std::size_t(piece.text.size()) * sizeof(QChar));
+    out += piece.text.size();
   }
 }
 

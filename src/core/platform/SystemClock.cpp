@@ -30,4 +30,6 @@ SystemClock::SystemClock()
 
 QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
 
+qint64 SystemClock::msecsSinceEpoch() const { return QDateTime::currentMSecsSinceEpoch(); }
+
 }  // namespace kalmora

@@ -63,6 +63,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual QDateTime now() const = 0;
+  // The moment of now() as milliseconds since the epoch; a clock may give it without going
+  // through the local time zone.
+  virtual qint64 msecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
   virtual QChar dateSeparator() const = 0;
   virtual QChar timeSeparator() const = 0;
   // Qt format strings of the regional short date and long time, e.g. "dd.MM.yyyy" and "HH:mm:ss".
@@ -75,6 +78,7 @@ class SystemClock final : public Clock {
  public:
   SystemClock();
   QDateTime now() const override;
+  qint64 msecsSinceEpoch() const override;
   QChar dateSeparator() const override { return dateSeparator_; }
   QChar timeSeparator() const override { return timeSeparator_; }
   QString shortDateFormat() const override { return shortDateFormat_; }
