@@ -14,6 +14,7 @@
 #include "platform/ports.h"
 #include "rtf2html/TRtfHtml.h"
 #include "settings/Settings.h"
+#include "tablestore/ReadSnapshot.h"
 #include "tablestore/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,6 +81,7 @@ void SmtpRun::sendAll() {
 
   const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
   bool cancelled = false;
+  const tablestore::ReadSnapshot snapshot(table);  // one read transaction for the whole loop
   while (!table.eof()) {
     QCoreApplication::processEvents();
     if (d_.CancelRequested) {

@@ -114,10 +114,28 @@ Connection::Connection() : path_(u":memory:"_s) {
 Connection::~Connection() { sqlite3_close_v2(db_); }
 
 void Connection::exec(const QString& sql) const {
+  endReadSnapshot();
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
   sqlite3_free(message);
   if (rc != SQLITE_OK) fail(rc);
+}
+
+bool Connection::beginReadSnapshot() const {
+  if (readSnapshot_ || !sqlite3_get_autocommit(db_)) return false;
+  const int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) fail(rc);
+  readSnapshot_ = true;
+  return true;
+}
+
+void Connection::endReadSnapshot() const {
+  if (!readSnapshot_) return;
+  readSnapshot_ = false;
+  // Nothing was written in it: a failed COMMIT loses nothing, and ROLLBACK then ends it for sure.
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 void Connection::fail(int rc) const {
@@ -156,6 +174,7 @@ void Statement::bind(int index, qint64 value) {
 }
 
 bool Statement::step() {
+  if (connection_.inReadSnapshot() && !sqlite3_stmt_readonly(stmt_)) connection_.endReadSnapshot();
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;

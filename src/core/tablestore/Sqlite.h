@@ -28,13 +28,23 @@ class Connection {
 
   sqlite3* handle() const { return db_; }
   const QString& path() const { return path_; }
+  // Ends a read snapshot first (see below).
   void exec(const QString& sql) const;
   // Raises the TableError for a failed SQLite call on this connection.
   [[noreturn]] void fail(int rc) const;
 
+  // A read snapshot keeps one read transaction open over many reads, sparing each read its own
+  // begin and end (a lock and unlock of the WAL index). It never holds a write: the first
+  // statement that writes, and every exec, ends it beforehand, so writes commit as they would
+  // without it. Begins only outside a transaction; returns whether it did.
+  bool beginReadSnapshot() const;
+  void endReadSnapshot() const;
+  bool inReadSnapshot() const { return readSnapshot_; }
+
  private:
   sqlite3* db_ = nullptr;
   QString path_;
+  mutable bool readSnapshot_ = false;
 };
 
 class Statement {

@@ -157,6 +157,7 @@ class Table {
   void changeSortOrder(const std::function<void()>& change);
   friend class Field;
   friend class Query;
+  friend class ReadSnapshot;
   friend class Transaction;
   std::unique_ptr<Impl> d_;
 
