@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -81,6 +83,9 @@ TEST(MailHeaderLines, MessageIdsAreNineUpperHexDigitsBelowTheLimit) {
   const QString first = MessageIdGenerator(20261212).next();
   EXPECT_EQ(again.next(), first);
   EXPECT_NE(other.next(), first);
+  // The digits are the drawn number's, most significant first.
+  QRandomGenerator64 drawn(20261212);
+  EXPECT_EQ(first.mid(1, 9).toULongLong(nullptr, 16), drawn.bounded(quint64(987654321)));
 }
 
 TEST(MailHeaderLines, DatesInRfc5322Form) {
