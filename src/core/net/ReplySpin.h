@@ -8,10 +8,11 @@ namespace kalmora {
 //
 // A server on the same machine or network often answers within microseconds, while waking a
 // thread whose processor went idle costs tens of microseconds on each side of a reply (more on a
-// virtual machine). A short poll spares that. The budget adapts as the kernel's halt polling does:
-// a wait that still ended soon (a near server, the wake-up included) grows it, a long wait halves
-// it, so a distant or slow server soon costs no polling at all. On a single processor polling would only keep a
-// local server from running, so there it is off.
+// virtual machine). A short poll, yielding the processor between looks, spares that. The budget
+// adapts as the kernel's halt polling does: a wait that still ended soon (a near server, the
+// wake-up included) grows it, a long wait halves it, so a distant or slow server soon costs no
+// polling at all. On a single processor polling would only keep a local server from running, so
+// there it is off.
 class TReplySpin {
  public:
   static constexpr qint64 kMaxNs = 50'000;

@@ -2,6 +2,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include "net/SockSession.h"
 #include "net/SocketErrors.h"
@@ -179,6 +180,9 @@ bool TSockSession::pollForLine() {
   do {
     pullRaw();
     if (queue_.Search("\n") > 0) return true;
+    // A local server waiting for this processor gets it; with nothing else to run this returns
+    // at once.
+    QThread::yieldCurrentThread();
   } while (Connected && clock.nsecsElapsed() < budget);
   return false;
 }
