@@ -211,7 +211,8 @@ void SmtpRun::prepareMail(const QString& address) {
   Dispatcher& d = d_;
   TMySmtp& smtp = d.Smtp1;
   SendWindow& window = d.ports.window;
-  const TableRecord& record = *record_;
+  TableRecord& record = *record_;
+  record.read();
   smtp.MailRecord.Attachments = window.attachments();
   // The body line list is the client's own: merging into it reuses the last mail's strings.
   QStringList& bodyLines = smtp.MailRecord.Body;
