@@ -81,14 +81,14 @@ void SmtpRun::sendAll() {
 
   const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
   bool cancelled = false;
-  const tablestore::ReadSnapshot snapshot(table);  // one read transaction for the whole loop
+  tablestore::ReadSnapshot snapshot(table);  // one read transaction for many records
   while (!table.eof()) {
     QCoreApplication::processEvents();
     if (d_.CancelRequested) {
       cancelled = true;
       break;
     }
-    pauseIfDue();
+    pauseIfDue(snapshot);
     ++count_;
     const QString address = table.field(window.emailField()).asString();
     prepareMail(address);
@@ -100,6 +100,7 @@ void SmtpRun::sendAll() {
       d_.LogFile.write(QString::number(count_) + u" Mail nicht gesendet, da keine Adresse eingetragen."_s);
     }
     status.setProgress(count_, table.recordCount());
+    snapshot.keepFresh();
     table.next();
   }
   if (cancelled) {
@@ -197,13 +198,14 @@ void SmtpRun::prepareSender() {
   smtp.MailRecord.Attachments.clear();
 }
 
-void SmtpRun::pauseIfDue() {
+void SmtpRun::pauseIfDue(tablestore::ReadSnapshot& snapshot) {
   // An interval of 0 (or less) means no pauses.
   if (count_ <= 0 || interval_ <= 0 || count_ % interval_ != 0) return;
   const int seconds = SettingNumber(d_.ports.settings.text(Key::Pause), u"für … Sekunde(n)"_s);
   if (seconds <= 0) return;
   d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
   d_.LogFile.write(u"Versandpause gemäß Versandoptionen"_s);
+  snapshot.release();  // no reads for a while: the group file's WAL may be checkpointed meanwhile
   Delay(seconds * 1000);
 }
 

@@ -7,6 +7,9 @@
 #include "dispatch/TableRecord.h"
 
 namespace kalmora {
+namespace tablestore {
+class ReadSnapshot;
+}
 
 class Dispatcher;
 
@@ -32,7 +35,7 @@ class SmtpRun {
   void configureAuthentication();
   void connect();
   void prepareSender();
-  void pauseIfDue();
+  void pauseIfDue(tablestore::ReadSnapshot& snapshot);
   void prepareMail(const QString& address);
   void sendOne(const QString& address, bool hasLfdNr);
   void reconnectIfDropped();

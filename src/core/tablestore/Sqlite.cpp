@@ -88,6 +88,11 @@ Connection::Connection(const QString& path, bool create) : path_(path) {
   RegisterGermanCollation(db_);
   try {
     exec(u"PRAGMA journal_mode=WAL"_s);
+    // Where the file system cannot share the WAL index, SQLite quietly keeps its rollback
+    // journal; there a read transaction would lock out every writer.
+    Statement mode(*this, u"PRAGMA journal_mode"_s);
+    wal_ = mode.step() && mode.text(0).compare(u"wal"_s, Qt::CaseInsensitive) == 0;
+    mode.reset();
     exec(u"PRAGMA synchronous=FULL"_s);
     // SQLite's own 2 MB page cache: a larger one fills as a big group is read through once and
     // makes a send run's memory grow with the group, and the million-record operations gain
@@ -122,7 +127,7 @@ void Connection::exec(const QString& sql) const {
 }
 
 bool Connection::beginReadSnapshot() const {
-  if (readSnapshot_ || !sqlite3_get_autocommit(db_)) return false;
+  if (readSnapshot_ || !wal_ || !sqlite3_get_autocommit(db_)) return false;
   const int rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) fail(rc);
   readSnapshot_ = true;

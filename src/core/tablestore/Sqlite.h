@@ -36,7 +36,9 @@ class Connection {
   // A read snapshot keeps one read transaction open over many reads, sparing each read its own
   // begin and end (a lock and unlock of the WAL index). It never holds a write: the first
   // statement that writes, and every exec, ends it beforehand, so writes commit as they would
-  // without it. Begins only outside a transaction; returns whether it did.
+  // without it. Begins only in WAL mode (where readers do not block writers) and outside a
+  // transaction; returns whether it did. Statements on this connection are reset after each use,
+  // so none still runs when a write ends the snapshot.
   bool beginReadSnapshot() const;
   void endReadSnapshot() const;
   bool inReadSnapshot() const { return readSnapshot_; }
@@ -44,6 +46,7 @@ class Connection {
  private:
   sqlite3* db_ = nullptr;
   QString path_;
+  bool wal_ = false;
   mutable bool readSnapshot_ = false;
 };
 

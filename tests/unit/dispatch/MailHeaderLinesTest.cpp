@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
-
 #include <QRegularExpression>
 #include <QTimeZone>
 

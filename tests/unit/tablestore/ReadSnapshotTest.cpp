@@ -1,6 +1,8 @@
-// A read snapshot over a long run of reads: the reads see the table, and a write in its middle
-// commits at once, as it would without the snapshot.
+// A read snapshot over a long run of reads: the reads see the table, a write in its middle
+// commits at once, as it would without the snapshot, and a renewed or released snapshot lets the
+// reads see other writers again and the WAL be checkpointed.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "Groups.h"
 #include "TestFiles.h"
@@ -32,10 +34,48 @@ class ReadSnapshotTest : public ::testing::Test {
     return names;
   }
 
+  // Another program changes the second record.
+  void renameSecondElsewhere(const QString& name) {
+    Table other;
+    other.setTableName(path);
+    other.open();
+    other.first();
+    other.next();
+    other.edit();
+    other.field(u"Name"_s).setAsString(name);
+    other.post();
+  }
+  // Whether a full checkpoint of the WAL gets through, as another connection sees it.
+  bool checkpointPasses() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(table.filePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);  // opens the WAL
+    int log = -1, done = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+  }
+
   test::TempFolder folder;
   QString path;
   Table table;
 };
+
+TEST_F(ReadSnapshotTest, RenewedItSeesOtherWritersAndLetsCheckpointsPass) {
+  ReadSnapshot snapshot(table);
+  table.first();
+  renameSecondElsewhere(u"Extern"_s);
+  table.next();
+  EXPECT_EQ(table.field(u"Name"_s).asString(), u"Kunde 2"_s);  // as the snapshot was taken
+  EXPECT_FALSE(checkpointPasses());
+
+  snapshot.release();
+  EXPECT_TRUE(checkpointPasses());
+  snapshot.keepFresh();
+  table.prior();
+  table.next();
+  EXPECT_EQ(table.field(u"Name"_s).asString(), u"Extern"_s);
+}
 
 TEST_F(ReadSnapshotTest, WritesInItsMiddleCommitAtOnce) {
   const ReadSnapshot snapshot(table);
