@@ -154,7 +154,7 @@ class TSockSession : public QObject {
   int msUntilEventsDue() const;
   void waitRaw(bool writable, bool& first);
   void pullRaw(bool wait = false);
-  bool pollForLine();
+  bool pollForLine(const QElapsedTimer& waited);
   void queueOrSend(const char* data, qint64 length);
   void sendRaw(const char* data, qint64 length);
 

@@ -171,19 +171,18 @@ void TSockSession::pullRaw(bool wait) {
   }
 }
 
-// Plain connection: polls for a whole line for the spin's budget; true when one came.
-bool TSockSession::pollForLine() {
+// Plain connection: polls for a whole line until the wait has lasted the spin's budget; true
+// when one came.
+bool TSockSession::pollForLine(const QElapsedTimer& waited) {
   const qint64 budget = spin_.BudgetNs();
   if (budget <= 0) return false;
-  QElapsedTimer clock;
-  clock.start();
   do {
     pullRaw();
     if (queue_.Search("\n") > 0) return true;
     // A local server waiting for this processor gets it; with nothing else to run this returns
     // at once.
     QThread::yieldCurrentThread();
-  } while (Connected && clock.nsecsElapsed() < budget);
+  } while (Connected && waited.nsecsElapsed() < budget);
   return false;
 }
 
@@ -217,7 +216,7 @@ QByteArray TSockSession::ReadLnBytes() {
     if (raw_.IsOpen()) {
       if (!waited.isValid()) {
         waited.start();
-        if (pollForLine()) continue;
+        if (pollForLine(waited)) continue;
       }
       // A reply is seldom there the moment its command left: wait first (at once when it is
       // there), then take what came.

@@ -87,10 +87,10 @@ Connection::Connection(const QString& path, bool create) : path_(path) {
   sqlite3_busy_timeout(db_, 5000);
   RegisterGermanCollation(db_);
   try {
-    exec(u"PRAGMA journal_mode=WAL"_s);
-    // Where the file system cannot share the WAL index, SQLite quietly keeps its rollback
-    // journal; there a read transaction would lock out every writer.
-    Statement mode(*this, u"PRAGMA journal_mode"_s);
+    // The setting answers with the mode now in force: where the file system cannot share the
+    // WAL index, SQLite quietly keeps its rollback journal, and there a read transaction would
+    // lock out every writer.
+    Statement mode(*this, u"PRAGMA journal_mode=WAL"_s);
     wal_ = mode.step() && mode.text(0).compare(u"wal"_s, Qt::CaseInsensitive) == 0;
     mode.reset();
     exec(u"PRAGMA synchronous=FULL"_s);
