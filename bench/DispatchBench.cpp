@@ -23,6 +23,7 @@
 #include "dispatch/Dispatcher.h"
 #include "dispatch/SendWindow.h"
 #include "mapi/MapiBridge.h"
+#include "platform/NoDialogPrompter.h"
 #include "recipients/GroupSchema.h"
 #include "recipients/OpenGroup.h"
 #include "recipients/RecipientHooks.h"
@@ -36,17 +37,12 @@ using namespace bench;
 
 namespace {
 
-class QuietPrompter final : public Prompter {
+class QuietPrompter final : public NoDialogPrompter {
  public:
   void error(const QString& text) override { std::fprintf(stderr, "Fehler: %s\n", qPrintable(text)); }
   void warning(const QString&) override {}
   void information(const QString&) override {}
   Answer confirm(const QString&) override { return Answer::Yes; }
-  Answer confirmForAll(const QString&) override { return Answer::Yes; }
-  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
-  std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(const QString&, bool) override { return std::nullopt; }
 };
 
 class NoStatus final : public StatusSink {

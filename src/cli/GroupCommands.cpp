@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Commands.h"
+#include "platform/NoDialogPrompter.h"
 #include "platform/errors.h"
 #include "recipients/AddressCheck.h"
 #include "recipients/DuplicateFinder.h"
@@ -30,18 +31,13 @@ const QString kUsage =
     "       kalmora-cli group clear DATEI --yes"_s;
 
 // The window's message boxes, as lines on standard error; questions are answered No.
-class ErrorStreamPrompter final : public Prompter {
+class ErrorStreamPrompter final : public NoDialogPrompter {
  public:
   explicit ErrorStreamPrompter(const Io& io) : io_(io) {}
   void error(const QString& text) override { io_.errorLine(text); }
   void warning(const QString& text) override { io_.errorLine(text); }
   void information(const QString& text) override { io_.errorLine(text); }
   Answer confirm(const QString&) override { return Answer::No; }
-  Answer confirmForAll(const QString&) override { return Answer::No; }
-  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
-  std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(const QString&, bool) override { return std::nullopt; }
 
  private:
   const Io& io_;

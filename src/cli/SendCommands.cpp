@@ -6,6 +6,7 @@
 #include "dispatch/Dispatcher.h"
 #include "dispatch/SendWindow.h"
 #include "message/MessageFile.h"
+#include "platform/NoDialogPrompter.h"
 #include "platform/errors.h"
 #include "platform/ports.h"
 #include "recipients/OpenGroup.h"
@@ -24,7 +25,7 @@ const QString kUsage =
 
 // The message boxes as lines on standard error with their kind; the run's closing message goes
 // to standard output. Questions are answered Yes with --yes and No without; input is cancelled.
-class SendPrompter final : public Prompter {
+class SendPrompter final : public NoDialogPrompter {
  public:
   SendPrompter(const Io& io, bool yes) : io_(io), yes_(yes) {}
   void error(const QString& text) override { io_.errorLine(u"Fehler: "_s + text); }
@@ -40,11 +41,6 @@ class SendPrompter final : public Prompter {
     io_.errorLine(u"Frage: "_s + text + (yes_ ? u" Ja"_s : u" Nein"_s));
     return yes_ ? Answer::Yes : Answer::No;
   }
-  Answer confirmForAll(const QString& text) override { return confirm(text); }
-  std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
-  std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
-  std::optional<QString> chooseFolder(const QString&, bool) override { return std::nullopt; }
 
  private:
   const Io& io_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "DispatchFixture.h"
+#include "DispatchServerTest.h"
 #include "TestServers.h"
 #include "platform/errors.h"
 
@@ -40,15 +41,7 @@ TEST(DispatchEventsTest, RefusedIdentityIsAskedForOnce) {
   EXPECT_TRUE(s.window.sendCommandsEnabled);
 }
 
-class DispatchServerEventsTest : public ::testing::Test {
- protected:
-  test::DispatchSetup s;
-  test::SmtpServer server;
-  void SetUp() override {
-    ASSERT_GT(server.port(), 0);
-    s.useServer(server.port());
-  }
-};
+using DispatchServerEventsTest = test::DispatchServerTest;
 
 // A missing attachment is reported for every mail, which goes out without it.
 TEST_F(DispatchServerEventsTest, MissingAttachmentIsReportedAndTheMailGoesOut) {

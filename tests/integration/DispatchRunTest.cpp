@@ -4,8 +4,7 @@
 
 #include <QFile>
 
-#include "DispatchFixture.h"
-#include "TestServers.h"
+#include "DispatchServerTest.h"
 #include "platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -13,15 +12,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora {
 namespace {
 
-class DispatchRunTest : public ::testing::Test {
+class DispatchRunTest : public test::DispatchServerTest {
  protected:
-  test::DispatchSetup s;
-  test::SmtpServer server;
-
-  void SetUp() override {
-    ASSERT_GT(server.port(), 0);
-    s.useServer(server.port());
-  }
   QStringList recipientsReceived() const {
     QStringList result;
     for (const auto& mail : server.mails()) result << mail.envelope.mid(1).join(u',');
