@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/Cp1252.h"
+#include "core/platform/Cp1252.h"
 
 namespace {
 

@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "PostfixPeers.h"
-#include "dialup/RasApi.h"
-#include "dispatch/Dispatcher.h"
-#include "dispatch/SendWindow.h"
-#include "mapi/MapiBridge.h"
-#include "platform/NoDialogPrompter.h"
-#include "recipients/GroupSchema.h"
-#include "recipients/OpenGroup.h"
-#include "recipients/RecipientHooks.h"
-#include "settings/Settings.h"
-#include "tablestore/Table.h"
-#include "tablestore/Transaction.h"
+#include "core/dialup/RasApi.h"
+#include "core/dispatch/Dispatcher.h"
+#include "core/dispatch/SendWindow.h"
+#include "core/mapi/MapiBridge.h"
+#include "core/platform/NoDialogPrompter.h"
+#include "core/recipients/GroupSchema.h"
+#include "core/recipients/OpenGroup.h"
+#include "core/recipients/RecipientHooks.h"
+#include "core/settings/Settings.h"
+#include "core/tablestore/Table.h"
+#include "core/tablestore/Transaction.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace kalmora;

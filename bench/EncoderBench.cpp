@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "net/StreamEncoder.h"
+#include "core/net/StreamEncoder.h"
 
 namespace {
 

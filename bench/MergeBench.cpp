@@ -5,10 +5,10 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
-#include "merge/MergeEngine.h"
-#include "merge/RecordSource.h"
-#include "platform/ports.h"
-#include "settings/Settings.h"
+#include "core/merge/MergeEngine.h"
+#include "core/merge/RecordSource.h"
+#include "core/platform/ports.h"
+#include "core/settings/Settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

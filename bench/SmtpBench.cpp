@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "PostfixPeers.h"
-#include "net/SmtpSession.h"
+#include "core/net/SmtpSession.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace bench;

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/ProgramEntry.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ProgramEntry.h"
 
 int main(int argc, char* argv[]) {
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

@@ -22,10 +22,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "recipients/DuplicateFinder.h"
-#include "recipients/GroupSchema.h"
-#include "tablestore/Table.h"
-#include "tablestore/Transaction.h"
+#include "core/recipients/DuplicateFinder.h"
+#include "core/recipients/GroupSchema.h"
+#include "core/tablestore/Table.h"
+#include "core/tablestore/Transaction.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::tablestore::Table;

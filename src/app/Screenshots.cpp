@@ -15,17 +15,17 @@
 #include <cstdio>
 #include <functional>
 
-#include "diagnostics/ErrorForm.h"
-#include "help/HelpPopup.h"
-#include "help/HelpTopics.h"
-#include "help/HelpWindow.h"
-#include "mainwindow/InfoDialog.h"
-#include "mainwindow/MainWindow.h"
-#include "messageview/MessageView.h"
-#include "platform/DesktopShell.h"
-#include "platform/WidgetPrompter.h"
-#include "platform/ports.h"
-#include "textblocks/TextBlocks.h"
+#include "core/platform/ports.h"
+#include "core/textblocks/TextBlocks.h"
+#include "ui/diagnostics/ErrorForm.h"
+#include "ui/help/HelpPopup.h"
+#include "ui/help/HelpTopics.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/mainwindow/InfoDialog.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/messageview/MessageView.h"
+#include "ui/platform/DesktopShell.h"
+#include "ui/platform/WidgetPrompter.h"
 
 using namespace Qt::Literals::StringLiterals;
 

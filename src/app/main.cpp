@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "mainwindow/ProgramEntry.h"
+#include "ui/mainwindow/ProgramEntry.h"
 
 int main(int argc, char* argv[]) {
   // Sharp on high-DPI screens: Qt scales by the screen's factor, fractional factors included.

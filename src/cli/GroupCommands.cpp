@@ -5,14 +5,14 @@
 #include <optional>
 
 #include "Commands.h"
-#include "platform/NoDialogPrompter.h"
-#include "platform/errors.h"
-#include "recipients/AddressCheck.h"
-#include "recipients/DuplicateFinder.h"
-#include "recipients/GroupSchema.h"
-#include "recipients/RecipientHooks.h"
-#include "tablestore/Query.h"
-#include "tablestore/Table.h"
+#include "core/platform/NoDialogPrompter.h"
+#include "core/platform/errors.h"
+#include "core/recipients/AddressCheck.h"
+#include "core/recipients/DuplicateFinder.h"
+#include "core/recipients/GroupSchema.h"
+#include "core/recipients/RecipientHooks.h"
+#include "core/tablestore/Query.h"
+#include "core/tablestore/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

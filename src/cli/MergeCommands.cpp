@@ -2,13 +2,13 @@
 #include <ostream>
 
 #include "Commands.h"
-#include "merge/MergeEngine.h"
-#include "merge/RecordSource.h"
-#include "platform/TextFile.h"
-#include "platform/errors.h"
-#include "platform/ports.h"
-#include "rtf2html/TRtfHtml.h"
-#include "settings/Settings.h"
+#include "core/merge/MergeEngine.h"
+#include "core/merge/RecordSource.h"
+#include "core/platform/TextFile.h"
+#include "core/platform/errors.h"
+#include "core/platform/ports.h"
+#include "core/rtf2html/TRtfHtml.h"
+#include "core/settings/Settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "Commands.h"
-#include "message/MessageFile.h"
-#include "platform/errors.h"
+#include "core/message/MessageFile.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,9 +1,9 @@
 #include <ostream>
 
 #include "Commands.h"
-#include "platform/TextFile.h"
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
+#include "core/platform/TextFile.h"
+#include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfWriter.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -2,18 +2,18 @@
 #include <QFileInfo>
 
 #include "Commands.h"
-#include "dispatch/ClosingMessages.h"
-#include "dispatch/Dispatcher.h"
-#include "dispatch/SendWindow.h"
-#include "message/MessageFile.h"
-#include "platform/NoDialogPrompter.h"
-#include "platform/errors.h"
-#include "platform/ports.h"
-#include "recipients/OpenGroup.h"
-#include "recipients/RecipientHooks.h"
-#include "rtf/RtfReader.h"
-#include "settings/Settings.h"
-#include "tablestore/Table.h"
+#include "core/dispatch/ClosingMessages.h"
+#include "core/dispatch/Dispatcher.h"
+#include "core/dispatch/SendWindow.h"
+#include "core/message/MessageFile.h"
+#include "core/platform/NoDialogPrompter.h"
+#include "core/platform/errors.h"
+#include "core/platform/ports.h"
+#include "core/recipients/OpenGroup.h"
+#include "core/recipients/RecipientHooks.h"
+#include "core/rtf/RtfReader.h"
+#include "core/settings/Settings.h"
+#include "core/tablestore/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,5 +1,5 @@
 #include "Commands.h"
-#include "settings/Settings.h"
+#include "core/settings/Settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

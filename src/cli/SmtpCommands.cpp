@@ -3,10 +3,10 @@
 #include <QSslCertificate>
 
 #include "Commands.h"
-#include "net/SmtpSession.h"
-#include "platform/Cp1252.h"
-#include "platform/TextFile.h"
-#include "platform/errors.h"
+#include "core/net/SmtpSession.h"
+#include "core/platform/Cp1252.h"
+#include "core/platform/TextFile.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

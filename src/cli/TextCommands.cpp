@@ -1,6 +1,6 @@
 #include "Commands.h"
-#include "recipients/EmailAddress.h"
-#include "settings/ScrambleText.h"
+#include "core/recipients/EmailAddress.h"
+#include "core/settings/ScrambleText.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "Commands.h"
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace kalmora::cli;

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "MessageViewFixture.h"
-#include "messageview/AttributesDialog.h"
+#include "ui/messageview/AttributesDialog.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::test::MessageViewFixture;

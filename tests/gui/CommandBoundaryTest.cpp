@@ -1,8 +1,8 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "diagnostics/CommandBoundary.h"
-#include "platform/errors.h"
+#include "core/platform/errors.h"
+#include "ui/diagnostics/CommandBoundary.h"
 
 using namespace Qt::Literals::StringLiterals;
 

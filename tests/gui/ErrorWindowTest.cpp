@@ -8,10 +8,10 @@
 
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
-#include "diagnostics/CommandBoundary.h"
-#include "diagnostics/ErrorForm.h"
-#include "platform/TextFile.h"
-#include "platform/errors.h"
+#include "core/platform/TextFile.h"
+#include "core/platform/errors.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/diagnostics/ErrorForm.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::ErrorForm;

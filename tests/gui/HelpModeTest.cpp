@@ -16,13 +16,13 @@
 #include <QtTest>
 
 #include "MainWindowFixture.h"
-#include "help/HelpMode.h"
-#include "help/HelpNumber.h"
-#include "help/HelpPopup.h"
-#include "help/HelpTopics.h"
-#include "help/HelpWindow.h"
-#include "messageview/AttributesDialog.h"
-#include "messageview/MessageView.h"
+#include "ui/help/HelpMode.h"
+#include "ui/help/HelpNumber.h"
+#include "ui/help/HelpPopup.h"
+#include "ui/help/HelpTopics.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/messageview/AttributesDialog.h"
+#include "ui/messageview/MessageView.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::HelpPopup;

@@ -14,10 +14,10 @@
 
 #include "FakeMapiBridge.h"
 #include "MainWindowFixture.h"
-#include "mainwindow/InfoDialog.h"
-#include "mainwindow/RecipientPage.h"
-#include "mapi/MapiResult.h"
-#include "platform/IniFile.h"
+#include "core/mapi/MapiResult.h"
+#include "core/platform/IniFile.h"
+#include "ui/mainwindow/InfoDialog.h"
+#include "ui/mainwindow/RecipientPage.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::MainWindow;

@@ -11,12 +11,12 @@
 #include <QtTest>
 
 #include "MessageViewFixture.h"
-#include "diagnostics/CommandBoundary.h"
-#include "help/HelpNumber.h"
-#include "messageview/BodyEditor.h"
-#include "messageview/FormatBar.h"
-#include "messageview/HyperlinkDialog.h"
-#include "platform/errors.h"
+#include "core/platform/errors.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/help/HelpNumber.h"
+#include "ui/messageview/BodyEditor.h"
+#include "ui/messageview/FormatBar.h"
+#include "ui/messageview/HyperlinkDialog.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::test::control;

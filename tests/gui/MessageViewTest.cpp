@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "MessageViewFixture.h"
-#include "message/MessageFile.h"
-#include "messageview/AttributesDialog.h"
-#include "platform/errors.h"
+#include "core/message/MessageFile.h"
+#include "core/platform/errors.h"
+#include "ui/messageview/AttributesDialog.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::Answer;

@@ -7,9 +7,9 @@
 
 #include "ModalAnswer.h"
 #include "TestFiles.h"
-#include "platform/FileFilter.h"
-#include "platform/SingleInstance.h"
-#include "platform/WidgetPrompter.h"
+#include "ui/platform/FileFilter.h"
+#include "ui/platform/SingleInstance.h"
+#include "ui/platform/WidgetPrompter.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "TestFiles.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/ProgramEntry.h"
-#include "mainwindow/Splash.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ProgramEntry.h"
+#include "ui/mainwindow/Splash.h"
 
 using namespace Qt::Literals::StringLiterals;
 

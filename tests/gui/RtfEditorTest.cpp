@@ -5,10 +5,10 @@
 #include <QtTest>
 
 #include "RtfDescribe.h"
-#include "platform/Cp1252.h"
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
-#include "rtf2html/TRtfHtml.h"
+#include "core/platform/Cp1252.h"
+#include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfWriter.h"
+#include "core/rtf2html/TRtfHtml.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -15,8 +15,8 @@
 
 #include "SettingsPageFixture.h"
 #include "TypeText.h"
-#include "help/HelpNumber.h"
-#include "recipients/EmailAddress.h"
+#include "core/recipients/EmailAddress.h"
+#include "ui/help/HelpNumber.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::Key;

@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "SettingsPageFixture.h"
-#include "settings/SettingsKeys.h"
+#include "core/settings/SettingsKeys.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::Key;

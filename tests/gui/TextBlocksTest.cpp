@@ -12,12 +12,12 @@
 #include "SettingsPrompter.h"
 #include "TestFiles.h"
 #include "TypeText.h"
-#include "diagnostics/CommandBoundary.h"
-#include "platform/errors.h"
-#include "textblocks/TextBlockEditDialog.h"
-#include "textblocks/TextBlockList.h"
-#include "textblocks/TextBlockPicker.h"
-#include "textblocks/TextBlocks.h"
+#include "core/platform/errors.h"
+#include "core/textblocks/TextBlocks.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/textblocks/TextBlockEditDialog.h"
+#include "ui/textblocks/TextBlockList.h"
+#include "ui/textblocks/TextBlockPicker.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::tablestore::Table;

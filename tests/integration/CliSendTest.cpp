@@ -8,9 +8,9 @@
 #include "CliRunner.h"
 #include "Groups.h"
 #include "TestServers.h"
-#include "message/MessageFile.h"
-#include "rtf/RtfWriter.h"
-#include "settings/Settings.h"
+#include "core/message/MessageFile.h"
+#include "core/rtf/RtfWriter.h"
+#include "core/settings/Settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

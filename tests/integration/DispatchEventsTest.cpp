@@ -8,7 +8,7 @@
 #include "DispatchFixture.h"
 #include "DispatchServerTest.h"
 #include "TestServers.h"
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -4,7 +4,7 @@
 
 #include "DispatchFixture.h"
 #include "TestServers.h"
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

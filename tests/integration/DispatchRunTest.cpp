@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "DispatchServerTest.h"
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

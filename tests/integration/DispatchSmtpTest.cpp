@@ -6,7 +6,7 @@
 
 #include "DispatchFixture.h"
 #include "TestServers.h"
-#include "platform/Cp1252.h"
+#include "core/platform/Cp1252.h"
 
 using namespace Qt::Literals::StringLiterals;
 

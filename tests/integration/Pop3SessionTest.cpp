@@ -7,8 +7,8 @@
 #include <QFile>
 
 #include "TestServers.h"
-#include "net/Pop3Session.h"
-#include "platform/errors.h"
+#include "core/net/Pop3Session.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,8 +3,8 @@
 
 #include "CliRunner.h"
 #include "TestFiles.h"
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
+#include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfWriter.h"
 
 using namespace Qt::Literals::StringLiterals;
 

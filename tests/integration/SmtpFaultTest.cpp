@@ -6,9 +6,9 @@
 #include <QElapsedTimer>
 
 #include "TestServers.h"
-#include "net/SmtpSession.h"
-#include "platform/Helpers.h"
-#include "platform/errors.h"
+#include "core/net/SmtpSession.h"
+#include "core/platform/Helpers.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestServers.h"
-#include "net/SmtpSession.h"
-#include "platform/errors.h"
+#include "core/net/SmtpSession.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -9,9 +9,9 @@
 #include <cerrno>
 
 #include "TestServers.h"
-#include "net/SockSession.h"
-#include "net/SocketErrors.h"
-#include "platform/errors.h"
+#include "core/net/SockSession.h"
+#include "core/net/SocketErrors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -12,12 +12,12 @@
 #include "FakeRasApi.h"
 #include "Groups.h"
 #include "TestFiles.h"
-#include "dispatch/Dispatcher.h"
-#include "dispatch/SendWindow.h"
-#include "recipients/OpenGroup.h"
-#include "recipients/RecipientHooks.h"
-#include "settings/Settings.h"
-#include "tablestore/Table.h"
+#include "core/dispatch/Dispatcher.h"
+#include "core/dispatch/SendWindow.h"
+#include "core/recipients/OpenGroup.h"
+#include "core/recipients/RecipientHooks.h"
+#include "core/settings/Settings.h"
+#include "core/tablestore/Table.h"
 
 namespace kalmora::test {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <stdexcept>
 
-#include "mapi/MapiBridge.h"
+#include "core/mapi/MapiBridge.h"
 
 namespace kalmora::test {
 

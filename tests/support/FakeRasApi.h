@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "dialup/RasApi.h"
+#include "core/dialup/RasApi.h"
 
 namespace kalmora::test {
 

@@ -1,8 +1,8 @@
 #include "Groups.h"
 
-#include "recipients/GroupSchema.h"
-#include "tablestore/Table.h"
-#include "tablestore/Transaction.h"
+#include "core/recipients/GroupSchema.h"
+#include "core/tablestore/Table.h"
+#include "core/tablestore/Transaction.h"
 
 namespace kalmora::test {
 

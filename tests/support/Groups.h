@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "TestFiles.h"
-#include "platform/ports.h"
+#include "core/platform/ports.h"
 
 namespace kalmora::test {
 

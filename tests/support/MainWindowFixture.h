@@ -8,7 +8,7 @@
 #include "Groups.h"
 #include "RecordingShell.h"
 #include "TestFiles.h"
-#include "mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 
 namespace kalmora::test {
 

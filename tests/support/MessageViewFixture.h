@@ -11,11 +11,11 @@
 
 #include "MessageViewPrompter.h"
 #include "TestFiles.h"
-#include "message/MessageFile.h"
-#include "messageview/MessageView.h"
-#include "rtf/RtfWriter.h"
-#include "settings/Settings.h"
-#include "settings/WorkingFolders.h"
+#include "core/message/MessageFile.h"
+#include "core/rtf/RtfWriter.h"
+#include "core/settings/Settings.h"
+#include "core/settings/WorkingFolders.h"
+#include "ui/messageview/MessageView.h"
 
 namespace kalmora::test {
 

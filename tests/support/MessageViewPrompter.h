@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "RecordingShell.h"
-#include "platform/ports.h"
+#include "core/platform/ports.h"
 
 namespace kalmora::test {
 

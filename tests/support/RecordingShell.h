@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/ports.h"
+#include "core/platform/ports.h"
 
 namespace kalmora::test {
 

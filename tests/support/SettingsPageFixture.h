@@ -12,10 +12,10 @@
 
 #include "SettingsPrompter.h"
 #include "TestFiles.h"
-#include "diagnostics/CommandBoundary.h"
-#include "platform/errors.h"
-#include "settingspage/SettingsView.h"
-#include "textblocks/TextBlocks.h"
+#include "core/platform/errors.h"
+#include "core/textblocks/TextBlocks.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/settingspage/SettingsView.h"
 
 namespace kalmora::test {
 

@@ -1,12 +1,12 @@
-#include "diagnostics/ExceptionLog.h"
+#include "core/diagnostics/ExceptionLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/TextFile.h"
-#include "platform/errors.h"
-#include "platform/ports.h"
+#include "core/platform/TextFile.h"
+#include "core/platform/errors.h"
+#include "core/platform/ports.h"
 
 using namespace Qt::Literals::StringLiterals;
 

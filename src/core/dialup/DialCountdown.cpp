@@ -1,4 +1,4 @@
-#include "dialup/DialCountdown.h"
+#include "core/dialup/DialCountdown.h"
 
 namespace kalmora {
 

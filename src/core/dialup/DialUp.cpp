@@ -1,12 +1,12 @@
-#include "dialup/DialUp.h"
+#include "core/dialup/DialUp.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <utility>
 
-#include "platform/Helpers.h"
-#include "platform/errors.h"
-#include "platform/ports.h"
+#include "core/platform/Helpers.h"
+#include "core/platform/errors.h"
+#include "core/platform/ports.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "dialup/DialCountdown.h"
-#include "dialup/RasApi.h"
+#include "core/dialup/DialCountdown.h"
+#include "core/dialup/RasApi.h"
 
 class QEventLoop;
 

@@ -1,4 +1,4 @@
-#include "dialup/RasApi.h"
+#include "core/dialup/RasApi.h"
 
 namespace kalmora {
 

@@ -1,15 +1,15 @@
-#include "dispatch/Dispatcher.h"
+#include "core/dispatch/Dispatcher.h"
 
 #include <QFileInfo>
 
-#include "dispatch/ClosingMessages.h"
-#include "dispatch/MapiRun.h"
-#include "dispatch/SendWindow.h"
-#include "dispatch/SmtpRun.h"
-#include "platform/errors.h"
-#include "platform/ports.h"
-#include "settings/Settings.h"
-#include "tablestore/Table.h"
+#include "core/dispatch/ClosingMessages.h"
+#include "core/dispatch/MapiRun.h"
+#include "core/dispatch/SendWindow.h"
+#include "core/dispatch/SmtpRun.h"
+#include "core/platform/errors.h"
+#include "core/platform/ports.h"
+#include "core/settings/Settings.h"
+#include "core/tablestore/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

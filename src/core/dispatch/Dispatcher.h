@@ -3,15 +3,15 @@
 #include <QString>
 #include <memory>
 
-#include "dialup/DialUp.h"
-#include "dispatch/ClosingMessages.h"
-#include "dispatch/MailHeaderLines.h"
-#include "dispatch/SendLog.h"
-#include "mapi/Email.h"
-#include "mapi/MapiControl.h"
-#include "merge/MergeEngine.h"
-#include "net/Pop3Session.h"
-#include "net/SmtpSession.h"
+#include "core/dialup/DialUp.h"
+#include "core/dispatch/ClosingMessages.h"
+#include "core/dispatch/MailHeaderLines.h"
+#include "core/dispatch/SendLog.h"
+#include "core/mapi/Email.h"
+#include "core/mapi/MapiControl.h"
+#include "core/merge/MergeEngine.h"
+#include "core/net/Pop3Session.h"
+#include "core/net/SmtpSession.h"
 
 namespace kalmora {
 

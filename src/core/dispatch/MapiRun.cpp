@@ -1,17 +1,17 @@
-#include "dispatch/MapiRun.h"
+#include "core/dispatch/MapiRun.h"
 
 #include <QCoreApplication>
 
-#include "dispatch/ClosingMessages.h"
-#include "dispatch/Dispatcher.h"
-#include "dispatch/RunThenCleanUp.h"
-#include "dispatch/SendWindow.h"
-#include "dispatch/TableRecord.h"
-#include "mapi/MAPIMail.h"
-#include "platform/errors.h"
-#include "platform/ports.h"
-#include "settings/Settings.h"
-#include "tablestore/Table.h"
+#include "core/dispatch/ClosingMessages.h"
+#include "core/dispatch/Dispatcher.h"
+#include "core/dispatch/RunThenCleanUp.h"
+#include "core/dispatch/SendWindow.h"
+#include "core/dispatch/TableRecord.h"
+#include "core/mapi/MAPIMail.h"
+#include "core/platform/errors.h"
+#include "core/platform/ports.h"
+#include "core/settings/Settings.h"
+#include "core/tablestore/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,11 +1,11 @@
-#include "dispatch/SendLog.h"
+#include "core/dispatch/SendLog.h"
 
 #include <QDir>
 
-#include "merge/ClockPlaceholders.h"
-#include "platform/Cp1252.h"
-#include "platform/errors.h"
-#include "settings/Settings.h"
+#include "core/merge/ClockPlaceholders.h"
+#include "core/platform/Cp1252.h"
+#include "core/platform/errors.h"
+#include "core/settings/Settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QTextDocument>
 
-#include "message/Message.h"
+#include "core/message/Message.h"
 
 namespace kalmora {
 

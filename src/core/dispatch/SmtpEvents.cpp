@@ -1,9 +1,9 @@
 // The main window's handlers for the events of the SMTP and POP3 clients: they fill the status
 // window, write the send log and add each mail's own header lines.
-#include "dispatch/Dispatcher.h"
-#include "dispatch/SendWindow.h"
-#include "platform/errors.h"
-#include "platform/ports.h"
+#include "core/dispatch/Dispatcher.h"
+#include "core/dispatch/SendWindow.h"
+#include "core/platform/errors.h"
+#include "core/platform/ports.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,21 +1,21 @@
-#include "dispatch/SmtpRun.h"
+#include "core/dispatch/SmtpRun.h"
 
 #include <QCoreApplication>
 
-#include "dispatch/ClosingMessages.h"
-#include "dispatch/Dispatcher.h"
-#include "dispatch/MailHeaderLines.h"
-#include "dispatch/RunThenCleanUp.h"
-#include "dispatch/SendWindow.h"
-#include "dispatch/TableRecord.h"
-#include "platform/Helpers.h"
-#include "platform/Product.h"
-#include "platform/errors.h"
-#include "platform/ports.h"
-#include "rtf2html/TRtfHtml.h"
-#include "settings/Settings.h"
-#include "tablestore/ReadSnapshot.h"
-#include "tablestore/Table.h"
+#include "core/dispatch/ClosingMessages.h"
+#include "core/dispatch/Dispatcher.h"
+#include "core/dispatch/MailHeaderLines.h"
+#include "core/dispatch/RunThenCleanUp.h"
+#include "core/dispatch/SendWindow.h"
+#include "core/dispatch/TableRecord.h"
+#include "core/platform/Helpers.h"
+#include "core/platform/Product.h"
+#include "core/platform/errors.h"
+#include "core/platform/ports.h"
+#include "core/rtf2html/TRtfHtml.h"
+#include "core/settings/Settings.h"
+#include "core/tablestore/ReadSnapshot.h"
+#include "core/tablestore/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

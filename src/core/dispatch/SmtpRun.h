@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "dispatch/TableRecord.h"
+#include "core/dispatch/TableRecord.h"
 
 namespace kalmora {
 namespace tablestore {

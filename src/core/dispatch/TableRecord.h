@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "merge/RecordSource.h"
-#include "tablestore/Table.h"
+#include "core/merge/RecordSource.h"
+#include "core/tablestore/Table.h"
 
 namespace kalmora {
 

@@ -1,9 +1,6 @@
-#include "filterbuilder/FilterExpression.h"
+#include "core/filterbuilder/FilterExpression.h"
 
 #include <QStringList>
-
-#include "platform/errors.h"
-#include "tablestore/TableErrors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,7 +20,7 @@ struct Token {
 };
 
 [[noreturn]] void fail(int position, const QString& what) {
-  throw TableError(tablestore::kBadFilter, u"Fehler im Filter an Position %1: %2"_s.arg(position).arg(what));
+  throw FilterSyntaxError(position, u"Fehler im Filter an Position %1: %2"_s.arg(position).arg(what));
 }
 
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }

@@ -2,8 +2,8 @@
 
 // The filter-text language of the group table (subsystem 11's conditions and the program's own
 // "Selektiert = 'true'"). A filter text is parsed into a tree, never pasted into SQL; the tree
-// can be printed back as text (the filter builder dialog keeps conditions as trees) and is
-// translated into SQL with bound parameters by TranslateFilter (FilterSql.h).
+// can be printed back as text (the filter builder dialog keeps conditions as trees); the table
+// engine translates it into SQL with bound parameters (core/tablestore/FilterSql.h).
 //
 //   filter     := [ or ]                              an empty text filters nothing
 //   or         := and { OR and }
@@ -15,13 +15,26 @@
 //   value      := 'Text' ('' for a quote inside) | number
 //
 // Keywords are recognised without regard to case. LIKE patterns use * for any run of
-// characters and ? for one character. A malformed text raises TableError kBadFilter with a
-// German message that names the 1-based position of the fault.
+// characters and ? for one character. A malformed text raises FilterSyntaxError with a German
+// message that names the 1-based position of the fault.
 
 #include <QString>
 #include <vector>
 
+#include "core/platform/errors.h"
+
 namespace kalmora::filterbuilder {
+
+// A filter text that the language refuses; the text names the 1-based position of the fault.
+class FilterSyntaxError : public Error {
+ public:
+  FilterSyntaxError(int position, QString message) : Error(std::move(message)), position_(position) {}
+  int position() const noexcept { return position_; }
+  const char* className() const noexcept override { return "FilterSyntaxError"; }
+
+ private:
+  int position_;
+};
 
 enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
 
@@ -44,7 +57,7 @@ struct FilterNode {
 class FilterExpression {
  public:
   FilterExpression() = default;
-  // Raises TableError (kBadFilter) for a malformed text.
+  // Raises FilterSyntaxError for a malformed text.
   static FilterExpression parse(const QString& text);
 
   bool isEmpty() const { return nodes_.empty(); }

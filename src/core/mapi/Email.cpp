@@ -1,4 +1,4 @@
-#include "mapi/Email.h"
+#include "core/mapi/Email.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "mapi/MAPIMail.h"
+#include "core/mapi/MAPIMail.h"
 
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include "mapi/MapiResult.h"
+#include "core/mapi/MapiResult.h"
 
 namespace kalmora {
 

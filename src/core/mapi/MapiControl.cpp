@@ -1,6 +1,6 @@
-#include "mapi/MapiControl.h"
+#include "core/mapi/MapiControl.h"
 
-#include "platform/ports.h"
+#include "core/platform/ports.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "mapi/MapiBridge.h"
+#include "core/mapi/MapiBridge.h"
 
 namespace kalmora {
 

@@ -1,4 +1,4 @@
-#include "mapi/MapiResult.h"
+#include "core/mapi/MapiResult.h"
 
 using namespace Qt::Literals::StringLiterals;
 

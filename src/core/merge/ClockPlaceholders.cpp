@@ -1,8 +1,8 @@
-#include "merge/ClockPlaceholders.h"
+#include "core/merge/ClockPlaceholders.h"
 
 #include <QLocale>
 
-#include "platform/ports.h"
+#include "core/platform/ports.h"
 
 namespace kalmora {
 

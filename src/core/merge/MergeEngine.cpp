@@ -1,11 +1,11 @@
-#include "merge/MergeEngine.h"
+#include "core/merge/MergeEngine.h"
 
-#include "merge/MergePasses.h"
-#include "merge/MergeTemplate.h"
-#include "merge/RecordSource.h"
-#include "platform/Product.h"
-#include "platform/TextFile.h"
-#include "settings/Settings.h"
+#include "core/merge/MergePasses.h"
+#include "core/merge/MergeTemplate.h"
+#include "core/merge/RecordSource.h"
+#include "core/platform/Product.h"
+#include "core/platform/TextFile.h"
+#include "core/settings/Settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,7 +1,7 @@
-#include "merge/MergePasses.h"
+#include "core/merge/MergePasses.h"
 
-#include "merge/ClockPlaceholders.h"
-#include "merge/RecordSource.h"
+#include "core/merge/ClockPlaceholders.h"
+#include "core/merge/RecordSource.h"
 
 namespace kalmora {
 

@@ -1,11 +1,11 @@
-#include "merge/MergeTemplate.h"
+#include "core/merge/MergeTemplate.h"
 
 #include <QStringView>
 #include <array>
 #include <cstring>
 #include <optional>
 
-#include "merge/ClockPlaceholders.h"
+#include "core/merge/ClockPlaceholders.h"
 
 namespace kalmora {
 namespace {

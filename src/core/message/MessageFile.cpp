@@ -1,11 +1,11 @@
-#include "message/MessageFile.h"
+#include "core/message/MessageFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/IniFile.h"
-#include "platform/TextFile.h"
-#include "platform/errors.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/TextFile.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

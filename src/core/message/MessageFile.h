@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "message/Message.h"
+#include "core/message/Message.h"
 
 namespace kalmora {
 

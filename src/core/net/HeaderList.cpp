@@ -1,8 +1,8 @@
-#include "net/HeaderList.h"
+#include "core/net/HeaderList.h"
 
 #include <algorithm>
 
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

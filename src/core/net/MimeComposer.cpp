@@ -1,4 +1,4 @@
-#include "net/MimeComposer.h"
+#include "core/net/MimeComposer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,9 +8,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "net/StreamEncoder.h"
-#include "platform/Cp1252.h"
-#include "platform/errors.h"
+#include "core/net/StreamEncoder.h"
+#include "core/platform/Cp1252.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

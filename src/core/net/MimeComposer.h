@@ -4,8 +4,8 @@
 #include <QByteArray>
 #include <functional>
 
-#include "net/HeaderList.h"
-#include "net/MailRecord.h"
+#include "core/net/HeaderList.h"
+#include "core/net/MailRecord.h"
 
 namespace kalmora {
 

@@ -1,6 +1,6 @@
-#include "net/Pop3Session.h"
+#include "core/net/Pop3Session.h"
 
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/SockSession.h"
+#include "core/net/SockSession.h"
 
 namespace kalmora {
 

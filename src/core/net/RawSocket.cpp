@@ -1,4 +1,4 @@
-#include "net/RawSocket.h"
+#include "core/net/RawSocket.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>

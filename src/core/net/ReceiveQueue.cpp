@@ -1,12 +1,12 @@
-#include "net/ReceiveQueue.h"
+#include "core/net/ReceiveQueue.h"
 
 #include <QDir>
 #include <QThread>
 #include <cstring>
 #include <thread>
 
-#include "platform/Helpers.h"
-#include "platform/errors.h"
+#include "core/platform/Helpers.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "net/ReplySpin.h"
+#include "core/net/ReplySpin.h"
 
 #include <algorithm>
 

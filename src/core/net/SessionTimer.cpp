@@ -1,4 +1,4 @@
-#include "net/SessionTimer.h"
+#include "core/net/SessionTimer.h"
 
 namespace kalmora {
 

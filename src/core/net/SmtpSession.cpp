@@ -1,11 +1,11 @@
-#include "net/SmtpSession.h"
+#include "core/net/SmtpSession.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
-#include "net/StreamEncoder.h"
-#include "platform/Cp1252.h"
-#include "platform/errors.h"
+#include "core/net/StreamEncoder.h"
+#include "core/platform/Cp1252.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "net/MimeComposer.h"
-#include "net/SockSession.h"
-#include "net/StreamEncoder.h"
+#include "core/net/MimeComposer.h"
+#include "core/net/SockSession.h"
+#include "core/net/StreamEncoder.h"
 
 namespace kalmora {
 

@@ -1,4 +1,4 @@
-#include "net/SockSession.h"
+#include "core/net/SockSession.h"
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "net/SocketErrors.h"
-#include "platform/errors.h"
+#include "core/net/SocketErrors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -14,10 +14,10 @@
 #include <functional>
 #include <memory>
 
-#include "net/RawSocket.h"
-#include "net/ReceiveQueue.h"
-#include "net/ReplySpin.h"
-#include "net/SessionTimer.h"
+#include "core/net/RawSocket.h"
+#include "core/net/ReceiveQueue.h"
+#include "core/net/ReplySpin.h"
+#include "core/net/SessionTimer.h"
 
 class QTimer;
 

@@ -4,10 +4,10 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "net/SockSession.h"
-#include "net/SocketErrors.h"
-#include "platform/Cp1252.h"
-#include "platform/errors.h"
+#include "core/net/SockSession.h"
+#include "core/net/SocketErrors.h"
+#include "core/platform/Cp1252.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "net/SocketErrors.h"
+#include "core/net/SocketErrors.h"
 
 #include <cerrno>
 

@@ -1,9 +1,9 @@
-#include "net/StreamEncoder.h"
+#include "core/net/StreamEncoder.h"
 
 #include <array>
 #include <cstring>
 
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

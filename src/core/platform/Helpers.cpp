@@ -1,4 +1,4 @@
-#include "platform/Helpers.h"
+#include "core/platform/Helpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

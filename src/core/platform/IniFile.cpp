@@ -1,9 +1,9 @@
-#include "platform/IniFile.h"
+#include "core/platform/IniFile.h"
 
 #include <QFileInfo>
 
-#include "platform/TextFile.h"
-#include "platform/errors.h"
+#include "core/platform/TextFile.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include <QLocale>
 
-#include "platform/ports.h"
+#include "core/platform/ports.h"
 
 namespace kalmora {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/TextFile.h"
+#include "core/platform/TextFile.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-#include "platform/Cp1252.h"
-#include "platform/errors.h"
+#include "core/platform/Cp1252.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,7 +1,7 @@
-#include "recipients/AddressCheck.h"
+#include "core/recipients/AddressCheck.h"
 
-#include "recipients/EmailAddress.h"
-#include "recipients/GroupSchema.h"
+#include "core/recipients/EmailAddress.h"
+#include "core/recipients/GroupSchema.h"
 
 namespace kalmora::recipients {
 

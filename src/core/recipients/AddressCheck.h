@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 namespace kalmora::recipients {
 

@@ -1,10 +1,10 @@
-#include "recipients/DuplicateFinder.h"
+#include "core/recipients/DuplicateFinder.h"
 
 #include <QDir>
 
-#include "platform/Helpers.h"
-#include "platform/errors.h"
-#include "tablestore/Sqlite.h"
+#include "core/platform/Helpers.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/Sqlite.h"
 
 using namespace Qt::Literals::StringLiterals;
 

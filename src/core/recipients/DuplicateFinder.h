@@ -6,8 +6,8 @@
 #include <QString>
 #include <functional>
 
-#include "tablestore/Query.h"
-#include "tablestore/Table.h"
+#include "core/tablestore/Query.h"
+#include "core/tablestore/Table.h"
 
 namespace kalmora::recipients {
 

@@ -1,4 +1,4 @@
-#include "recipients/EmailAddress.h"
+#include "core/recipients/EmailAddress.h"
 
 #include <array>
 

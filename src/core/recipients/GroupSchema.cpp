@@ -1,9 +1,9 @@
-#include "recipients/GroupSchema.h"
+#include "core/recipients/GroupSchema.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "tablestore/TableDefs.h"
+#include "core/tablestore/TableDefs.h"
 
 namespace kalmora::recipients {
 

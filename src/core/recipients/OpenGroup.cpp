@@ -1,12 +1,12 @@
-#include "recipients/OpenGroup.h"
+#include "core/recipients/OpenGroup.h"
 
 #include <QFileInfo>
 
-#include "platform/errors.h"
-#include "recipients/RecipientHooks.h"
-#include "tablestore/Repair.h"
-#include "tablestore/Table.h"
-#include "tablestore/TableErrors.h"
+#include "core/platform/errors.h"
+#include "core/recipients/RecipientHooks.h"
+#include "core/tablestore/Repair.h"
+#include "core/tablestore/Table.h"
+#include "core/tablestore/TableErrors.h"
 
 namespace kalmora::recipients {
 namespace {

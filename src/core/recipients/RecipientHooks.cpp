@@ -1,8 +1,8 @@
-#include "recipients/RecipientHooks.h"
+#include "core/recipients/RecipientHooks.h"
 
-#include "platform/errors.h"
-#include "recipients/EmailAddress.h"
-#include "recipients/GroupSchema.h"
+#include "core/platform/errors.h"
+#include "core/recipients/EmailAddress.h"
+#include "core/recipients/GroupSchema.h"
 
 using namespace Qt::Literals::StringLiterals;
 

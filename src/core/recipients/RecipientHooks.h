@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/ports.h"
-#include "tablestore/Table.h"
+#include "core/platform/ports.h"
+#include "core/tablestore/Table.h"
 
 namespace kalmora::recipients {
 

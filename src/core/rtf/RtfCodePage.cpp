@@ -1,8 +1,8 @@
-#include "rtf/RtfCodePage.h"
+#include "core/rtf/RtfCodePage.h"
 
 #include <array>
 
-#include "platform/Cp1252.h"
+#include "core/platform/Cp1252.h"
 
 namespace kalmora::rtf {
 namespace {

@@ -1,8 +1,8 @@
-#include "rtf/RtfParser.h"
+#include "core/rtf/RtfParser.h"
 
 #include <algorithm>
 
-#include "rtf/RtfWords.h"
+#include "core/rtf/RtfWords.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "rtf/RtfCodePage.h"
-#include "rtf/RtfModel.h"
-#include "rtf/RtfTokenizer.h"
+#include "core/rtf/RtfCodePage.h"
+#include "core/rtf/RtfModel.h"
+#include "core/rtf/RtfTokenizer.h"
 
 namespace kalmora::rtf {
 

@@ -1,11 +1,11 @@
-#include "rtf/RtfReader.h"
+#include "core/rtf/RtfReader.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
 
-#include "platform/errors.h"
-#include "rtf/RtfParser.h"
+#include "core/platform/errors.h"
+#include "core/rtf/RtfParser.h"
 
 using namespace Qt::Literals::StringLiterals;
 

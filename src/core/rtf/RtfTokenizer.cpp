@@ -1,4 +1,4 @@
-#include "rtf/RtfTokenizer.h"
+#include "core/rtf/RtfTokenizer.h"
 
 #include <algorithm>
 

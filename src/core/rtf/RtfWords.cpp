@@ -1,4 +1,4 @@
-#include "rtf/RtfWords.h"
+#include "core/rtf/RtfWords.h"
 
 #include <algorithm>
 #include <array>

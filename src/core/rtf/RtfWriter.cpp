@@ -1,11 +1,11 @@
-#include "rtf/RtfWriter.h"
+#include "core/rtf/RtfWriter.h"
 
 #include <QTextBlock>
 #include <QTextList>
 #include <vector>
 
-#include "platform/Cp1252.h"
-#include "rtf/RtfCodePage.h"
+#include "core/platform/Cp1252.h"
+#include "core/rtf/RtfCodePage.h"
 
 using namespace Qt::Literals::StringLiterals;
 

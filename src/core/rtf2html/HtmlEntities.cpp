@@ -1,4 +1,4 @@
-#include "rtf2html/HtmlEntities.h"
+#include "core/rtf2html/HtmlEntities.h"
 
 #include <array>
 

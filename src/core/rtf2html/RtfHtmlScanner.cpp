@@ -1,7 +1,7 @@
 // The scanner of the converter: one pass over the RTF, character by character, switching between
 // control mode (collecting a control word) and text, without a stack of groups.
-#include "platform/Cp1252.h"
-#include "rtf2html/RtfHtmlState.h"
+#include "core/platform/Cp1252.h"
+#include "core/rtf2html/RtfHtmlState.h"
 
 using namespace Qt::Literals::StringLiterals;
 

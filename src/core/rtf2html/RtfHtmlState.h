@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "rtf2html/TRtfHtml.h"
+#include "core/rtf2html/TRtfHtml.h"
 
 namespace kalmora {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/Cp1252.h"
-#include "rtf2html/HtmlEntities.h"
-#include "rtf2html/RtfHtmlState.h"
+#include "core/platform/Cp1252.h"
+#include "core/rtf2html/HtmlEntities.h"
+#include "core/rtf2html/RtfHtmlState.h"
 
 using namespace Qt::Literals::StringLiterals;
 

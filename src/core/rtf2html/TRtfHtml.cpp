@@ -1,14 +1,14 @@
-#include "rtf2html/TRtfHtml.h"
+#include "core/rtf2html/TRtfHtml.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include "platform/Cp1252.h"
-#include "platform/TextFile.h"
-#include "platform/errors.h"
-#include "rtf/RtfWriter.h"
-#include "rtf2html/RtfHtmlState.h"
+#include "core/platform/Cp1252.h"
+#include "core/platform/TextFile.h"
+#include "core/platform/errors.h"
+#include "core/rtf/RtfWriter.h"
+#include "core/rtf2html/RtfHtmlState.h"
 
 using namespace Qt::Literals::StringLiterals;
 

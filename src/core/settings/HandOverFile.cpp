@@ -1,8 +1,8 @@
-#include "settings/HandOverFile.h"
+#include "core/settings/HandOverFile.h"
 
 #include <QFileInfo>
 
-#include "platform/IniFile.h"
+#include "core/platform/IniFile.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "settings/ScrambleText.h"
+#include "core/settings/ScrambleText.h"
 
-#include "platform/Cp1252.h"
+#include "core/platform/Cp1252.h"
 
 namespace kalmora {
 

@@ -1,10 +1,10 @@
-#include "settings/Settings.h"
+#include "core/settings/Settings.h"
 
 #include <QFileInfo>
 
-#include "platform/IniFile.h"
-#include "platform/errors.h"
-#include "settings/ScrambleText.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/errors.h"
+#include "core/settings/ScrambleText.h"
 
 using namespace Qt::Literals::StringLiterals;
 

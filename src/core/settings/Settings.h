@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <array>
 
-#include "settings/SettingsKeys.h"
+#include "core/settings/SettingsKeys.h"
 
 namespace kalmora {
 

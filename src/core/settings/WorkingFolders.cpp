@@ -1,4 +1,4 @@
-#include "settings/WorkingFolders.h"
+#include "core/settings/WorkingFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

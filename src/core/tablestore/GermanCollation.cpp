@@ -1,4 +1,4 @@
-#include "tablestore/GermanCollation.h"
+#include "core/tablestore/GermanCollation.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "tablestore/Query.h"
+#include "core/tablestore/Query.h"
 
 #include <sqlite3.h>
 
@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <map>
 
-#include "platform/errors.h"
-#include "tablestore/Sqlite.h"
-#include "tablestore/TableErrors.h"
-#include "tablestore/TableSchema.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/Sqlite.h"
+#include "core/tablestore/TableErrors.h"
+#include "core/tablestore/TableSchema.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -20,8 +20,8 @@
 #include <memory>
 #include <optional>
 
-#include "tablestore/SqlDialect.h"
-#include "tablestore/Table.h"
+#include "core/tablestore/SqlDialect.h"
+#include "core/tablestore/Table.h"
 
 namespace kalmora::tablestore {
 

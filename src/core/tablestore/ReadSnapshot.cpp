@@ -1,6 +1,6 @@
-#include "tablestore/ReadSnapshot.h"
+#include "core/tablestore/ReadSnapshot.h"
 
-#include "tablestore/TableImpl.h"
+#include "core/tablestore/TableImpl.h"
 
 namespace kalmora::tablestore {
 

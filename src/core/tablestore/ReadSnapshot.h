@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 namespace kalmora::tablestore {
 

@@ -1,4 +1,4 @@
-#include "tablestore/Repair.h"
+#include "core/tablestore/Repair.h"
 
 #include <sqlite3.h>
 
@@ -10,10 +10,10 @@
 #include <memory>
 #include <optional>
 
-#include "platform/errors.h"
-#include "tablestore/Sqlite.h"
-#include "tablestore/TableErrors.h"
-#include "tablestore/TableSchema.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/Sqlite.h"
+#include "core/tablestore/TableErrors.h"
+#include "core/tablestore/TableSchema.h"
 
 using namespace Qt::Literals::StringLiterals;
 

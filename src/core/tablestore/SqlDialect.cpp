@@ -1,9 +1,9 @@
-#include "tablestore/SqlDialect.h"
+#include "core/tablestore/SqlDialect.h"
 
 #include <vector>
 
-#include "platform/errors.h"
-#include "tablestore/TableErrors.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/TableErrors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

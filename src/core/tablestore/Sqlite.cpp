@@ -1,13 +1,13 @@
-#include "tablestore/Sqlite.h"
+#include "core/tablestore/Sqlite.h"
 
 #include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/errors.h"
-#include "tablestore/GermanCollation.h"
-#include "tablestore/TableErrors.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/GermanCollation.h"
+#include "core/tablestore/TableErrors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

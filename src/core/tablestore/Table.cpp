@@ -1,14 +1,14 @@
 // Table: location, definitions, opening, the view with its sort order and filter, attached views.
 // The cursor, editing and fields are in TableCursor.cpp.
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 #include <QFileInfo>
 #include <algorithm>
 
-#include "filterbuilder/FilterSql.h"
-#include "platform/errors.h"
-#include "tablestore/TableErrors.h"
-#include "tablestore/TableImpl.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/FilterSql.h"
+#include "core/tablestore/TableErrors.h"
+#include "core/tablestore/TableImpl.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,8 +51,8 @@ QString Table::Impl::orderBy(bool& rowIdOrder) const {
 std::vector<qint64> Table::Impl::readView() const {
   bool rowIdOrder = true;
   const QString order = orderBy(rowIdOrder);
-  filterbuilder::FilterSql where;
-  if (filtered) where = filterbuilder::TranslateFilter(filter, schema.fields);
+  FilterSql where;
+  if (filtered) where = TranslateFilter(filter, schema.fields);
   QString sql = u"SELECT rowid FROM records"_s;
   if (!where.where.isEmpty()) sql += u" WHERE "_s + where.where;
   sql += u" ORDER BY "_s + order;
@@ -382,8 +382,8 @@ QString Table::indexFieldNames() const { return d_->sortFieldList(); }
 
 void Table::setFilter(const QString& text) {
   Impl& d = *d_;
-  filterbuilder::FilterExpression parsed = filterbuilder::FilterExpression::parse(text);
-  if (active()) filterbuilder::TranslateFilter(parsed, d.schema.fields);
+  filterbuilder::FilterExpression parsed = ParseFilter(text);
+  if (active()) TranslateFilter(parsed, d.schema.fields);
   std::swap(d.filter, parsed);
   const QString oldText = d.filterText;
   d.filterText = text;

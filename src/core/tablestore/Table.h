@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "tablestore/TableDefs.h"
+#include "core/tablestore/TableDefs.h"
 
 namespace kalmora::tablestore {
 

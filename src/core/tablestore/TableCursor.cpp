@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "platform/errors.h"
-#include "tablestore/Table.h"
-#include "tablestore/TableErrors.h"
-#include "tablestore/TableImpl.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/Table.h"
+#include "core/tablestore/TableErrors.h"
+#include "core/tablestore/TableImpl.h"
 
 using namespace Qt::Literals::StringLiterals;
 

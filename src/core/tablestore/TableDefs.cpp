@@ -1,4 +1,4 @@
-#include "tablestore/TableDefs.h"
+#include "core/tablestore/TableDefs.h"
 
 #include <QDir>
 #include <QFileInfo>

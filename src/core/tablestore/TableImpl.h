@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "filterbuilder/FilterExpression.h"
-#include "tablestore/Sqlite.h"
-#include "tablestore/Table.h"
-#include "tablestore/TableSchema.h"
+#include "core/filterbuilder/FilterExpression.h"
+#include "core/tablestore/Sqlite.h"
+#include "core/tablestore/Table.h"
+#include "core/tablestore/TableSchema.h"
 
 namespace kalmora::tablestore {
 

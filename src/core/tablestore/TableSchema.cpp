@@ -1,12 +1,12 @@
-#include "tablestore/TableSchema.h"
+#include "core/tablestore/TableSchema.h"
 
 #include <QSet>
 
-#include "platform/errors.h"
-#include "tablestore/GermanCollation.h"
-#include "tablestore/Sqlite.h"
-#include "tablestore/TableDefs.h"
-#include "tablestore/TableErrors.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/GermanCollation.h"
+#include "core/tablestore/Sqlite.h"
+#include "core/tablestore/TableDefs.h"
+#include "core/tablestore/TableErrors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

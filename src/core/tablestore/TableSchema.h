@@ -13,7 +13,7 @@
 #include <QList>
 #include <QString>
 
-#include "tablestore/TableDefs.h"
+#include "core/tablestore/TableDefs.h"
 
 namespace kalmora::tablestore::detail {
 

@@ -1,6 +1,6 @@
-#include "tablestore/Transaction.h"
+#include "core/tablestore/Transaction.h"
 
-#include "tablestore/TableImpl.h"
+#include "core/tablestore/TableImpl.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 namespace kalmora::tablestore {
 

@@ -1,4 +1,4 @@
-#include "textblocks/TextBlocks.h"
+#include "core/textblocks/TextBlocks.h"
 
 using namespace Qt::Literals::StringLiterals;
 

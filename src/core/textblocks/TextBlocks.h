@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 namespace kalmora::textblocks {
 

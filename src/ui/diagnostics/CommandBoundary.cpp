@@ -1,9 +1,9 @@
-#include "diagnostics/CommandBoundary.h"
+#include "ui/diagnostics/CommandBoundary.h"
 
 #include <QDebug>
 #include <utility>
 
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 namespace kalmora {
 

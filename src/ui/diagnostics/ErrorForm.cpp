@@ -1,4 +1,4 @@
-#include "diagnostics/ErrorForm.h"
+#include "ui/diagnostics/ErrorForm.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "diagnostics/ExceptionLogger.h"
+#include "ui/diagnostics/ExceptionLogger.h"
 
 #include <cxxabi.h>
 
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "diagnostics/ErrorForm.h"
-#include "platform/errors.h"
-#include "platform/ports.h"
+#include "core/platform/errors.h"
+#include "core/platform/ports.h"
+#include "ui/diagnostics/ErrorForm.h"
 
 using namespace Qt::Literals::StringLiterals;
 

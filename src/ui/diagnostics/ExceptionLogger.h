@@ -5,8 +5,8 @@
 #include <exception>
 #include <memory>
 
-#include "diagnostics/CommandBoundary.h"
-#include "diagnostics/ExceptionLog.h"
+#include "core/diagnostics/ExceptionLog.h"
+#include "ui/diagnostics/CommandBoundary.h"
 
 namespace kalmora {
 

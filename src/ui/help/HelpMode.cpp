@@ -1,4 +1,4 @@
-#include "help/HelpMode.h"
+#include "ui/help/HelpMode.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
-#include "diagnostics/CommandBoundary.h"
-#include "help/HelpNumber.h"
-#include "help/HelpTopics.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/help/HelpNumber.h"
+#include "ui/help/HelpTopics.h"
 
 namespace kalmora {
 

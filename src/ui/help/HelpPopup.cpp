@@ -1,4 +1,4 @@
-#include "help/HelpPopup.h"
+#include "ui/help/HelpPopup.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,8 +6,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "diagnostics/CommandBoundary.h"
-#include "help/HelpTopics.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/help/HelpTopics.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,12 +1,12 @@
-#include "help/HelpTopics.h"
+#include "ui/help/HelpTopics.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "help/HelpPopup.h"
-#include "help/HelpWindow.h"
+#include "ui/help/HelpPopup.h"
+#include "ui/help/HelpWindow.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "help/HelpWindow.h"
+#include "ui/help/HelpWindow.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
-#include "help/HelpTopics.h"
+#include "ui/help/HelpTopics.h"
 
 using namespace Qt::Literals::StringLiterals;
 

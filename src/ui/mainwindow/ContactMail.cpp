@@ -1,9 +1,9 @@
-#include "mainwindow/ContactMail.h"
+#include "ui/mainwindow/ContactMail.h"
 
 #include <QUrl>
 
-#include "platform/Product.h"
-#include "platform/ports.h"
+#include "core/platform/Product.h"
+#include "core/platform/ports.h"
 
 using namespace Qt::Literals::StringLiterals;
 

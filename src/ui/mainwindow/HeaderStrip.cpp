@@ -1,4 +1,4 @@
-#include "mainwindow/HeaderStrip.h"
+#include "ui/mainwindow/HeaderStrip.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,14 +1,14 @@
-#include "mainwindow/InfoDialog.h"
+#include "ui/mainwindow/InfoDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "diagnostics/CommandBoundary.h"
-#include "mainwindow/ProductPicture.h"
-#include "platform/Product.h"
-#include "platform/ports.h"
+#include "core/platform/Product.h"
+#include "core/platform/ports.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/mainwindow/ProductPicture.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "mainwindow/MainActions.h"
+#include "ui/mainwindow/MainActions.h"
 
 #include <QAction>
 #include <QActionGroup>

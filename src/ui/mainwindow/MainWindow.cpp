@@ -1,4 +1,4 @@
-#include "mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -8,15 +8,15 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "diagnostics/CommandBoundary.h"
-#include "diagnostics/ExceptionLogger.h"
-#include "help/HelpMode.h"
-#include "help/HelpTopics.h"
-#include "mainwindow/HeaderStrip.h"
-#include "mainwindow/RecipientPage.h"
-#include "mainwindow/SideBar.h"
-#include "platform/Product.h"
-#include "textblocks/TextBlocks.h"
+#include "core/platform/Product.h"
+#include "core/textblocks/TextBlocks.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/diagnostics/ExceptionLogger.h"
+#include "ui/help/HelpMode.h"
+#include "ui/help/HelpTopics.h"
+#include "ui/mainwindow/HeaderStrip.h"
+#include "ui/mainwindow/RecipientPage.h"
+#include "ui/mainwindow/SideBar.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,12 +3,12 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "mainwindow/MainActions.h"
-#include "mapi/Email.h"
-#include "mapi/MapiBridge.h"
-#include "settings/Settings.h"
-#include "settings/WorkingFolders.h"
-#include "tablestore/Table.h"
+#include "core/mapi/Email.h"
+#include "core/mapi/MapiBridge.h"
+#include "core/settings/Settings.h"
+#include "core/settings/WorkingFolders.h"
+#include "core/tablestore/Table.h"
+#include "ui/mainwindow/MainActions.h"
 
 class QLabel;
 class QSplitter;

@@ -6,16 +6,16 @@
 #include <QScreen>
 #include <QStackedWidget>
 
-#include "diagnostics/CommandBoundary.h"
-#include "diagnostics/ExceptionLogger.h"
-#include "help/HelpMode.h"
-#include "mainwindow/HeaderStrip.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/SideBar.h"
-#include "mapi/MapiResult.h"
-#include "platform/ports.h"
-#include "settings/HandOverFile.h"
-#include "textblocks/TextBlocks.h"
+#include "core/mapi/MapiResult.h"
+#include "core/platform/ports.h"
+#include "core/settings/HandOverFile.h"
+#include "core/textblocks/TextBlocks.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/diagnostics/ExceptionLogger.h"
+#include "ui/help/HelpMode.h"
+#include "ui/mainwindow/HeaderStrip.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/SideBar.h"
 
 using namespace Qt::Literals::StringLiterals;
 

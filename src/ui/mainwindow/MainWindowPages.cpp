@@ -2,15 +2,15 @@
 #include <QAction>
 #include <QLabel>
 
-#include "diagnostics/CommandBoundary.h"
-#include "help/HelpTopics.h"
-#include "mainwindow/ContactMail.h"
-#include "mainwindow/InfoDialog.h"
-#include "mainwindow/MainWindow.h"
-#include "messageview/MessageView.h"
-#include "platform/ports.h"
-#include "settingspage/SettingsView.h"
-#include "textblocks/TextBlockPicker.h"
+#include "core/platform/ports.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/help/HelpTopics.h"
+#include "ui/mainwindow/ContactMail.h"
+#include "ui/mainwindow/InfoDialog.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/messageview/MessageView.h"
+#include "ui/settingspage/SettingsView.h"
+#include "ui/textblocks/TextBlockPicker.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,10 +3,10 @@
 #include <QMenu>
 #include <QStackedWidget>
 
-#include "mainwindow/HeaderStrip.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/RecipientPage.h"
-#include "mainwindow/SideBar.h"
+#include "ui/mainwindow/HeaderStrip.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/RecipientPage.h"
+#include "ui/mainwindow/SideBar.h"
 
 using namespace Qt::Literals::StringLiterals;
 

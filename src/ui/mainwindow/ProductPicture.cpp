@@ -1,4 +1,4 @@
-#include "mainwindow/ProductPicture.h"
+#include "ui/mainwindow/ProductPicture.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "mainwindow/ProgramEntry.h"
+#include "ui/mainwindow/ProgramEntry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -9,12 +9,12 @@
 #include <QWindow>
 #include <memory>
 
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/Splash.h"
-#include "platform/DesktopShell.h"
-#include "platform/SingleInstance.h"
-#include "platform/WidgetPrompter.h"
-#include "platform/ports.h"
+#include "core/platform/ports.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/Splash.h"
+#include "ui/platform/DesktopShell.h"
+#include "ui/platform/SingleInstance.h"
+#include "ui/platform/WidgetPrompter.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "settings/WorkingFolders.h"
+#include "core/settings/WorkingFolders.h"
 
 namespace kalmora {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/RecipientPage.h"
+#include "ui/mainwindow/RecipientPage.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "help/HelpNumber.h"
+#include "ui/help/HelpNumber.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,11 +1,11 @@
-#include "mainwindow/SideBar.h"
+#include "ui/mainwindow/SideBar.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "help/HelpNumber.h"
+#include "ui/help/HelpNumber.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,11 +1,11 @@
-#include "mainwindow/Splash.h"
+#include "ui/mainwindow/Splash.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 
-#include "mainwindow/ProductPicture.h"
-#include "platform/Product.h"
+#include "core/platform/Product.h"
+#include "ui/mainwindow/ProductPicture.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "messageview/AttachmentList.h"
+#include "ui/messageview/AttachmentList.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "messageview/AttributesDialog.h"
+#include "ui/messageview/AttributesDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "diagnostics/CommandBoundary.h"
-#include "messageview/OneLine.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/messageview/OneLine.h"
 
 using namespace Qt::Literals::StringLiterals;
 

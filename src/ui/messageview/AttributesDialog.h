@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "message/Message.h"
+#include "core/message/Message.h"
 
 class QButtonGroup;
 class QCheckBox;

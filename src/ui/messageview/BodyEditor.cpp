@@ -1,4 +1,4 @@
-#include "messageview/BodyEditor.h"
+#include "ui/messageview/BodyEditor.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "diagnostics/CommandBoundary.h"
+#include "ui/diagnostics/CommandBoundary.h"
 
 using namespace Qt::Literals::StringLiterals;
 

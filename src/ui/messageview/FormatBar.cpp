@@ -1,4 +1,4 @@
-#include "messageview/FormatBar.h"
+#include "ui/messageview/FormatBar.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <array>
 
-#include "diagnostics/CommandBoundary.h"
-#include "messageview/SelectionFormat.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/messageview/SelectionFormat.h"
 
 using namespace Qt::Literals::StringLiterals;
 

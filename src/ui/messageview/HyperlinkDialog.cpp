@@ -1,4 +1,4 @@
-#include "messageview/HyperlinkDialog.h"
+#include "ui/messageview/HyperlinkDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

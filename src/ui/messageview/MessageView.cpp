@@ -1,4 +1,4 @@
-#include "messageview/MessageView.h"
+#include "ui/messageview/MessageView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,17 +8,17 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "diagnostics/CommandBoundary.h"
-#include "help/HelpNumber.h"
-#include "messageview/AttachmentList.h"
-#include "messageview/AttributesDialog.h"
-#include "messageview/BodyEditor.h"
-#include "messageview/FormatBar.h"
-#include "messageview/HyperlinkDialog.h"
-#include "messageview/SubjectField.h"
-#include "platform/ports.h"
-#include "rtf/RtfWriter.h"
-#include "settings/Settings.h"
+#include "core/platform/ports.h"
+#include "core/rtf/RtfWriter.h"
+#include "core/settings/Settings.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/help/HelpNumber.h"
+#include "ui/messageview/AttachmentList.h"
+#include "ui/messageview/AttributesDialog.h"
+#include "ui/messageview/BodyEditor.h"
+#include "ui/messageview/FormatBar.h"
+#include "ui/messageview/HyperlinkDialog.h"
+#include "ui/messageview/SubjectField.h"
 
 using namespace Qt::Literals::StringLiterals;
 

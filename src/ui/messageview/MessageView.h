@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "message/Message.h"
-#include "settings/WorkingFolders.h"
+#include "core/message/Message.h"
+#include "core/settings/WorkingFolders.h"
 
 class QLabel;
 class QLineEdit;

@@ -3,17 +3,17 @@
 #include <QFileInfo>
 #include <QTextBlock>
 
-#include "message/MessageFile.h"
-#include "messageview/AttachmentList.h"
-#include "messageview/AttributesDialog.h"
-#include "messageview/BodyEditor.h"
-#include "messageview/FormatBar.h"
-#include "messageview/MessageView.h"
-#include "messageview/SubjectField.h"
-#include "platform/TextFile.h"
-#include "platform/errors.h"
-#include "platform/ports.h"
-#include "rtf/RtfReader.h"
+#include "core/message/MessageFile.h"
+#include "core/platform/TextFile.h"
+#include "core/platform/errors.h"
+#include "core/platform/ports.h"
+#include "core/rtf/RtfReader.h"
+#include "ui/messageview/AttachmentList.h"
+#include "ui/messageview/AttributesDialog.h"
+#include "ui/messageview/BodyEditor.h"
+#include "ui/messageview/FormatBar.h"
+#include "ui/messageview/MessageView.h"
+#include "ui/messageview/SubjectField.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "messageview/OneLine.h"
+#include "ui/messageview/OneLine.h"
 
 #include <QLineEdit>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "messageview/SelectionFormat.h"
+#include "ui/messageview/SelectionFormat.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

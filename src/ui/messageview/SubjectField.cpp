@@ -1,9 +1,9 @@
-#include "messageview/SubjectField.h"
+#include "ui/messageview/SubjectField.h"
 
 #include <QKeyEvent>
 
-#include "messageview/OneLine.h"
-#include "platform/ports.h"
+#include "core/platform/ports.h"
+#include "ui/messageview/OneLine.h"
 
 using namespace Qt::Literals::StringLiterals;
 

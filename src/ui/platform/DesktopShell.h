@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ports.h"
+#include "core/platform/ports.h"
 
 namespace kalmora {
 

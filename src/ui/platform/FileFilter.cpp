@@ -1,4 +1,4 @@
-#include "platform/FileFilter.h"
+#include "ui/platform/FileFilter.h"
 
 #include <QStringList>
 

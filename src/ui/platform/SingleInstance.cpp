@@ -1,6 +1,6 @@
-#include "platform/SingleInstance.h"
+#include "ui/platform/SingleInstance.h"
 
-#include "settings/WorkingFolders.h"
+#include "core/settings/WorkingFolders.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "platform/WidgetPrompter.h"
+#include "ui/platform/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/FileFilter.h"
+#include "ui/platform/FileFilter.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/ports.h"
+#include "core/platform/ports.h"
 
 namespace kalmora {
 

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "settings/SettingsKeys.h"
-#include "settingspage/SettingsTabs.h"
+#include "core/settings/SettingsKeys.h"
+#include "ui/settingspage/SettingsTabs.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -9,8 +9,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "help/HelpNumber.h"
-#include "settingspage/SettingsTabs.h"
+#include "ui/help/HelpNumber.h"
+#include "ui/settingspage/SettingsTabs.h"
 
 using namespace Qt::Literals::StringLiterals;
 

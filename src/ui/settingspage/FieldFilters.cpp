@@ -1,4 +1,4 @@
-#include "settingspage/FieldFilters.h"
+#include "ui/settingspage/FieldFilters.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
-#include "diagnostics/CommandBoundary.h"
-#include "platform/ports.h"
-#include "recipients/EmailAddress.h"
+#include "core/platform/ports.h"
+#include "core/recipients/EmailAddress.h"
+#include "ui/diagnostics/CommandBoundary.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "settingspage/SettingsTabs.h"
-#include "textblocks/TextBlockList.h"
+#include "ui/settingspage/SettingsTabs.h"
+#include "ui/textblocks/TextBlockList.h"
 
 using namespace Qt::Literals::StringLiterals;
 

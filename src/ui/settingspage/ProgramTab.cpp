@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "help/HelpNumber.h"
-#include "settingspage/SettingsTabs.h"
+#include "ui/help/HelpNumber.h"
+#include "ui/settingspage/SettingsTabs.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "settingspage/SettingsBinding.h"
+#include "ui/settingspage/SettingsBinding.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "diagnostics/CommandBoundary.h"
+#include "ui/diagnostics/CommandBoundary.h"
 
 namespace kalmora {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "settings/Settings.h"
+#include "core/settings/Settings.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "settingspage/SettingsTabs.h"
+#include "ui/settingspage/SettingsTabs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "help/HelpNumber.h"
+#include "ui/help/HelpNumber.h"
 
 namespace kalmora {
 

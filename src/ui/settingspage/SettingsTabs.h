@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "settingspage/SettingsControls.h"
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
+#include "ui/settingspage/SettingsControls.h"
 
 class QLayout;
 

@@ -1,4 +1,4 @@
-#include "settingspage/SettingsView.h"
+#include "ui/settingspage/SettingsView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,11 +15,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "diagnostics/CommandBoundary.h"
-#include "platform/errors.h"
-#include "settingspage/FieldFilters.h"
-#include "settingspage/SettingsBinding.h"
-#include "settingspage/SettingsTabs.h"
+#include "core/platform/errors.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/settingspage/FieldFilters.h"
+#include "ui/settingspage/SettingsBinding.h"
+#include "ui/settingspage/SettingsTabs.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -2,11 +2,11 @@
 
 #include <QWidget>
 
-#include "platform/ports.h"
-#include "settings/Settings.h"
-#include "settings/WorkingFolders.h"
-#include "settingspage/SettingsControls.h"
-#include "tablestore/Table.h"
+#include "core/platform/ports.h"
+#include "core/settings/Settings.h"
+#include "core/settings/WorkingFolders.h"
+#include "core/tablestore/Table.h"
+#include "ui/settingspage/SettingsControls.h"
 
 namespace kalmora {
 

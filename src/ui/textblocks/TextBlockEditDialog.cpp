@@ -1,4 +1,4 @@
-#include "textblocks/TextBlockEditDialog.h"
+#include "ui/textblocks/TextBlockEditDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "diagnostics/CommandBoundary.h"
-#include "textblocks/TextBlocks.h"
+#include "core/textblocks/TextBlocks.h"
+#include "ui/diagnostics/CommandBoundary.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 class QLineEdit;
 class QPlainTextEdit;

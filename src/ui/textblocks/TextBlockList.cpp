@@ -1,4 +1,4 @@
-#include "textblocks/TextBlockList.h"
+#include "ui/textblocks/TextBlockList.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -8,11 +8,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "diagnostics/CommandBoundary.h"
-#include "platform/ports.h"
-#include "textblocks/TextBlockEditDialog.h"
-#include "textblocks/TextBlockModel.h"
-#include "textblocks/TextBlocks.h"
+#include "core/platform/ports.h"
+#include "core/textblocks/TextBlocks.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/textblocks/TextBlockEditDialog.h"
+#include "ui/textblocks/TextBlockModel.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 class QPlainTextEdit;
 class QTableView;

@@ -1,10 +1,10 @@
-#include "textblocks/TextBlockModel.h"
+#include "ui/textblocks/TextBlockModel.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <exception>
 
-#include "diagnostics/CommandBoundary.h"
+#include "ui/diagnostics/CommandBoundary.h"
 
 namespace kalmora {
 

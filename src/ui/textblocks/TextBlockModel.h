@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 class QTableView;
 

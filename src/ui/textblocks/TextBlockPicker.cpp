@@ -1,4 +1,4 @@
-#include "textblocks/TextBlockPicker.h"
+#include "ui/textblocks/TextBlockPicker.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -9,11 +9,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "diagnostics/CommandBoundary.h"
-#include "platform/errors.h"
-#include "tablestore/TableErrors.h"
-#include "textblocks/TextBlockModel.h"
-#include "textblocks/TextBlocks.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/TableErrors.h"
+#include "core/textblocks/TextBlocks.h"
+#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/textblocks/TextBlockModel.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 class QLineEdit;
 class QTableView;

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "TestFiles.h"
-#include "diagnostics/ExceptionLog.h"
+#include "core/diagnostics/ExceptionLog.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -4,8 +4,8 @@
 
 #include "FakeRasApi.h"
 #include "Groups.h"
-#include "dialup/DialUp.h"
-#include "platform/errors.h"
+#include "core/dialup/DialUp.h"
+#include "core/platform/errors.h"
 
 using namespace kalmora;
 using namespace Qt::Literals::StringLiterals;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DispatchFixture.h"
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

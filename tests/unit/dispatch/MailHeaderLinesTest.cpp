@@ -1,4 +1,4 @@
-#include "dispatch/MailHeaderLines.h"
+#include "core/dispatch/MailHeaderLines.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QTimeZone>
 
 #include "TestFiles.h"
-#include "net/HeaderList.h"
-#include "platform/errors.h"
+#include "core/net/HeaderList.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

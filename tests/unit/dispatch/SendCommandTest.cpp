@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "DispatchFixture.h"
-#include "platform/errors.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,12 +1,12 @@
-#include "dispatch/SendLog.h"
+#include "core/dispatch/SendLog.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include "TestFiles.h"
-#include "platform/errors.h"
-#include "settings/Settings.h"
+#include "core/platform/errors.h"
+#include "core/settings/Settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,13 +1,13 @@
 // The two parsers of typed text (filter language, SQL dialect) take any input: they either
-// accept it or refuse it with a TableError, and what the filter parser accepts prints back to a
+// accept it or refuse it with their own error, and what the filter parser accepts prints back to a
 // text that parses to the same tree.
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
 
-#include "filterbuilder/FilterExpression.h"
-#include "platform/errors.h"
-#include "tablestore/SqlDialect.h"
+#include "core/filterbuilder/FilterExpression.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/SqlDialect.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,7 +83,7 @@ TEST(ParserFuzz, FilterTextsAreAcceptedOrRefusedNeverBroken) {
       const auto parsed = filterbuilder::FilterExpression::parse(text);
       ++accepted;
       ASSERT_EQ(filterbuilder::FilterExpression::parse(parsed.print()), parsed) << text.toStdString();
-    } catch (const TableError&) {
+    } catch (const filterbuilder::FilterSyntaxError&) {
     }
   }
   EXPECT_GT(accepted, 0);

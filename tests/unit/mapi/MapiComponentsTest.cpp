@@ -3,10 +3,10 @@
 #include "FakeMapiBridge.h"
 #include "Groups.h"
 #include "TestFiles.h"
-#include "mapi/Email.h"
-#include "mapi/MAPIMail.h"
-#include "mapi/MapiControl.h"
-#include "platform/errors.h"
+#include "core/mapi/Email.h"
+#include "core/mapi/MAPIMail.h"
+#include "core/mapi/MapiControl.h"
+#include "core/platform/errors.h"
 
 using namespace kalmora;
 using namespace Qt::Literals::StringLiterals;

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "mapi/MapiResult.h"
+#include "core/mapi/MapiResult.h"
 
 using namespace kalmora;
 using namespace Qt::Literals::StringLiterals;

@@ -3,11 +3,11 @@
 #include <QRandomGenerator>
 
 #include "TestFiles.h"
-#include "merge/MergeEngine.h"
-#include "merge/MergePasses.h"
-#include "merge/MergeTemplate.h"
-#include "merge/RecordSource.h"
-#include "settings/Settings.h"
+#include "core/merge/MergeEngine.h"
+#include "core/merge/MergePasses.h"
+#include "core/merge/MergeTemplate.h"
+#include "core/merge/RecordSource.h"
+#include "core/settings/Settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

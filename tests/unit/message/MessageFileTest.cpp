@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include "TestFiles.h"
-#include "message/MessageFile.h"
-#include "platform/errors.h"
+#include "core/message/MessageFile.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

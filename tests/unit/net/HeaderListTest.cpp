@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "net/HeaderList.h"
-#include "platform/errors.h"
+#include "core/net/HeaderList.h"
+#include "core/platform/errors.h"
 
 using namespace kalmora;
 using namespace Qt::Literals::StringLiterals;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include "net/MimeComposer.h"
+#include "core/net/MimeComposer.h"
 
 using namespace kalmora;
 using namespace Qt::Literals::StringLiterals;

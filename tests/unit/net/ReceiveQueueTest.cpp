@@ -4,8 +4,8 @@
 #include <QRandomGenerator>
 
 #include <QFileInfo>
-#include "net/ReceiveQueue.h"
-#include "platform/errors.h"
+#include "core/net/ReceiveQueue.h"
+#include "core/platform/errors.h"
 
 using namespace kalmora;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/ReplySpin.h"
+#include "core/net/ReplySpin.h"
 
 using namespace kalmora;
 

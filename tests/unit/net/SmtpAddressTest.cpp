@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/SmtpSession.h"
+#include "core/net/SmtpSession.h"
 
 using namespace kalmora;
 using namespace Qt::Literals::StringLiterals;

@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QRandomGenerator>
 
-#include "net/StreamEncoder.h"
+#include "core/net/StreamEncoder.h"
 
 using namespace kalmora;
 

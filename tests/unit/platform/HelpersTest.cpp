@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "TestFiles.h"
-#include "platform/Helpers.h"
-#include "platform/errors.h"
+#include "core/platform/Helpers.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

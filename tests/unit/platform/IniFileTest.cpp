@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include "platform/IniFile.h"
-#include "platform/TextFile.h"
-#include "platform/errors.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/TextFile.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

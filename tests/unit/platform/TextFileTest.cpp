@@ -3,8 +3,8 @@
 #include <QDir>
 
 #include "TestFiles.h"
-#include "platform/TextFile.h"
-#include "platform/errors.h"
+#include "core/platform/TextFile.h"
+#include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include "Groups.h"
 #include "TestFiles.h"
-#include "recipients/AddressCheck.h"
+#include "core/recipients/AddressCheck.h"
 
 using namespace Qt::Literals::StringLiterals;
 

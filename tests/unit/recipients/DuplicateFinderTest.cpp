@@ -4,7 +4,7 @@
 
 #include "Groups.h"
 #include "TestFiles.h"
-#include "recipients/DuplicateFinder.h"
+#include "core/recipients/DuplicateFinder.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "recipients/EmailAddress.h"
+#include "core/recipients/EmailAddress.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,8 +3,8 @@
 #include <QDir>
 
 #include "TestFiles.h"
-#include "recipients/GroupSchema.h"
-#include "tablestore/Table.h"
+#include "core/recipients/GroupSchema.h"
+#include "core/tablestore/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -2,10 +2,10 @@
 
 #include "Groups.h"
 #include "TestFiles.h"
-#include "platform/errors.h"
-#include "recipients/GroupSchema.h"
-#include "recipients/RecipientHooks.h"
-#include "tablestore/Table.h"
+#include "core/platform/errors.h"
+#include "core/recipients/GroupSchema.h"
+#include "core/recipients/RecipientHooks.h"
+#include "core/tablestore/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "RtfTestSupport.h"
-#include "platform/errors.h"
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
+#include "core/platform/errors.h"
+#include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfWriter.h"
 
 namespace kalmora {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RtfTestSupport.h"
-#include "platform/errors.h"
-#include "rtf/RtfReader.h"
+#include "core/platform/errors.h"
+#include "core/rtf/RtfReader.h"
 
 using namespace Qt::Literals::StringLiterals;
 

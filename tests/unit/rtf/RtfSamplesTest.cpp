@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RtfTestSupport.h"
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
+#include "core/rtf/RtfReader.h"
+#include "core/rtf/RtfWriter.h"
 
 using namespace Qt::Literals::StringLiterals;
 

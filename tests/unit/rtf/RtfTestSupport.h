@@ -11,7 +11,7 @@
 
 #include "RtfDescribe.h"
 #include "TestFiles.h"
-#include "rtf/RtfReader.h"
+#include "core/rtf/RtfReader.h"
 
 // Failures show RTF as text, not as a list of bytes.
 inline void PrintTo(const QByteArray& bytes, std::ostream* os) { *os << '"' << bytes.toStdString() << '"'; }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include "platform/errors.h"
-#include "rtf2html/TRtfHtml.h"
+#include "core/platform/errors.h"
+#include "core/rtf2html/TRtfHtml.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include "settings/HandOverFile.h"
+#include "core/settings/HandOverFile.h"
 
 using namespace Qt::Literals::StringLiterals;
 

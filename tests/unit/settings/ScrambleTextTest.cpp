@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Cp1252.h"
-#include "settings/ScrambleText.h"
+#include "core/platform/Cp1252.h"
+#include "core/settings/ScrambleText.h"
 
 using namespace Qt::Literals::StringLiterals;
 

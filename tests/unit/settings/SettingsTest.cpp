@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 
 #include "TestFiles.h"
-#include "platform/errors.h"
-#include "settings/Settings.h"
+#include "core/platform/errors.h"
+#include "core/settings/Settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "settings/WorkingFolders.h"
+#include "core/settings/WorkingFolders.h"
 
 using namespace Qt::Literals::StringLiterals;
 

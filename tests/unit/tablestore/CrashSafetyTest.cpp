@@ -10,7 +10,7 @@
 
 #include "Groups.h"
 #include "TestFiles.h"
-#include "tablestore/Table.h"
+#include "core/tablestore/Table.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tablestore/GermanCollation.h"
+#include "core/tablestore/GermanCollation.h"
 
 using namespace Qt::Literals::StringLiterals;
 

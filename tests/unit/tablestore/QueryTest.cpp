@@ -4,9 +4,9 @@
 
 #include "Groups.h"
 #include "TestFiles.h"
-#include "platform/errors.h"
-#include "tablestore/Query.h"
-#include "tablestore/TableErrors.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/Query.h"
+#include "core/tablestore/TableErrors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -6,9 +6,9 @@
 
 #include "Groups.h"
 #include "TestFiles.h"
-#include "tablestore/ReadSnapshot.h"
-#include "tablestore/Table.h"
-#include "tablestore/Transaction.h"
+#include "core/tablestore/ReadSnapshot.h"
+#include "core/tablestore/Table.h"
+#include "core/tablestore/Transaction.h"
 
 using namespace Qt::Literals::StringLiterals;
 

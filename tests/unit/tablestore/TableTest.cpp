@@ -7,9 +7,9 @@
 
 #include "Groups.h"
 #include "TestFiles.h"
-#include "platform/errors.h"
-#include "tablestore/Table.h"
-#include "tablestore/TableErrors.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/Table.h"
+#include "core/tablestore/TableErrors.h"
 
 using namespace Qt::Literals::StringLiterals;
 

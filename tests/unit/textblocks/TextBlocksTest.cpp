@@ -3,9 +3,9 @@
 #include <QDir>
 
 #include "TestFiles.h"
-#include "platform/errors.h"
-#include "tablestore/Table.h"
-#include "textblocks/TextBlocks.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/Table.h"
+#include "core/textblocks/TextBlocks.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,22 +1,24 @@
-#include "filterbuilder/FilterSql.h"
+#include "core/tablestore/FilterSql.h"
 
 #include <QStringList>
 
-#include "platform/errors.h"
-#include "tablestore/GermanCollation.h"
-#include "tablestore/Sqlite.h"
-#include "tablestore/TableErrors.h"
+#include "core/platform/errors.h"
+#include "core/tablestore/GermanCollation.h"
+#include "core/tablestore/Sqlite.h"
+#include "core/tablestore/TableErrors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace kalmora::filterbuilder {
+namespace kalmora::tablestore {
 namespace {
 
-using tablestore::FieldDef;
-using tablestore::FieldType;
+using filterbuilder::CompareOp;
+using filterbuilder::CompareOpText;
+using filterbuilder::FilterExpression;
+using filterbuilder::FilterNode;
 
 [[noreturn]] void fail(int position, const QString& what) {
-  throw TableError(tablestore::kBadFilter, u"Fehler im Filter an Position %1: %2"_s.arg(position).arg(what));
+  throw TableError(kBadFilter, u"Fehler im Filter an Position %1: %2"_s.arg(position).arg(what));
 }
 
 const FieldDef& resolve(const FilterNode& node, const QList<FieldDef>& fields) {
@@ -66,7 +68,7 @@ QString translate(const FilterNode& node, const QList<FieldDef>& fields, QVarian
       return u"NOT ("_s + translate(node.children.front(), fields, parameters) + u')';
     case FilterNode::Kind::IsNull: {
       const FieldDef& field = resolve(node, fields);
-      return tablestore::detail::QuoteName(field.name) + (node.negated ? u" IS NOT NULL"_s : u" IS NULL"_s);
+      return detail::QuoteName(field.name) + (node.negated ? u" IS NOT NULL"_s : u" IS NULL"_s);
     }
     case FilterNode::Kind::Like: {
       const FieldDef& field = resolve(node, fields);
@@ -74,14 +76,13 @@ QString translate(const FilterNode& node, const QList<FieldDef>& fields, QVarian
         fail(node.position, u"LIKE vergleicht nur Textfelder; \"%1\" ist keines."_s.arg(field.name));
       }
       parameters.append(node.value);
-      const QString call =
-          QString::fromLatin1(tablestore::kLikeFunction) + u'(' + tablestore::detail::QuoteName(field.name) + u", ?)"_s;
+      const QString call = QString::fromLatin1(kLikeFunction) + u'(' + detail::QuoteName(field.name) + u", ?)"_s;
       return node.negated ? u"NOT "_s + call : call + u" = 1"_s;
     }
     case FilterNode::Kind::Compare: {
       const FieldDef& field = resolve(node, fields);
       parameters.append(literal(node, field));
-      return tablestore::detail::QuoteName(field.name) + u' ' + CompareOpText(node.op) + u" ?"_s;
+      return detail::QuoteName(field.name) + u' ' + CompareOpText(node.op) + u" ?"_s;
     }
   }
   return {};
@@ -89,10 +90,18 @@ QString translate(const FilterNode& node, const QList<FieldDef>& fields, QVarian
 
 }  // namespace
 
+filterbuilder::FilterExpression ParseFilter(const QString& text) {
+  try {
+    return FilterExpression::parse(text);
+  } catch (const filterbuilder::FilterSyntaxError& error) {
+    throw TableError(kBadFilter, error.message());
+  }
+}
+
 FilterSql TranslateFilter(const FilterExpression& filter, const QList<FieldDef>& fields) {
   FilterSql result;
   if (!filter.isEmpty()) result.where = translate(filter.root(), fields, result.parameters);
   return result;
 }
 
-}  // namespace kalmora::filterbuilder
+}  // namespace kalmora::tablestore

@@ -3,10 +3,10 @@
 #include <QList>
 #include <QVariant>
 
-#include "filterbuilder/FilterExpression.h"
-#include "tablestore/TableDefs.h"
+#include "core/filterbuilder/FilterExpression.h"
+#include "core/tablestore/TableDefs.h"
 
-namespace kalmora::filterbuilder {
+namespace kalmora::tablestore {
 
 // A WHERE condition over the records table with ? placeholders, and the values to bind to them
 // in order. Field names are resolved without regard to case and quoted; strings compare under
@@ -17,8 +17,12 @@ struct FilterSql {
   QVariantList parameters;
 };
 
+// The filter text parsed for a table; a malformed text raises TableError (kBadFilter) with the
+// filter language's message, as every other refusal of the table engine is a TableError.
+filterbuilder::FilterExpression ParseFilter(const QString& text);
+
 // Raises TableError (kBadFilter) naming the position for an unknown field or a value that the
 // field's type cannot take.
-FilterSql TranslateFilter(const FilterExpression& filter, const QList<tablestore::FieldDef>& fields);
+FilterSql TranslateFilter(const filterbuilder::FilterExpression& filter, const QList<FieldDef>& fields);
 
-}  // namespace kalmora::filterbuilder
+}  // namespace kalmora::tablestore
