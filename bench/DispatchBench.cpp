@@ -95,17 +95,17 @@ struct Result {
 
 Result sendCommand(const QString& dir, const QString& group, int port) {
   Settings settings;
-  settings.setText(Key::Server, u"127.0.0.1"_s);
-  settings.setText(Key::Port, QString::number(port));
-  settings.setText(Key::UserID, u"bench.local"_s);
-  settings.setText(Key::Name, u"Kalmora Bench"_s);
-  settings.setText(Key::Mail, u"bench@example.org"_s);
-  settings.setText(Key::Pause, u"0"_s);
-  settings.setFlag(Key::SMTP, true);
-  settings.setFlag(Key::AutoConnect, false);
-  settings.setFlag(Key::Kalmora, false);
-  settings.setFlag(Key::Logfile, true);
-  settings.setText(Key::LogfileDir, dir);
+  settings.setText(Key::SmtpServer, u"127.0.0.1"_s);
+  settings.setText(Key::SmtpPort, QString::number(port));
+  settings.setText(Key::HeloName, u"bench.local"_s);
+  settings.setText(Key::SenderName, u"Kalmora Bench"_s);
+  settings.setText(Key::SenderAddress, u"bench@example.org"_s);
+  settings.setText(Key::PauseSeconds, u"0"_s);
+  settings.setFlag(Key::UseSmtp, true);
+  settings.setFlag(Key::DialBeforeSending, false);
+  settings.setFlag(Key::AppendFooter, false);
+  settings.setFlag(Key::WriteSendLog, true);
+  settings.setText(Key::SendLogFolder, dir);
   QuietPrompter prompter;
   NoStatus status;
   SystemClock clock;
@@ -122,14 +122,14 @@ Result sendCommand(const QString& dir, const QString& group, int port) {
   Dispatcher dispatcher({settings, prompter, status, clock, window, table, dir, ras, mapi});
   QElapsedTimer timer;
   timer.start();
-  dispatcher.mnuSendenClick();
+  dispatcher.send();
   const double seconds = timer.nsecsElapsed() / 1e9;
-  if (dispatcher.LastOutcome != RunOutcome::Sent) {
+  if (dispatcher.lastOutcome != RunOutcome::Sent) {
     std::fprintf(stderr, "the send command did not send every mail\n");
     std::exit(1);
   }
-  qint64 bytes = dispatcher.Smtp1.Composer.Body().size() + 2;
-  for (const QString& line : dispatcher.Smtp1.FinalHeader.Lines) bytes += line.size() + 2;
+  qint64 bytes = dispatcher.smtp.Composer.Body().size() + 2;
+  for (const QString& line : dispatcher.smtp.FinalHeader.Lines) bytes += line.size() + 2;
   return {table.recordCount() / seconds, bytes};
 }
 

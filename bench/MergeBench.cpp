@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   const int merges = argc > 1 ? std::atoi(argv[1]) : 200000;
   BenchClock clock;
   kalmora::Settings settings;
-  settings.setFlag(kalmora::Key::Kalmora, false);
+  settings.setFlag(kalmora::Key::AppendFooter, false);
   kalmora::MergeEngine engine(clock, settings);
   const QString text = body();
   QStringList values;

@@ -80,7 +80,7 @@ int merge(const Args& args, const Io& io) {
   const QString text = textfile::decode(textfile::readBytes(call.textFile));
   const GermanClock clock(call.now);
   Settings settings;
-  settings.setFlag(Key::Kalmora, call.footer);
+  settings.setFlag(Key::AppendFooter, call.footer);
   MergeEngine engine(clock, settings);
   QStringList lines;
   if (call.subject) {

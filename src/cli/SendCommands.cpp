@@ -107,7 +107,7 @@ int send(const Args& args, const Io& io) {
     Settings settings;
     for (const QString& refused : settings.load(programDir + u"Kalmora.ini"_s)) prompter.error(refused);
     // No desktop mail client can be reached here, so dispatch goes through the SMTP server.
-    settings.setFlag(Key::SMTP, true);
+    settings.setFlag(Key::UseSmtp, true);
 
     MessageSendWindow window;
     if (MessageFile::load(o.message, window.message) == MessageFile::LoadResult::NotFound) {
@@ -131,8 +131,8 @@ int send(const Args& args, const Io& io) {
     LinuxRasApi ras;
     NoMapiBridge mapi;
     Dispatcher dispatcher({settings, prompter, status, clock, window, table, programDir, ras, mapi});
-    dispatcher.mnuSendenClick();
-    switch (dispatcher.LastOutcome) {
+    dispatcher.send();
+    switch (dispatcher.lastOutcome) {
       case RunOutcome::Sent:
         return kOk;
       case RunOutcome::SentWithErrors:

@@ -203,12 +203,12 @@ class BodyFormatTest : public QObject {
     MessageViewFixture f;
     QVERIFY(f.show());
     QWidget* bar = control<QWidget>(f.view, u"Panel2"_s);
-    f.settings.setFlag(kalmora::Key::Mapi, true);
-    f.settings.setFlag(kalmora::Key::UseHTML, true);
+    f.settings.setFlag(kalmora::Key::UseMapi, true);
+    f.settings.setFlag(kalmora::Key::SendHtml, true);
     QVERIFY(bar->isHidden());
-    f.settings.setFlag(kalmora::Key::SMTP, true);
+    f.settings.setFlag(kalmora::Key::UseSmtp, true);
     QVERIFY(!bar->isHidden());
-    f.settings.setFlag(kalmora::Key::UseHTML, false);
+    f.settings.setFlag(kalmora::Key::SendHtml, false);
     QVERIFY(bar->isHidden());
   }
 

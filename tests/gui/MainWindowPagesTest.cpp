@@ -147,7 +147,7 @@ class MainWindowPagesTest : public QObject {
     MainWindowFixture f;
     MainWindow& window = f.start();
     window.sideBarButtonClick(u"Setup"_s);
-    window.settings().setText(kalmora::Key::Name, u"Anna Berg"_s);
+    window.settings().setText(kalmora::Key::SenderName, u"Anna Berg"_s);
     f.prompter.shown.clear();
     command(window, u"mnuSpeichern"_s)->trigger();
     QCOMPARE(f.prompter.shown, QStringList{u"information: Setup-Einstellungen wurden gespeichert."_s});
@@ -161,9 +161,9 @@ class MainWindowPagesTest : public QObject {
     MainWindow& window = f.start(std::make_unique<kalmora::test::FakeMapiBridge>());
     window.sideBarButtonClick(u"Setup"_s);
     QVERIFY(command(window, u"mnuOptionen"_s)->isEnabled());
-    window.settings().setFlag(kalmora::Key::Mapi, true);
+    window.settings().setFlag(kalmora::Key::UseMapi, true);
     QVERIFY(!command(window, u"mnuOptionen"_s)->isEnabled());
-    window.settings().setFlag(kalmora::Key::SMTP, true);
+    window.settings().setFlag(kalmora::Key::UseSmtp, true);
     QVERIFY(command(window, u"mnuOptionen"_s)->isEnabled());
   }
 
@@ -193,7 +193,7 @@ class MainWindowPagesTest : public QObject {
     kalmora::test::answerNextModal<kalmora::ErrorForm>([](kalmora::ErrorForm* form) { form->accept(); });
     MainWindow& window = f.start();
     QVERIFY(f.prompter.shown.filter(u"confirm: "_s).isEmpty());
-    QVERIFY(window.settings().flag(kalmora::Key::Mapi));
+    QVERIFY(window.settings().flag(kalmora::Key::UseMapi));
     QVERIFY(QFileInfo::exists(f.programFile(u"errors.log"_s)));
     QVERIFY(window.isVisible());
   }

@@ -208,17 +208,17 @@ class MainWindowTest : public QObject {
                              "[User]\r\nName=Anna Berg\r\n[Versand]\r\nMapi=1\r\nSMTP=0\r\n"
                              "[Main]\r\nFenster=1\r\n3D=0\r\nLayout=2\r\n");
     MainWindow& window = f.start();
-    QCOMPARE(window.settings().text(kalmora::Key::Name), u"Anna Berg"_s);
+    QCOMPARE(window.settings().text(kalmora::Key::SenderName), u"Anna Berg"_s);
     QTRY_VERIFY(window.isMaximized());
     QVERIFY(!command(window, u"mnu3D"_s)->isChecked());
     QVERIFY(command(window, u"mnuLayout2"_s)->isChecked());
     QVERIFY(!command(window, u"mnuLayout2"_s)->isEnabled());
     // No mail program offers Simple MAPI here: SMTP is in force whatever the file says.
-    QVERIFY(window.settings().flag(kalmora::Key::SMTP));
-    QVERIFY(!window.settings().flag(kalmora::Key::Mapi));
+    QVERIFY(window.settings().flag(kalmora::Key::UseSmtp));
+    QVERIFY(!window.settings().flag(kalmora::Key::UseMapi));
     QVERIFY(command(window, u"mnuOptionen"_s)->isEnabled());
 
-    window.settings().setText(kalmora::Key::Name, u"geändert, nicht gespeichert"_s);
+    window.settings().setText(kalmora::Key::SenderName, u"geändert, nicht gespeichert"_s);
     command(window, u"mnu3D"_s)->trigger();
     command(window, u"mnuLayout5"_s)->trigger();
     window.showNormal();
@@ -264,8 +264,8 @@ class MainWindowTest : public QObject {
     MainWindowFixture f;
     kalmora::test::writeFile(f.programFile(u"Kalmora.ini"_s), "[Versand]\r\nMapi=1\r\nSMTP=0\r\n");
     MainWindow& window = f.start(std::make_unique<kalmora::test::FakeMapiBridge>());
-    QVERIFY(window.settings().flag(kalmora::Key::Mapi));
-    QVERIFY(!window.settings().flag(kalmora::Key::SMTP));
+    QVERIFY(window.settings().flag(kalmora::Key::UseMapi));
+    QVERIFY(!window.settings().flag(kalmora::Key::UseSmtp));
     QVERIFY(!command(window, u"mnuOptionen"_s)->isEnabled());
   }
 

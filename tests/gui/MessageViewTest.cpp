@@ -50,8 +50,8 @@ class MessageViewTest : public QObject {
  private Q_SLOTS:
   void typedMessageIsSavedOpenedAgainAndTheSame() {
     MessageViewFixture f;
-    f.settings.setFlag(kalmora::Key::SMTP, true);
-    f.settings.setFlag(kalmora::Key::UseHTML, true);
+    f.settings.setFlag(kalmora::Key::UseSmtp, true);
+    f.settings.setFlag(kalmora::Key::SendHtml, true);
     QVERIFY(f.show());
     QSignalSpy status(&f.view, &kalmora::MessageView::statusTextChanged);
 

@@ -78,8 +78,8 @@ class SettingsControlsTest : public QObject {
     page.showActive();
     auto* edit = page.child<QLineEdit>(field);
     // Both address fields start valid, so only the field under test can complain.
-    page.settings.setText(Key::Mail, u"anna@example.de"_s);
-    page.settings.setText(Key::Reply, u"info@example.de"_s);
+    page.settings.setText(Key::SenderAddress, u"anna@example.de"_s);
+    page.settings.setText(Key::ReplyAddress, u"info@example.de"_s);
     edit->setFocus(Qt::MouseFocusReason);
     QCOMPARE(QApplication::focusWidget(), edit);
     edit->selectAll();
@@ -91,7 +91,7 @@ class SettingsControlsTest : public QObject {
 
     // Move on to the other address field, which would complain too if it were checked.
     auto* other = page.child<QLineEdit>(field == u"txtUserMail"_s ? u"txtUserReply"_s : u"txtUserMail"_s);
-    page.settings.setText(field == u"txtUserMail"_s ? Key::Reply : Key::Mail, QString());
+    page.settings.setText(field == u"txtUserMail"_s ? Key::ReplyAddress : Key::SenderAddress, QString());
     other->setFocus(Qt::TabFocusReason);
 
     QStringList expected;
@@ -147,7 +147,7 @@ class SettingsControlsTest : public QObject {
     page.prompter.files = {message, group, std::nullopt};
     QTest::mouseClick(page.child(u"btnNachricht"_s), Qt::LeftButton);
     QTest::mouseClick(page.child(u"btnGruppe"_s), Qt::LeftButton);
-    QCOMPARE(page.settings.text(Key::StartNachricht), message);
+    QCOMPARE(page.settings.text(Key::StartMessage), message);
     QCOMPARE(page.text(u"txtGruppe"_s), group);
 
     QCOMPARE(page.prompter.fileDialogs.size(), 2);
@@ -169,7 +169,7 @@ class SettingsControlsTest : public QObject {
 
   void theLogFolderButtonAsksForAFolder() {
     Page page;
-    page.settings.setFlag(Key::Logfile, true);
+    page.settings.setFlag(Key::WriteSendLog, true);
     const QString folder = page.programFolder.path(u"Log"_s);
     page.prompter.folders = {folder, std::nullopt};
     QTest::mouseClick(page.child(u"btnLogfile"_s), Qt::LeftButton);
@@ -178,14 +178,14 @@ class SettingsControlsTest : public QObject {
     QCOMPARE(page.text(u"txtLogfileDir"_s), folder);
     // Cancelled, the folder stays.
     QCOMPARE(page.view->chooseLogFolder(), QString());
-    QCOMPARE(page.settings.text(Key::LogfileDir), folder);
+    QCOMPARE(page.settings.text(Key::SendLogFolder), folder);
   }
 
   void logFileButtonsShowAndDeleteTheSendLog() {
     Page page;
     const QString folder = page.programFolder.path(u"Log"_s);
     QDir().mkpath(folder);
-    page.settings.setText(Key::LogfileDir, folder);
+    page.settings.setText(Key::SendLogFolder, folder);
     const QString log = folder + u"/Kalmora.log"_s;
     kalmora::test::writeFile(log, "Versand\r\n");
 
@@ -221,7 +221,7 @@ class SettingsControlsTest : public QObject {
     page.view->disableMapi(u"Kein MAPI-System gefunden."_s);
     QVERIFY(!page.child(u"rbMapi"_s)->isEnabled());
     QVERIFY(page.checked(u"rbSmtp"_s));
-    QVERIFY(page.settings.flag(Key::SMTP));
+    QVERIFY(page.settings.flag(Key::UseSmtp));
     QCOMPARE(page.child<QLabel>(u"lblMapiNote"_s)->text(), u"Kein MAPI-System gefunden."_s);
     QCOMPARE(modes.last().at(0).toBool(), true);
     // Loading again cannot bring the MAPI choice back.
@@ -244,7 +244,7 @@ class SettingsControlsTest : public QObject {
     QFETCH(QString, control);
     Page page;
     // The methods are for MAPI dispatch only; the rest is reachable with SMTP dispatch.
-    page.settings.setFlag(control.startsWith(u"rbMapiMethode"_s) ? Key::Mapi : Key::SMTP, true);
+    page.settings.setFlag(control.startsWith(u"rbMapiMethode"_s) ? Key::UseMapi : Key::UseSmtp, true);
     bool failed = false;
     QObject::connect(&page.settings, &kalmora::Settings::changed, [&failed](Key) {
       if (std::exchange(failed, true)) return;

@@ -79,7 +79,7 @@ class SettingsViewTest : public QObject {
     // The folder chosen at the question becomes the configured one; logging stays off, so its
     // field waits disabled.
     QCOMPARE(page.text(u"txtLogfileDir"_s), logFolder);
-    QCOMPARE(page.settings.text(Key::LogfileDir), logFolder);
+    QCOMPARE(page.settings.text(Key::SendLogFolder), logFolder);
     QVERIFY(!page.child(u"txtLogfileDir"_s)->isEnabled());
     QVERIFY(!page.child(u"btnLogfile"_s)->isEnabled());
   }
@@ -125,7 +125,7 @@ class SettingsViewTest : public QObject {
     QCOMPARE(connections->count(), 2);
     QCOMPARE(connections->currentText(), shown);
     connections->setCurrentIndex(1);
-    QCOMPARE(page.settings.number(Key::Service), 1);
+    QCOMPARE(page.settings.number(Key::DialUpEntry), 1);
   }
 
   // A stored password longer than the format allows is refused with a warning and left empty.
@@ -176,7 +176,7 @@ class SettingsViewTest : public QObject {
 
     QTest::mouseClick(mapi, Qt::LeftButton);
     QVERIFY(mapi->isChecked() && !smtp->isChecked());
-    QVERIFY(page.settings.flag(Key::Mapi) && !page.settings.flag(Key::SMTP));
+    QVERIFY(page.settings.flag(Key::UseMapi) && !page.settings.flag(Key::UseSmtp));
     QVERIFY(!page.child(u"tsSmtpServer"_s)->isEnabled());
     QVERIFY(page.child(u"ckbAltMapi"_s)->isEnabled());
     QCOMPARE(modes.last().at(0).toBool(), false);
@@ -184,11 +184,11 @@ class SettingsViewTest : public QObject {
     // A second click on the chosen button leaves it chosen.
     QTest::mouseClick(mapi, Qt::LeftButton);
     QVERIFY(mapi->isChecked());
-    QVERIFY(page.settings.flag(Key::Mapi));
+    QVERIFY(page.settings.flag(Key::UseMapi));
 
     QTest::mouseClick(smtp, Qt::LeftButton);
     QVERIFY(smtp->isChecked() && !mapi->isChecked());
-    QVERIFY(page.settings.flag(Key::SMTP) && !page.settings.flag(Key::Mapi));
+    QVERIFY(page.settings.flag(Key::UseSmtp) && !page.settings.flag(Key::UseMapi));
     QVERIFY(page.child(u"tsSmtpServer"_s)->isEnabled());
     QVERIFY(!page.child(u"ckbAltMapi"_s)->isEnabled());
     QCOMPARE(modes.last().at(0).toBool(), true);
@@ -199,20 +199,20 @@ class SettingsViewTest : public QObject {
   void controlsAndSettingsFollowEachOther() {
     Page page;
     QTest::keyClicks(page.child(u"txtServer"_s), u"mail.example.org"_s);
-    QCOMPARE(page.settings.text(Key::Server), u"mail.example.org"_s);
+    QCOMPARE(page.settings.text(Key::SmtpServer), u"mail.example.org"_s);
 
-    page.settings.setText(Key::UserName, u"anna"_s);
+    page.settings.setText(Key::SmtpUser, u"anna"_s);
     QCOMPARE(page.text(u"txtUserNameA"_s), u"anna"_s);
 
     page.child<QComboBox>(u"cbxAuthTyp"_s)->setCurrentIndex(1);
-    QCOMPARE(page.settings.number(Key::AuthTyp), 1);
+    QCOMPARE(page.settings.number(Key::SmtpAuthType), 1);
     page.child<QCheckBox>(u"ckbUseHTML"_s)->click();
-    QVERIFY(page.settings.flag(Key::UseHTML));
+    QVERIFY(page.settings.flag(Key::SendHtml));
 
     page.child<QRadioButton>(u"rbMapi"_s)->click();  // the methods are for MAPI dispatch only
     page.child<QRadioButton>(u"rbMapiMethode2"_s)->click();
-    QCOMPARE(page.settings.number(Key::MapiMethode), 2);
-    page.settings.setFlag(Key::PBR, true);
+    QCOMPARE(page.settings.number(Key::MapiMethod), 2);
+    page.settings.setFlag(Key::PopBeforeSmtp, true);
     QVERIFY(page.checked(u"ckbPBR"_s));
   }
 
@@ -224,7 +224,7 @@ class SettingsViewTest : public QObject {
     for (const QString& name : authFields) QVERIFY(page.child(name)->isEnabled());
 
     QVERIFY(!page.child(u"btnLogfile"_s)->isEnabled());
-    page.settings.setFlag(Key::Logfile, true);  // from the file or another module
+    page.settings.setFlag(Key::WriteSendLog, true);  // from the file or another module
     QVERIFY(page.child(u"txtLogfileDir"_s)->isEnabled());
     QVERIFY(page.child(u"btnLogfile"_s)->isEnabled());
   }
@@ -243,8 +243,8 @@ class SettingsViewTest : public QObject {
     }
     smtp->setCurrentIndex(1);
     pop->setCurrentIndex(2);
-    QCOMPARE(page.settings.number(Key::SmtpTLS), 1);
-    QCOMPARE(page.settings.number(Key::PopTLS), 2);
+    QCOMPARE(page.settings.number(Key::SmtpTls), 1);
+    QCOMPARE(page.settings.number(Key::PopTls), 2);
     page.view->saveSettings();
     const QByteArray saved = kalmora::test::readFile(page.folders.settingsFile());
     QVERIFY(saved.contains("\r\nSmtpTLS=1\r\n"));

@@ -28,16 +28,16 @@ class CliSendTest : public ::testing::Test {
     programDir = folder.path(u"Kalmora"_s);
     QDir().mkpath(programDir + u"/Nachrichten"_s);
     Settings settings;
-    settings.setText(Key::Server, u"127.0.0.1"_s);
-    settings.setText(Key::Port, QString::number(server.port()));
-    settings.setText(Key::UserID, u"kalmora.test"_s);
-    settings.setText(Key::Name, u"Anna Müller"_s);
-    settings.setText(Key::Mail, u"anna@example.org"_s);
-    settings.setText(Key::Pause, u"0"_s);
-    settings.setFlag(Key::Mapi, true);  // the command line forces SMTP
+    settings.setText(Key::SmtpServer, u"127.0.0.1"_s);
+    settings.setText(Key::SmtpPort, QString::number(server.port()));
+    settings.setText(Key::HeloName, u"kalmora.test"_s);
+    settings.setText(Key::SenderName, u"Anna Müller"_s);
+    settings.setText(Key::SenderAddress, u"anna@example.org"_s);
+    settings.setText(Key::PauseSeconds, u"0"_s);
+    settings.setFlag(Key::UseMapi, true);  // the command line forces SMTP
     // Dialling stays on, as by default: this platform has no dial-up service, so nothing is dialled.
-    settings.setFlag(Key::Logfile, true);
-    settings.setText(Key::LogfileDir, programDir);
+    settings.setFlag(Key::WriteSendLog, true);
+    settings.setText(Key::SendLogFolder, programDir);
     settings.save(programDir + u"/Kalmora.ini"_s);
     writeMessage(u"Angebot für [Name]"_s);
     groupPath =
@@ -99,7 +99,7 @@ TEST_F(CliSendTest, FailedMailsGiveExitOneAndErrorsExitTwo) {
 
   Settings settings;
   settings.load(programDir + u"/Kalmora.ini"_s);
-  settings.setText(Key::Port, QString::number(test::closedPort()));
+  settings.setText(Key::SmtpPort, QString::number(test::closedPort()));
   settings.save(programDir + u"/Kalmora.ini"_s);
   const test::CliRun refused = send();
   EXPECT_EQ(refused.exitCode, 2);

@@ -54,7 +54,7 @@ TEST_F(DispatchFaultTest, RefusedRecipientFailsThatMailOnly) {
                             "S: 554 5.5.1 Keine gueltigen Empfaenger\n"_s +
                             acceptedMail(3) + kQuit,
                         3);
-  d.mnuSendenClick();
+  d.send();
   EXPECT_EQ(server->log().count(u"MISMATCH"_s), 0) << server->log().toStdString();
   const QString refusal =
       u"Die Mail-Adresse wurde vom Server als ungültig abgewiesen: kunde2@example.org:550 5.1.1 Unbekannt\r\n"_s;
@@ -64,8 +64,8 @@ TEST_F(DispatchFaultTest, RefusedRecipientFailsThatMailOnly) {
                                       u"LfdNr: 3 versende Mail an: kunde3@example.org"_s}));
   EXPECT_EQ(s.prompter.shown,
             QStringList{u"information: Versand beendet. Es traten Fehler auf. Siehe evtl. LogFile."_s});
-  EXPECT_EQ(d.LastOutcome, RunOutcome::SentWithErrors);
-  EXPECT_EQ(d.LastSentLfdNr, 3);
+  EXPECT_EQ(d.lastOutcome, RunOutcome::SentWithErrors);
+  EXPECT_EQ(d.lastSentLfdNr, 3);
   expectUnlocked();
 }
 
@@ -76,7 +76,7 @@ TEST_F(DispatchFaultTest, MailRefusedAfterItsDataClosesTheWindowAndTheRunGoesOn)
                             "S: 554 5.7.1 Abgelehnt\n"_s +
                             kQuit,
                         2);
-  d.mnuSendenClick();
+  d.send();
   EXPECT_EQ(server->log().count(u"MISMATCH"_s), 0) << server->log().toStdString();
   const QString text = u"Die Nachrichten konnten nicht zugestellt werden!"_s;
   EXPECT_TRUE(s.logLines().contains(text));
@@ -84,7 +84,7 @@ TEST_F(DispatchFaultTest, MailRefusedAfterItsDataClosesTheWindowAndTheRunGoesOn)
             QStringList(
                 {u"error: "_s + text, u"information: Versand beendet. Es traten Fehler auf. Siehe evtl. LogFile."_s}));
   EXPECT_EQ(mailLines(), QStringList{u"LfdNr: 1 versende Mail an: kunde1@example.org"_s});
-  EXPECT_EQ(d.LastSentLfdNr, 1) << "a failed mail leaves the last successful recipient";
+  EXPECT_EQ(d.lastSentLfdNr, 1) << "a failed mail leaves the last successful recipient";
   expectUnlocked();
 }
 
@@ -97,7 +97,7 @@ TEST_F(DispatchFaultTest, DroppedConnectionIsMadeAgainOnceAndNoMailIsSentTwice) 
                             "ACCEPT\n"_s +
                             kGreeting + acceptedMail(3) + kQuit,
                         3);
-  d.mnuSendenClick();
+  d.send();
   const QString serverLog = server->log();
   EXPECT_EQ(serverLog.count(u"MISMATCH"_s), 0) << serverLog.toStdString();
   EXPECT_EQ(serverLog.count(u"C: RCPT TO: <kunde2@example.org>"_s), 1);
@@ -108,7 +108,7 @@ TEST_F(DispatchFaultTest, DroppedConnectionIsMadeAgainOnceAndNoMailIsSentTwice) 
   EXPECT_EQ(log.count(u"Verbindung zum SMTP-Server neu aufgebaut."_s), 1);
   EXPECT_LT(log.indexOf(u"Verbindung zum SMTP-Server neu aufgebaut."_s),
             log.indexOf(u"LfdNr: 3 versende Mail an: kunde3@example.org"_s));
-  EXPECT_EQ(d.LastOutcome, RunOutcome::SentWithErrors);
+  EXPECT_EQ(d.lastOutcome, RunOutcome::SentWithErrors);
   expectUnlocked();
 }
 
@@ -117,12 +117,12 @@ TEST_F(DispatchFaultTest, ServerClosingWith421IsReconnectedBeforeTheNextMail) {
       start(kGreeting + acceptedMail(1) + u"C: RSET\nS: 421 4.3.2 Wartung, Verbindung wird beendet\nACCEPT\n"_s +
                 kGreeting + acceptedMail(3) + kQuit,
             3);
-  d.mnuSendenClick();
+  d.send();
   EXPECT_EQ(server->log().count(u"MISMATCH"_s), 0) << server->log().toStdString();
   EXPECT_EQ(mailLines(), QStringList({u"LfdNr: 1 versende Mail an: kunde1@example.org"_s,
                                       u"LfdNr: 3 versende Mail an: kunde3@example.org"_s}));
   EXPECT_EQ(s.logLines().count(u"Verbindung zum SMTP-Server neu aufgebaut."_s), 1);
-  EXPECT_EQ(d.LastSentLfdNr, 3);
+  EXPECT_EQ(d.lastSentLfdNr, 3);
   expectUnlocked();
 }
 
@@ -130,10 +130,10 @@ TEST_F(DispatchFaultTest, ServerClosingWith421IsReconnectedBeforeTheNextMail) {
 TEST_F(DispatchFaultTest, FailedReconnectionEndsTheRun) {
   Dispatcher& d =
       start(kGreeting + acceptedMail(1) + u"C: RSET\nS: 421 4.3.2 Wartung\nACCEPT\nS: 554 Geschlossen\n"_s, 3);
-  EXPECT_THROW(d.mnuSendenClick(), ServerReplyError);
+  EXPECT_THROW(d.send(), ServerReplyError);
   EXPECT_EQ(mailLines(), QStringList{u"LfdNr: 1 versende Mail an: kunde1@example.org"_s});
   EXPECT_EQ(s.logLines().count(u"Verbindung zum SMTP-Server neu aufgebaut."_s), 0);
-  EXPECT_EQ(d.LastOutcome, RunOutcome::NotRun);
+  EXPECT_EQ(d.lastOutcome, RunOutcome::NotRun);
   expectUnlocked();
 }
 
@@ -155,9 +155,9 @@ TEST_F(DispatchFaultTest, ConnectionFailuresEndTheRunWithTheirMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host.toStdString());
     s.prompter.shown.clear();
-    s.settings.setText(Key::Server, c.host);
+    s.settings.setText(Key::SmtpServer, c.host);
     s.useServer(c.port);
-    EXPECT_THROW(d.mnuSendenClick(), ESockError);
+    EXPECT_THROW(d.send(), ESockError);
     EXPECT_EQ(s.prompter.shown, QStringList{u"error: "_s + c.message});
     EXPECT_TRUE(s.logLines().contains(c.message));
     EXPECT_TRUE(mailLines().isEmpty());
@@ -167,9 +167,9 @@ TEST_F(DispatchFaultTest, ConnectionFailuresEndTheRunWithTheirMessage) {
 
 TEST_F(DispatchFaultTest, ServerThatNeverAnswersTimesOut) {
   Dispatcher& d = start(u"SLEEP 4\n"_s, 2);
-  d.Smtp1.TimeOut = 1000;
-  d.Smtp1.ReportLevel = 8;  // as a previous run leaves it: every step, and the time-out line
-  EXPECT_THROW(d.mnuSendenClick(), EAbortError);
+  d.smtp.TimeOut = 1000;
+  d.smtp.ReportLevel = 8;  // as a previous run leaves it: every step, and the time-out line
+  EXPECT_THROW(d.send(), EAbortError);
   EXPECT_TRUE(s.logLines().contains(u"Operation timed out"_s));
   EXPECT_TRUE(mailLines().isEmpty());
   expectUnlocked();

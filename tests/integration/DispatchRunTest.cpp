@@ -27,9 +27,9 @@ TEST_F(DispatchRunTest, PausesFollowEveryNthRecord) {
   auto records = test::customers(5);
   records[1][u"EMail Adresse"_s] = QVariant();
   s.openGroup(records);
-  s.settings.setText(Key::Intervall, u"2"_s);
-  s.settings.setText(Key::Pause, u"1"_s);
-  s.make().mnuSendenClick();
+  s.settings.setText(Key::PauseEvery, u"2"_s);
+  s.settings.setText(Key::PauseSeconds, u"1"_s);
+  s.make().send();
   QStringList lines;
   for (const QString& line : s.logLines()) {
     if (line.contains(u"Mail"_s) || line.startsWith(u"Versandpause"_s)) lines << line;
@@ -47,11 +47,11 @@ TEST_F(DispatchRunTest, NoPausesWithPauseOrIntervalZero) {
   s.openGroup(test::customers(4));
   Dispatcher& d = s.make();
   for (const auto& [interval, pause] : {std::pair{u"1"_s, u"0"_s}, std::pair{u"0"_s, u"5"_s}}) {
-    s.settings.setText(Key::Intervall, interval);
-    s.settings.setText(Key::Pause, pause);
-    d.mnuSendenClick();
+    s.settings.setText(Key::PauseEvery, interval);
+    s.settings.setText(Key::PauseSeconds, pause);
+    d.send();
     EXPECT_FALSE(s.logLines().contains(u"Versandpause gemäß Versandoptionen"_s));
-    EXPECT_EQ(d.LastOutcome, RunOutcome::Sent);
+    EXPECT_EQ(d.lastOutcome, RunOutcome::Sent);
   }
   EXPECT_EQ(server.mails().size(), 8);
 }
@@ -64,29 +64,29 @@ TEST_F(DispatchRunTest, CancelLetsTheCurrentMailFinish) {
   s.status.onUpper = [&](const QString& text) {
     if (text.startsWith(u"Versende E-Mail Nr. 3 "_s)) {
       s.prompter.answers = {Answer::Yes};
-      d.btnAbbrechenClick();
+      d.requestCancel();
     }
   };
-  d.mnuSendenClick();
+  d.send();
   EXPECT_EQ(recipientsReceived(),
             QStringList({u"kunde1@example.org"_s, u"kunde2@example.org"_s, u"kunde3@example.org"_s}));
   EXPECT_EQ(s.prompter.shown, QStringList{u"confirm: Wirklich abbrechen?"_s});
-  EXPECT_EQ(d.LastOutcome, RunOutcome::Cancelled);
-  EXPECT_EQ(d.LastSentLfdNr, 3);
+  EXPECT_EQ(d.lastOutcome, RunOutcome::Cancelled);
+  EXPECT_EQ(d.lastSentLfdNr, 3);
   EXPECT_TRUE(s.logLines().at(s.logLines().size() - 2).startsWith(u"Versandende: "_s));
   EXPECT_TRUE(s.window.sendCommandsEnabled);
 
   // The next command clears the request and sends to everyone.
   s.status.onUpper = nullptr;
-  d.mnuSendenClick();
+  d.send();
   EXPECT_EQ(server.mails().size(), 11);
 }
 
 TEST_F(DispatchRunTest, HtmlModeSendsTheConvertedBodyMergedPerRecipient) {
   s.openGroup(test::customers(2));
-  s.settings.setFlag(Key::UseHTML, true);
+  s.settings.setFlag(Key::SendHtml, true);
   s.window.document.setHtml(u"<p>Hallo <b>[Vorname]</b> aus [Ort]</p>"_s);
-  s.make().mnuSendenClick();
+  s.make().send();
   const auto mails = server.mails();
   ASSERT_EQ(mails.size(), 2);
   for (int i = 0; i < 2; ++i) {
@@ -106,18 +106,18 @@ TEST_F(DispatchRunTest, AuthenticationWithEachMechanismTheServerOffers) {
   s.useServer(authServer.port());
   s.openGroup(test::customers(2));
   Dispatcher& d = s.make();
-  s.settings.setFlag(Key::Auth, true);
-  s.settings.setText(Key::UserName, u"kunde"_s);
-  s.settings.setText(Key::ProxyIP, u"geheim"_s);
+  s.settings.setFlag(Key::SmtpAuth, true);
+  s.settings.setText(Key::SmtpUser, u"kunde"_s);
+  s.settings.setText(Key::SmtpPassword, u"geheim"_s);
   for (const int type : {0, 1}) {  // "Login", "Einfach"
-    s.settings.setNumber(Key::AuthTyp, type);
-    d.mnuSendenClick();
-    EXPECT_EQ(d.LastOutcome, RunOutcome::Sent) << type;
+    s.settings.setNumber(Key::SmtpAuthType, type);
+    d.send();
+    EXPECT_EQ(d.lastOutcome, RunOutcome::Sent) << type;
   }
   EXPECT_EQ(authServer.mails().size(), 4);
 
-  s.settings.setText(Key::ProxyIP, u"falsch"_s);
-  EXPECT_THROW(d.mnuSendenClick(), Error);
+  s.settings.setText(Key::SmtpPassword, u"falsch"_s);
+  EXPECT_THROW(d.send(), Error);
   EXPECT_EQ(authServer.mails().size(), 4);
   EXPECT_TRUE(s.window.sendCommandsEnabled);
 }
@@ -128,11 +128,11 @@ TEST_F(DispatchRunTest, UnsafeAddressIsAFailedMailAndTheRunGoesOn) {
   records[1][u"EMail Adresse"_s] = u"kunde2@example.org>\r\nRCPT TO: <fremd@example.org"_s;
   s.openGroup(records);
   Dispatcher& d = s.make();
-  d.mnuSendenClick();
+  d.send();
   EXPECT_EQ(recipientsReceived(), QStringList({u"kunde1@example.org"_s, u"kunde3@example.org"_s}));
   EXPECT_EQ(s.prompter.shown,
             QStringList{u"information: Versand beendet. Es traten Fehler auf. Siehe evtl. LogFile."_s});
-  EXPECT_EQ(d.LastOutcome, RunOutcome::SentWithErrors);
+  EXPECT_EQ(d.lastOutcome, RunOutcome::SentWithErrors);
 }
 
 // Without LfdNr the group goes out in its current order, the log counts the records, and
@@ -156,7 +156,7 @@ TEST_F(DispatchRunTest, GroupWithoutLfdNrIsSentInItsOrder) {
   s.openFile(path);
   s.window.message.subject = u"Für [Name]"_s;
   Dispatcher& d = s.make();
-  d.mnuSendenClick();
+  d.send();
   EXPECT_EQ(recipientsReceived(), QStringList({u"c@example.org"_s, u"a@example.org"_s, u"b@example.org"_s}));
   QStringList lines;
   for (const QString& line : s.logLines()) {
@@ -166,7 +166,7 @@ TEST_F(DispatchRunTest, GroupWithoutLfdNrIsSentInItsOrder) {
                                 u"3 versende Mail an: b@example.org"_s}));
   EXPECT_FALSE(s.window.lastLfdNrEnabled);
   EXPECT_TRUE(s.window.sortedBy.isEmpty());
-  EXPECT_EQ(d.LastSentLfdNr, 0);
+  EXPECT_EQ(d.lastSentLfdNr, 0);
 }
 
 // POP before relay against a private dovecot: the run logs in, waits, logs out, then sends.
@@ -179,14 +179,14 @@ TEST_F(DispatchRunTest, PopBeforeRelayLogsInFirst) {
                           {test::toolPath(u"pop3_server.py"_s), popFolder.path(u"dovecot"_s), u"kunde"_s, u"geheim"_s});
   ASSERT_TRUE(pop.started()) << pop.errorOutput().toStdString();
   s.openGroup(test::customers(2));
-  s.settings.setFlag(Key::PBR, true);
+  s.settings.setFlag(Key::PopBeforeSmtp, true);
   s.settings.setText(Key::PopServer, u"127.0.0.1"_s);
   s.settings.setText(Key::PopPort, QString::number(pop.port()));
   s.settings.setText(Key::PopUser, u"kunde"_s);
-  s.settings.setText(Key::Typ, u"geheim"_s);
-  s.settings.setText(Key::PopPause, u"0"_s);
+  s.settings.setText(Key::PopPassword, u"geheim"_s);
+  s.settings.setText(Key::PopPauseSeconds, u"0"_s);
   Dispatcher& d = s.make();
-  d.mnuSendenClick();
+  d.send();
   const QStringList log = s.logLines();
   const qsizetype popIn = log.indexOf(u"Mit POP3-Server verbunden..."_s);
   const qsizetype popOut = log.indexOf(u"Verbindung mit POP3-Server beendet."_s);
@@ -198,8 +198,8 @@ TEST_F(DispatchRunTest, PopBeforeRelayLogsInFirst) {
 
   // A refused login ends the run before any mail, with its message.
   s.prompter.shown.clear();
-  s.settings.setText(Key::Typ, u"falsch"_s);
-  EXPECT_THROW(d.mnuSendenClick(), Error);
+  s.settings.setText(Key::PopPassword, u"falsch"_s);
+  EXPECT_THROW(d.send(), Error);
   EXPECT_EQ(s.prompter.shown, QStringList{u"error: User-ID und/oder Passwort zur Anmeldung am POP3-Server nicht "
                                           "angegeben oder ungültig."_s});
   EXPECT_EQ(server.mails().size(), 2);

@@ -55,10 +55,10 @@ TEST_F(DispatchSmtpTest, EveryRecipientGetsHisMailWithHeadersAttachmentsAndLog) 
   test::writeFile(rtfPath, "{\\rtf1\\ansi Gr\\'fc\\'dfe\\par}\r\n");
   s.window.message.attachments = {pdfPath, rtfPath};
   s.window.message.attributes = {0, 3, u"X-Kampagne"_s, u"Herbst"_s, true};
-  s.settings.setText(Key::Reply, u"antwort@example.org"_s);
+  s.settings.setText(Key::ReplyAddress, u"antwort@example.org"_s);
   Dispatcher& d = s.make();
 
-  d.mnuSendenClick();
+  d.send();
 
   const auto mails = server.mails();
   ASSERT_EQ(mails.size(), 29);
@@ -111,9 +111,9 @@ TEST_F(DispatchSmtpTest, EveryRecipientGetsHisMailWithHeadersAttachmentsAndLog) 
   if (log.count(u"Verbindung mit SMTP-Server beendet."_s) == 2) log.removeOne(u"Verbindung mit SMTP-Server beendet."_s);
   EXPECT_EQ(log, expected + QStringList({u"Versandende: 12.12.2026 18:05:36"_s, u""_s}));
 
-  EXPECT_EQ(d.LastSentLfdNr, 30);
+  EXPECT_EQ(d.lastSentLfdNr, 30);
   EXPECT_EQ(s.prompter.shown, QStringList({u"information: Alle Nachrichten wurden versendet!"_s}));
-  EXPECT_EQ(d.LastOutcome, RunOutcome::Sent);
+  EXPECT_EQ(d.lastOutcome, RunOutcome::Sent);
   EXPECT_TRUE(s.window.sendCommandsEnabled);
   EXPECT_FALSE(s.window.bodyEditorReading);
   EXPECT_TRUE(s.window.lastLfdNrEnabled);

@@ -79,16 +79,16 @@ class DispatchSetup {
   std::unique_ptr<Dispatcher> dispatcher;
 
   DispatchSetup() {
-    settings.setText(Key::Server, QStringLiteral("127.0.0.1"));
-    settings.setText(Key::UserID, QStringLiteral("kalmora.test"));
-    settings.setText(Key::Name, QStringLiteral("Anna Müller"));
-    settings.setText(Key::Mail, QStringLiteral("anna@example.org"));
-    settings.setText(Key::Pause, QStringLiteral("0"));
-    settings.setFlag(Key::Kalmora, false);
-    settings.setFlag(Key::SMTP, true);
-    settings.setFlag(Key::AutoConnect, false);
-    settings.setText(Key::LogfileDir, folder.dir());
-    settings.setFlag(Key::Logfile, true);
+    settings.setText(Key::SmtpServer, QStringLiteral("127.0.0.1"));
+    settings.setText(Key::HeloName, QStringLiteral("kalmora.test"));
+    settings.setText(Key::SenderName, QStringLiteral("Anna Müller"));
+    settings.setText(Key::SenderAddress, QStringLiteral("anna@example.org"));
+    settings.setText(Key::PauseSeconds, QStringLiteral("0"));
+    settings.setFlag(Key::AppendFooter, false);
+    settings.setFlag(Key::UseSmtp, true);
+    settings.setFlag(Key::DialBeforeSending, false);
+    settings.setText(Key::SendLogFolder, folder.dir());
+    settings.setFlag(Key::WriteSendLog, true);
     window.message.subject = QStringLiteral("Angebot für [Name]");
     window.document.setPlainText(QStringLiteral("Hallo [Vorname],\nSie wohnen in [Ort].\nGruß"));
   }
@@ -108,14 +108,14 @@ class DispatchSetup {
   Dispatcher& make() {
     dispatcher = std::make_unique<Dispatcher>(
         DispatchPorts{settings, prompter, status, clock, window, table, folder.dir() + QStringLiteral("/"), ras, mapi});
-    dispatcher->Smtp1.TimeOut = 15000;
+    dispatcher->smtp.TimeOut = 15000;
     return *dispatcher;
   }
 
-  void useServer(int port) { settings.setText(Key::Port, QString::number(port)); }
+  void useServer(int port) { settings.setText(Key::SmtpPort, QString::number(port)); }
 
   QStringList logLines() const {
-    const QString path = settings.text(Key::LogfileDir) + QStringLiteral("/Kalmora.log");
+    const QString path = settings.text(Key::SendLogFolder) + QStringLiteral("/Kalmora.log");
     return QString::fromLatin1(readFile(path)).split(QStringLiteral("\r\n"));
   }
 };

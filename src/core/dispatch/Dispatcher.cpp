@@ -16,16 +16,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora {
 
 Dispatcher::Dispatcher(DispatchPorts p)
-    : LogFile(p.settings),
+    : sendLog(p.settings),
       ports(std::move(p)),
-      DialUp1(ports.ras, ports.prompter),
-      Email1(ports.mapi),
-      MapiControl(ports.mapi, ports.prompter),
+      dialUp(ports.ras, ports.prompter),
+      mapiMail(ports.mapi),
+      mapiControl(ports.mapi, ports.prompter),
       merge(ports.clock, ports.settings),
       messageIds(quint64(ports.clock.now().toMSecsSinceEpoch())) {
-  Smtp1.TimeOut = 60000;
-  DialUp1.ForceService = false;
-  DialUp1.TimeOut = 60;
+  smtp.TimeOut = 60000;
+  dialUp.ForceService = false;
+  dialUp.TimeOut = 60;
   attachSmtpEvents();
   attachPopEvents();
   attachDialUpEvents();
@@ -33,27 +33,27 @@ Dispatcher::Dispatcher(DispatchPorts p)
 
 Dispatcher::~Dispatcher() = default;
 
-void Dispatcher::btnAbbrechenClick() {
+void Dispatcher::requestCancel() {
   if (ports.prompter.confirm(u"Wirklich abbrechen?"_s) != Answer::Yes) return;
-  CancelRequested = true;
+  cancelRequested = true;
   ports.status.close();
 }
 
-void Dispatcher::mnuLastLfdNrClick() {
-  ports.prompter.information(u"Letzte gesendete LfdNr war: "_s + QString::number(LastSentLfdNr));
+void Dispatcher::showLastSentLfdNr() {
+  ports.prompter.information(u"Letzte gesendete LfdNr war: "_s + QString::number(lastSentLfdNr));
 }
 
 // The log folder must exist; otherwise the settings page's folder picker offers one. An empty
 // folder is never taken as the current one: the log would land wherever the program happens to run.
 bool Dispatcher::openLog() {
-  QString folder = ports.settings.text(Key::LogfileDir);
+  QString folder = ports.settings.text(Key::SendLogFolder);
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
     if (const auto chosen = ports.prompter.chooseFolder(ports.programDir, true)) {
-      ports.settings.setText(Key::LogfileDir, *chosen);
+      ports.settings.setText(Key::SendLogFolder, *chosen);
       folder = *chosen;
     }
   }
-  return !folder.isEmpty() && QFileInfo(folder).isDir() && LogFile.open(folder);
+  return !folder.isEmpty() && QFileInfo(folder).isDir() && sendLog.open(folder);
 }
 
 void Dispatcher::startRecipientLoop(bool& gridDetached) {
@@ -67,26 +67,26 @@ void Dispatcher::startRecipientLoop(bool& gridDetached) {
   ports.status.show();
 }
 
-void Dispatcher::mnuSendenClick() {
+void Dispatcher::send() {
   SendWindow& window = ports.window;
   // Step 8 of the command, on every path; the error that ended the command passes afterwards.
   const auto cleanUp = [&](bool endLine) {
     window.setBodyEditorReading(false);
     try {
-      if (endLine && ports.settings.flag(Key::Logfile) && LogFile.isOpen()) {
-        LogFile.write(u"Versandende: "_s + SendLog::stamp(ports.clock));
+      if (endLine && ports.settings.flag(Key::WriteSendLog) && sendLog.isOpen()) {
+        sendLog.write(u"Versandende: "_s + SendLog::stamp(ports.clock));
       }
     } catch (...) {
-      LogFile.close();
+      sendLog.close();
       window.setSendCommandsEnabled(true);
       throw;
     }
-    LogFile.close();
+    sendLog.close();
     window.setSendCommandsEnabled(true);
   };
 
-  LastOutcome = RunOutcome::NotRun;
-  if (ports.settings.flag(Key::Logfile)) {
+  lastOutcome = RunOutcome::NotRun;
+  if (ports.settings.flag(Key::WriteSendLog)) {
     if (!openLog()) {
       ports.prompter.error(
           u"Das Log-File konnte nicht erstellt werden! Überprüfen Sie die Pfadangabe auf Gültigkeit. "
@@ -96,8 +96,8 @@ void Dispatcher::mnuSendenClick() {
     }
   }
   try {
-    LogFile.write(QString());
-    LogFile.write(u"Versandstart: "_s + SendLog::stamp(ports.clock));
+    sendLog.write(QString());
+    sendLog.write(u"Versandstart: "_s + SendLog::stamp(ports.clock));
     window.setSendCommandsEnabled(false);
     window.setBodyEditorReading(true);
     tablestore::Table& table = ports.recipients;
@@ -107,7 +107,7 @@ void Dispatcher::mnuSendenClick() {
       window.recipientsSortedBy(u"LfdNr"_s);
     }
     window.showRecipientsPage();
-    LastSentLfdNr = 0;
+    lastSentLfdNr = 0;
     window.setLastLfdNrEnabled(hasLfdNr);
     startRun();
   } catch (...) {
@@ -123,9 +123,9 @@ void Dispatcher::mnuSendenClick() {
 
 void Dispatcher::startRun() {
   const Settings& settings = ports.settings;
-  if (settings.flag(Key::Mapi)) {
-    MapiRun(*this, settings.number(Key::MapiMethode)).Send();
-  } else if (settings.flag(Key::SMTP)) {
+  if (settings.flag(Key::UseMapi)) {
+    MapiRun(*this, settings.number(Key::MapiMethod)).Send();
+  } else if (settings.flag(Key::UseSmtp)) {
     SmtpRun(*this).SendSmtp();
   }
 }

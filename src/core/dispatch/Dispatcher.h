@@ -50,30 +50,30 @@ class Dispatcher {
   Dispatcher& operator=(const Dispatcher&) = delete;
 
   // The send command "Nachricht senden": log, locking, recipient order, one run, clean-up.
-  void mnuSendenClick();
+  void send();
   // The status window's "Abbrechen": asks "Wirklich abbrechen?"; Yes requests the cancellation
   // and closes the window.
-  void btnAbbrechenClick();
+  void requestCancel();
   // "Letzte LfdNr": shows the LfdNr of the last recipient whose mail was handed on.
-  void mnuLastLfdNrClick();
+  void showLastSentLfdNr();
 
   // Run state.
-  bool CancelRequested = false;
-  qint32 LastSentLfdNr = 0;
-  RunOutcome LastOutcome = RunOutcome::NotRun;  // an error that ends a run leaves NotRun
-  SendLog LogFile;
+  bool cancelRequested = false;
+  qint32 lastSentLfdNr = 0;
+  RunOutcome lastOutcome = RunOutcome::NotRun;  // an error that ends a run leaves NotRun
+  SendLog sendLog;
 
   DispatchPorts ports;
 
-  // The main window's mail components. Smtp1's time-out is 60,000 ms, as the window sets it;
-  // DialUp1 adopts any connection with an IP address and dials for at most 60 seconds. Its
+  // The main window's mail components. The SMTP session's time-out is 60,000 ms, as the window sets it;
+  // the dial-up component adopts any connection with an IP address and dials for at most 60 seconds. Its
   // OnError shows a failure that arrives outside Dial as an error; the window may route it to its
   // exception logger instead.
-  TMySmtp Smtp1;
-  TMyPop Pop1;
-  TDialUp DialUp1;
-  TEmail Email1;
-  TMapiControl MapiControl;
+  TSmtpSession smtp;
+  TPop3Session pop;
+  TDialUp dialUp;
+  TEmail mapiMail;
+  TMapiControl mapiControl;
 
   MergeEngine merge;
   MessageIdGenerator messageIds;  // seeded once from the clock
@@ -93,29 +93,29 @@ class Dispatcher {
   // The SMTP run's event handlers (SmtpEvents.cpp).
   void reportStatus(const QString& text);   // the status window's upper line and the send log
   void reportFailure(const QString& text);  // closes the status window, logs and shows the error
-  void Smtp1Status(TSockSession* sender, const QString& text);
-  void Smtp1Connect();
-  void Smtp1Disconnect();
-  void Smtp1ConnectionFailed();
-  void Smtp1InvalidHost(bool& handled);
-  void Smtp1AuthenticationFailed(bool& handled);
-  void Smtp1HeaderIncomplete(bool& handled, int hiType);
-  void Smtp1SendStart();
-  void Smtp1AttachmentStartEncode(const QString& fileType, QString& attachType, QString& encodeType);
-  void Smtp1AttachmentNotFound(const QString& filename);
-  void Smtp1EncodeStart();
-  void Smtp1EncodeEnd();
-  void Smtp1PacketSent();
-  void Smtp1Success();
-  void Smtp1Failure();
-  void Smtp1RecipientNotFound(const QString& text);
-  void Pop1Connect();
-  void Pop1Disconnect();
-  void Pop1ConnectionFailed();
-  void Pop1InvalidHost(bool& handled);
-  void Pop1AuthenticationFailed(bool& handled);
-  void DialUp1StatusChange(const QString& text);
-  void DialUp1Disconnected();
+  void onSmtpStatus(TSockSession* sender, const QString& text);
+  void onSmtpConnect();
+  void onSmtpDisconnect();
+  void onSmtpConnectionFailed();
+  void onSmtpInvalidHost(bool& handled);
+  void onSmtpAuthenticationFailed(bool& handled);
+  void onSmtpHeaderIncomplete(bool& handled, int hiType);
+  void onSmtpSendStart();
+  void onSmtpAttachmentStartEncode(const QString& fileType, QString& attachType, QString& encodeType);
+  void onSmtpAttachmentNotFound(const QString& filename);
+  void onSmtpEncodeStart();
+  void onSmtpEncodeEnd();
+  void onSmtpPacketSent();
+  void onSmtpSuccess();
+  void onSmtpFailure();
+  void onSmtpRecipientNotFound(const QString& text);
+  void onPopConnect();
+  void onPopDisconnect();
+  void onPopConnectionFailed();
+  void onPopInvalidHost(bool& handled);
+  void onPopAuthenticationFailed(bool& handled);
+  void onDialUpStatusChange(const QString& text);
+  void onDialUpDisconnected();
 };
 
 }  // namespace kalmora

@@ -27,17 +27,17 @@ const QString kMethodLines[] = {u"Versandart: MAPI Methode I (Standard)"_s,
 void MapiRun::Send() {
   SendWindow& window = d_.ports.window;
 
-  if (method_ == 0 && d_.Email1.Logon() != MapiResult::Success) {
+  if (method_ == 0 && d_.mapiMail.Logon() != MapiResult::Success) {
     d_.ports.prompter.error(u"Das Verbinden mit dem Mapi-Mailprogramm schlug fehl!"_s);
     return;
   }
   if (window.subject().isEmpty() &&
       d_.ports.prompter.confirm(u"Ihre Nachricht hat keinen Betreff! Trotzdem senden?"_s) != Answer::Yes) {
     // The session of method I is not left open behind a run that did not take place.
-    if (method_ == 0) d_.Email1.Logoff();
+    if (method_ == 0) d_.mapiMail.Logoff();
     return;
   }
-  d_.CancelRequested = false;
+  d_.cancelRequested = false;
   bodyLines_.clear();
 
   RunThenCleanUp([this] { sendAll(); }, [this] { cleanUp(); });
@@ -49,7 +49,7 @@ void MapiRun::sendAll() {
   StatusSink& status = d_.ports.status;
   tablestore::Table& table = d_.ports.recipients;
 
-  d_.LogFile.write(kMethodLines[method_]);
+  d_.sendLog.write(kMethodLines[method_]);
   d_.startRecipientLoop(gridDetached_);
 
   const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
@@ -58,7 +58,7 @@ void MapiRun::sendAll() {
   bool cancelled = false;
   while (!table.eof()) {
     QCoreApplication::processEvents();
-    if (d_.CancelRequested) {
+    if (d_.cancelRequested) {
       cancelled = true;
       break;
     }
@@ -72,18 +72,18 @@ void MapiRun::sendAll() {
     d_.merge.MergeSubject(subject, window.subject(), record);
     const QString address = table.field(window.emailField()).asString();
     const qint64 lfdNr = hasLfdNr ? table.field(u"LfdNr"_s).asInteger() : count_;
-    d_.LogFile.write((hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr) + u" versende Mail an: "_s +
+    d_.sendLog.write((hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr) + u" versende Mail an: "_s +
                      address);
-    if (hasLfdNr) d_.LastSentLfdNr = qint32(lfdNr);
+    if (hasLfdNr) d_.lastSentLfdNr = qint32(lfdNr);
     handOver(address, subject, body);
     status.setUpperLine(u"Versende E-Mail Nr. "_s + QString::number(count_));
     status.setProgress(count_, table.recordCount());
     table.next();
   }
   if (cancelled) {
-    d_.LastOutcome = RunOutcome::Cancelled;
+    d_.lastOutcome = RunOutcome::Cancelled;
   } else {
-    d_.LastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
+    d_.lastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
     if (method_ != 2) {
       d_.ports.prompter.information(errorFlag_ ? closing::kMapiErrors : closing::kMapiAllHandedOver);
     }
@@ -94,7 +94,7 @@ void MapiRun::handOver(const QString& address, const QString& subject, const QSt
   const QStringList attachments = d_.ports.window.attachments();
   switch (method_) {
     case 0: {
-      TEmail& email = d_.Email1;
+      TEmail& email = d_.mapiMail;
       email.To = QStringList{address};
       email.Subject = subject.left(TEmail::MaxSubjectLength);
       email.Body = body;
@@ -114,7 +114,7 @@ void MapiRun::handOver(const QString& address, const QString& subject, const QSt
       return;
     }
     case 1: {
-      TMapiControl& control = d_.MapiControl;
+      TMapiControl& control = d_.mapiControl;
       control.Reset();
       control.Body = body;
       control.Subject = subject;
@@ -141,7 +141,7 @@ void MapiRun::handOver(const QString& address, const QString& subject, const QSt
 
 void MapiRun::cleanUp() {
   bodyLines_.clear();
-  if (method_ == 0) d_.Email1.Logoff();
+  if (method_ == 0) d_.mapiMail.Logoff();
   if (gridDetached_) d_.ports.recipients.enableControls();
   gridDetached_ = false;
   d_.ports.status.setProgress(0, d_.ports.recipients.recordCount());

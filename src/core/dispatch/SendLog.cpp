@@ -55,13 +55,13 @@ QByteArray SendLog::encodeLine(const QString& line) const {
 }
 
 void SendLog::WriteLogFile(const QString& line) {
-  if (!settings_.flag(Key::Logfile) || !file_.isOpen() || failed_) return;
+  if (!settings_.flag(Key::WriteSendLog) || !file_.isOpen() || failed_) return;
   const QByteArray bytes = encodeLine(line);
   if (file_.write(bytes) != bytes.size()) failed_ = true;
 }
 
 void SendLog::write(const QString& line) {
-  if (!settings_.flag(Key::Logfile) || !file_.isOpen()) return;
+  if (!settings_.flag(Key::WriteSendLog) || !file_.isOpen()) return;
   const QByteArray bytes = encodeLine(line);
   if (file_.write(bytes) != bytes.size()) {
     failed_ = true;

@@ -41,9 +41,9 @@ void SmtpRun::SendSmtp() {
       d_.ports.prompter.confirm(u"Ihre Nachricht hat keinen Betreff! Trotzdem senden?"_s) != Answer::Yes) {
     return;
   }
-  d_.CancelRequested = false;
-  d_.LogFile.WriteLogFile(u"Versandart: SMTP"_s);
-  d_.LogFile.WriteLogFile(u"Mail-Gesamtzahl: "_s + QString::number(table.recordCount()));
+  d_.cancelRequested = false;
+  d_.sendLog.WriteLogFile(u"Versandart: SMTP"_s);
+  d_.sendLog.WriteLogFile(u"Mail-Gesamtzahl: "_s + QString::number(table.recordCount()));
 
   RunThenCleanUp([this] { sendAll(); }, [this] { cleanUp(); });
 }
@@ -57,14 +57,14 @@ void SmtpRun::sendAll() {
 
   d_.startRecipientLoop(gridDetached_);
 
-  if (settings.flag(Key::AutoConnect)) dial();
+  if (settings.flag(Key::DialBeforeSending)) dial();
   configureProxy();
-  if (settings.flag(Key::PBR)) popBeforeRelay();
+  if (settings.flag(Key::PopBeforeSmtp)) popBeforeRelay();
   configureAuthentication();
   connect();
 
-  d_.Smtp1.MailRecord.Body.clear();
-  html_ = settings.flag(Key::UseHTML);
+  d_.smtp.MailRecord.Body.clear();
+  html_ = settings.flag(Key::SendHtml);
   if (html_) {
     TRtfHtml converter;
     TRtfHtml::configureForProgram(converter);
@@ -76,7 +76,7 @@ void SmtpRun::sendAll() {
   plainText_ = html_ ? QString() : window.body().toPlainText();
   record_ = std::make_unique<TableRecord>(table);
   count_ = 0;
-  interval_ = SettingNumber(settings.text(Key::Intervall), u"Pause nach je … Mails"_s);
+  interval_ = SettingNumber(settings.text(Key::PauseEvery), u"Pause nach je … Mails"_s);
   errorFlag_ = false;
 
   const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
@@ -84,7 +84,7 @@ void SmtpRun::sendAll() {
   tablestore::ReadSnapshot snapshot(table);  // one read transaction for many records
   while (!table.eof()) {
     QCoreApplication::processEvents();
-    if (d_.CancelRequested) {
+    if (d_.cancelRequested) {
       cancelled = true;
       break;
     }
@@ -97,26 +97,26 @@ void SmtpRun::sendAll() {
       reconnectIfDropped();
       sendOne(address, hasLfdNr);
     } else {
-      d_.LogFile.write(QString::number(count_) + u" Mail nicht gesendet, da keine Adresse eingetragen."_s);
+      d_.sendLog.write(QString::number(count_) + u" Mail nicht gesendet, da keine Adresse eingetragen."_s);
     }
     status.setProgress(count_, table.recordCount());
     snapshot.keepFresh();
     table.next();
   }
   if (cancelled) {
-    d_.LastOutcome = RunOutcome::Cancelled;
+    d_.lastOutcome = RunOutcome::Cancelled;
   } else {
-    d_.LastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
+    d_.lastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
     d_.ports.prompter.information(errorFlag_ ? closing::kSmtpErrors : closing::kSmtpAllSent);
   }
 }
 
 // An active connection is used as it is; otherwise the entry chosen under "Verbindung" is dialled.
 void SmtpRun::dial() {
-  TDialUp& dialUp = d_.DialUp1;
+  TDialUp& dialUp = d_.dialUp;
   if (!dialUp.Connected()) {
     const QStringList& entries = d_.ports.settings.dialUpEntries();
-    const int chosen = d_.ports.settings.number(Key::Service);
+    const int chosen = d_.ports.settings.number(Key::DialUpEntry);
     dialUp.SetService(chosen >= 0 && chosen < entries.size() ? entries[chosen] : QString());
   }
   dialUp.Dial();
@@ -124,36 +124,36 @@ void SmtpRun::dial() {
 
 void SmtpRun::configureProxy() {
   const Settings& settings = d_.ports.settings;
-  if (settings.flag(Key::ProxyUse)) {
-    d_.Smtp1.Proxy = d_.Pop1.Proxy = settings.text(Key::Proxy);
-    d_.Pop1.ProxyPort = SettingNumber(settings.text(Key::ProxyPortPop), u"POP3 Port des Proxies"_s);
-    d_.Smtp1.ProxyPort = SettingNumber(settings.text(Key::ProxyPortSmtp), u"SMTP Port des Proxies"_s);
+  if (settings.flag(Key::UseProxy)) {
+    d_.smtp.Proxy = d_.pop.Proxy = settings.text(Key::ProxyHost);
+    d_.pop.ProxyPort = SettingNumber(settings.text(Key::ProxyPortPop), u"POP3 Port des Proxies"_s);
+    d_.smtp.ProxyPort = SettingNumber(settings.text(Key::ProxyPortSmtp), u"SMTP Port des Proxies"_s);
   } else {
-    d_.Smtp1.Proxy.clear();
-    d_.Pop1.Proxy.clear();
-    d_.Smtp1.ProxyPort = d_.Pop1.ProxyPort = 0;
+    d_.smtp.Proxy.clear();
+    d_.pop.Proxy.clear();
+    d_.smtp.ProxyPort = d_.pop.ProxyPort = 0;
   }
 }
 
 void SmtpRun::popBeforeRelay() {
   const Settings& settings = d_.ports.settings;
-  TMyPop& pop = d_.Pop1;
+  TPop3Session& pop = d_.pop;
   d_.ports.status.setUpperLine(u"Pop before Relay läuft..."_s);
   pop.SetAttachFilePath(u"."_s);
   pop.DeleteOnRead = false;
   pop.ReportLevel = settings.reportLevelText().toInt();
   pop.TimeOut = 20000;
   pop.Host = settings.text(Key::PopServer);
-  pop.Password = settings.text(Key::Typ);
+  pop.Password = settings.text(Key::PopPassword);
   pop.Port = SettingNumber(settings.text(Key::PopPort), u"Port (POP3)"_s);
   pop.UserID = settings.text(Key::PopUser);
-  pop.Tls = tlsMode(settings.number(Key::PopTLS));
+  pop.Tls = tlsMode(settings.number(Key::PopTls));
   RunThenCleanUp(
       [&] {
         if (pop.Connected) pop.Disconnect();
         pop.Connect();
         d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
-        Delay(SettingNumber(settings.text(Key::PopPause), u"SMTP-Versand startet nach … Sekunde(n)"_s) * 1000);
+        Delay(SettingNumber(settings.text(Key::PopPauseSeconds), u"SMTP-Versand startet nach … Sekunde(n)"_s) * 1000);
       },
       [&] {
         if (pop.Connected) pop.Disconnect();
@@ -162,11 +162,11 @@ void SmtpRun::popBeforeRelay() {
 
 void SmtpRun::configureAuthentication() {
   const Settings& settings = d_.ports.settings;
-  TMySmtp& smtp = d_.Smtp1;
-  if (settings.flag(Key::Auth)) {
-    smtp.UserName = settings.text(Key::UserName);
-    smtp.Password = settings.text(Key::ProxyIP);
-    const int type = settings.number(Key::AuthTyp);
+  TSmtpSession& smtp = d_.smtp;
+  if (settings.flag(Key::SmtpAuth)) {
+    smtp.UserName = settings.text(Key::SmtpUser);
+    smtp.Password = settings.text(Key::SmtpPassword);
+    const int type = settings.number(Key::SmtpAuthType);
     smtp.Authtype = type == 1 ? TAuthtype::PLAIN : type == 2 ? TAuthtype::CRAM_MD5 : TAuthtype::LOGIN;
   } else {
     smtp.UserName.clear();
@@ -177,41 +177,41 @@ void SmtpRun::configureAuthentication() {
 
 void SmtpRun::connect() {
   const Settings& settings = d_.ports.settings;
-  TMySmtp& smtp = d_.Smtp1;
-  smtp.Host = settings.text(Key::Server);
-  smtp.UserID = settings.text(Key::UserID);
-  smtp.Port = SettingNumber(settings.text(Key::Port), u"Port"_s);
-  smtp.Tls = tlsMode(settings.number(Key::SmtpTLS));
+  TSmtpSession& smtp = d_.smtp;
+  smtp.Host = settings.text(Key::SmtpServer);
+  smtp.UserID = settings.text(Key::HeloName);
+  smtp.Port = SettingNumber(settings.text(Key::SmtpPort), u"Port"_s);
+  smtp.Tls = tlsMode(settings.number(Key::SmtpTls));
   smtp.Connect();
 }
 
 void SmtpRun::prepareSender() {
   const Settings& settings = d_.ports.settings;
-  TMySmtp& smtp = d_.Smtp1;
-  smtp.Charset = settings.text(Key::CharSet);
+  TSmtpSession& smtp = d_.smtp;
+  smtp.Charset = settings.text(Key::Charset);
   smtp.EncodeType = settings.number(Key::Encoding) == 0 ? TEncodeMethod::emBase64 : TEncodeMethod::emUU;
   smtp.MailRecord.LocalProgram = u"%1 %2 %3"_s.arg(kMakerName, kProductName, kProductVersion);
-  smtp.MailRecord.FromName = settings.text(Key::Name);
-  smtp.MailRecord.FromAddress = settings.text(Key::Mail);
-  const QString reply = settings.text(Key::Reply);
-  smtp.MailRecord.ReplyTo = reply.isEmpty() ? settings.text(Key::Mail) : reply;
+  smtp.MailRecord.FromName = settings.text(Key::SenderName);
+  smtp.MailRecord.FromAddress = settings.text(Key::SenderAddress);
+  const QString reply = settings.text(Key::ReplyAddress);
+  smtp.MailRecord.ReplyTo = reply.isEmpty() ? settings.text(Key::SenderAddress) : reply;
   smtp.MailRecord.Attachments.clear();
 }
 
 void SmtpRun::pauseIfDue(tablestore::ReadSnapshot& snapshot) {
   // An interval of 0 (or less) means no pauses.
   if (count_ <= 0 || interval_ <= 0 || count_ % interval_ != 0) return;
-  const int seconds = SettingNumber(d_.ports.settings.text(Key::Pause), u"für … Sekunde(n)"_s);
+  const int seconds = SettingNumber(d_.ports.settings.text(Key::PauseSeconds), u"für … Sekunde(n)"_s);
   if (seconds <= 0) return;
   d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
-  d_.LogFile.write(u"Versandpause gemäß Versandoptionen"_s);
+  d_.sendLog.write(u"Versandpause gemäß Versandoptionen"_s);
   snapshot.release();  // no reads for a while: the group file's WAL may be checkpointed meanwhile
   Delay(seconds * 1000);
 }
 
 void SmtpRun::prepareMail(const QString& address) {
   Dispatcher& d = d_;
-  TMySmtp& smtp = d.Smtp1;
+  TSmtpSession& smtp = d.smtp;
   SendWindow& window = d.ports.window;
   TableRecord& record = *record_;
   record.read();
@@ -240,14 +240,14 @@ void SmtpRun::prepareMail(const QString& address) {
 }
 
 void SmtpRun::sendOne(const QString& address, bool hasLfdNr) {
-  TMySmtp& smtp = d_.Smtp1;
+  TSmtpSession& smtp = d_.smtp;
   tablestore::Table& table = d_.ports.recipients;
   try {
     smtp.SendMail();
     const qint64 lfdNr = hasLfdNr ? table.field(u"LfdNr"_s).asInteger() : count_;
-    d_.LogFile.write((hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr) + u" versende Mail an: "_s +
+    d_.sendLog.write((hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr) + u" versende Mail an: "_s +
                      address);
-    if (hasLfdNr) d_.LastSentLfdNr = qint32(lfdNr);
+    if (hasLfdNr) d_.lastSentLfdNr = qint32(lfdNr);
   } catch (const ServerReplyError& e) {
     errorFlag_ = true;
     // 421: the server closes the connection (RFC 5321 3.8).
@@ -265,17 +265,17 @@ void SmtpRun::sendOne(const QString& address, bool hasLfdNr) {
 // Once per drop: a dropped connection is made again before the next mail. When that fails, the
 // connection's error ends the run as a failed first connection would.
 void SmtpRun::reconnectIfDropped() {
-  TMySmtp& smtp = d_.Smtp1;
+  TSmtpSession& smtp = d_.smtp;
   if (!reconnectDue_ && smtp.Connected) return;
   reconnectDue_ = false;
   // No QUIT: after a broken dialogue the next reply line could belong to anything.
   if (smtp.Connected) smtp.TSockSession::Disconnect();
   smtp.Connect();
-  d_.LogFile.WriteLogFile(u"Verbindung zum SMTP-Server neu aufgebaut."_s);
+  d_.sendLog.WriteLogFile(u"Verbindung zum SMTP-Server neu aufgebaut."_s);
 }
 
 void SmtpRun::cleanUp() {
-  TMySmtp& smtp = d_.Smtp1;
+  TSmtpSession& smtp = d_.smtp;
   std::exception_ptr first;
   try {
     if (smtp.Connected) smtp.Disconnect();
@@ -287,7 +287,7 @@ void SmtpRun::cleanUp() {
   gridDetached_ = false;
   d_.ports.status.close();
   // A connection that the component did not dial itself stays up.
-  if (d_.ports.settings.flag(Key::DisConnect)) d_.DialUp1.HangUp();
+  if (d_.ports.settings.flag(Key::HangUpAfterSending)) d_.dialUp.HangUp();
   if (first) std::rethrow_exception(first);
 }
 

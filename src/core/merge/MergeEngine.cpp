@@ -105,7 +105,7 @@ void MergeEngine::MergeMail(QStringList& lines, const QString& text, const Recor
   bool lineEndsAtLf = false;
   const QString& merged = merge(text, record, &lineEndsAtLf);
   splitInto(lines, merged, lineEndsAtLf);
-  if (settings_.flag(Key::Kalmora)) lines += footerLines();
+  if (settings_.flag(Key::AppendFooter)) lines += footerLines();
 }
 
 void MergeEngine::MergeSubject(QString& result, const QString& text, const RecordSource& record) {

@@ -41,6 +41,4 @@ class TPop3Session : public TSockSession {
   QString attachFilePath_;
 };
 
-class TMyPop : public TPop3Session {};
-
 }  // namespace kalmora

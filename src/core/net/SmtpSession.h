@@ -83,7 +83,4 @@ class TSmtpSession : public TSockSession {
   QStringList replyLines_;  // the lines of the last reply
 };
 
-// The class the main window holds; it only publishes Proxy and ProxyPort, which every session has.
-class TMySmtp : public TSmtpSession {};
-
 }  // namespace kalmora

@@ -23,9 +23,9 @@ Settings::Settings() {
     numbers_[index(info.key)] = info.numberDefault;
   }
   // The defaults select both dispatch buttons; as radio buttons the later one, SMTP, wins.
-  numbers_[index(Key::Mapi)] = 0;
+  numbers_[index(Key::UseMapi)] = 0;
   // No dial-up entries yet, so no Service entry is chosen.
-  numbers_[index(Key::Service)] = -1;
+  numbers_[index(Key::DialUpEntry)] = -1;
 }
 
 QString Settings::text(Key key) const { return texts_[index(key)]; }
@@ -35,7 +35,7 @@ int Settings::number(Key key) const { return numbers_[index(key)]; }
 bool Settings::flag(Key key) const { return numbers_[index(key)] != 0; }
 
 int Settings::choiceCount(Key key) const {
-  return key == Key::Service ? int(dialUpEntries_.size()) : keyInfo(key).choiceCount;
+  return key == Key::DialUpEntry ? int(dialUpEntries_.size()) : keyInfo(key).choiceCount;
 }
 
 void Settings::assignText(Key key, const QString& value) {
@@ -70,8 +70,8 @@ void Settings::setNumber(Key key, int value) {
 void Settings::setFlag(Key key, bool value) {
   Q_ASSERT(keyInfo(key).type == KeyType::Boolean);
   assignNumber(key, value ? 1 : 0);
-  if (value && key == Key::Mapi) assignNumber(Key::SMTP, 0);
-  if (value && key == Key::SMTP) assignNumber(Key::Mapi, 0);
+  if (value && key == Key::UseMapi) assignNumber(Key::UseSmtp, 0);
+  if (value && key == Key::UseSmtp) assignNumber(Key::UseMapi, 0);
 }
 
 QString Settings::reportLevelText() const {
@@ -83,7 +83,7 @@ QString Settings::reportLevelText() const {
 void Settings::setDialUpEntries(const QStringList& entries) {
   dialUpEntries_ = entries;
   // A filled list starts with its first entry chosen.
-  setNumber(Key::Service, entries.isEmpty() ? -1 : 0);
+  setNumber(Key::DialUpEntry, entries.isEmpty() ? -1 : 0);
 }
 
 QStringList Settings::load(const QString& path) {
@@ -151,7 +151,7 @@ void Settings::save(const QString& path) const {
 }
 
 void Settings::saveWindowKeys(const QString& path) const {
-  static constexpr std::array kWindowKeys = {Key::ThreeD, Key::Layout, Key::Fenster};
+  static constexpr std::array kWindowKeys = {Key::GridThreeD, Key::GridLayout, Key::WindowState};
   store(kWindowKeys, path);
 }
 

@@ -60,7 +60,7 @@ class Settings : public QObject {
   void assignText(Key key, const QString& value);
   void assignNumber(Key key, int value);
 
-  static constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Layout) + 1;
+  static constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::GridLayout) + 1;
   std::array<QString, kKeyCount> texts_;
   std::array<int, kKeyCount> numbers_{};
   QStringList dialUpEntries_;

@@ -6,19 +6,57 @@
 namespace kalmora {
 
 // Every key of the settings file, in the order of its sections and of their tables: the order in
-// which the settings are loaded, saved and shown.
+// which the settings are loaded, saved and shown. The names say what a key holds; the comments
+// give the names the file stores (keyInfo(key).name), which stay as they are.
 // clang-format off
 enum class Key {
   // [User]
-  Name, Mail, Reply,
+  SenderName,            // Name
+  SenderAddress,         // Mail
+  ReplyAddress,          // Reply
   // [Versand]
-  Server, UserID, Port, Service, CharSet, Encoding, AutoConnect, DisConnect, Mapi, SMTP, MapiMethode,
-  UseHTML, HTMLPreview, Intervall, Pause, PBR, PopServer, PopUser, Typ, PopPort, PopPause, ProxyUse,
-  Proxy, ProxyPortSmtp, ProxyPortPop, Auth, ProxyIP, UserName, AuthTyp, ReportLevel, SmtpTLS, PopTLS,
+  SmtpServer,            // Server
+  HeloName,              // UserID: the name sent with EHLO and HELO
+  SmtpPort,              // Port
+  DialUpEntry,           // Service: position in the dial-up entries
+  Charset,               // CharSet
+  Encoding,              // Encoding: kept for the SMTP client, without effect on the mail
+  DialBeforeSending,     // AutoConnect
+  HangUpAfterSending,    // DisConnect
+  UseMapi,               // Mapi: dispatch through the desktop mail client
+  UseSmtp,               // SMTP: dispatch through the SMTP server
+  MapiMethod,            // MapiMethode
+  SendHtml,              // UseHTML
+  HtmlPreview,           // HTMLPreview
+  PauseEvery,            // Intervall: pause after every so many mails
+  PauseSeconds,          // Pause: the length of that pause
+  PopBeforeSmtp,         // PBR
+  PopServer,             // PopServer
+  PopUser,               // PopUser
+  PopPassword,           // Typ, stored scrambled
+  PopPort,               // PopPort
+  PopPauseSeconds,       // PopPause: the wait between the POP3 login and sending
+  UseProxy,              // ProxyUse
+  ProxyHost,             // Proxy
+  ProxyPortSmtp,         // ProxyPortSmtp
+  ProxyPortPop,          // ProxyPortPop
+  SmtpAuth,              // Auth
+  SmtpPassword,          // ProxyIP, stored scrambled
+  SmtpUser,              // UserName
+  SmtpAuthType,          // AuthTyp
+  ReportLevel,           // ReportLevel
+  SmtpTls,               // SmtpTLS
+  PopTls,                // PopTLS
   // [Programm]
-  StartNachricht, StartGruppe, Kalmora, Logfile, LogfileDir,
+  StartMessage,          // StartNachricht
+  StartGroup,            // StartGruppe
+  AppendFooter,          // Kalmora: the program's footer under every mail
+  WriteSendLog,          // Logfile
+  SendLogFolder,         // LogfileDir
   // [Main], the window keys
-  Fenster, ThreeD, Layout,
+  WindowState,           // Fenster: 1 maximized
+  GridThreeD,            // 3D
+  GridLayout,            // Layout
 };
 // clang-format on
 

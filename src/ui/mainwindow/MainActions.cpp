@@ -43,7 +43,7 @@ const Label kLabels[] = {
     {&MainActions::adressBook, u"Aus Mailprogramm importieren", u"", Qt::Key_unknown},
     {&MainActions::beenden, u"&Beenden", u"", Qt::Key_F12},
     {&MainActions::anlagen, u"Anlage einfügen", u"Anlage einfügen", Qt::Key_unknown},
-    {&MainActions::anlagenLschen, u"Anlage löschen", u"Anlage löschen", Qt::Key_unknown},
+    {&MainActions::anlagenLoeschen, u"Anlage löschen", u"Anlage löschen", Qt::Key_unknown},
     {&MainActions::signatur, u"Textbaustein einfügen", u"Textbaustein einfügen", Qt::Key_F3},
     {&MainActions::senden, u"Nachricht senden", u"Nachricht senden", Qt::Key_F4},
     {&MainActions::preview, u"Vorschau", u"Vorschau", Qt::Key_F5},
@@ -92,14 +92,14 @@ MainActions MainActions::create(QMainWindow* window) {
   QMenu* nachricht = bar->addMenu(QString());
   nachricht->setObjectName(u"mnuNachricht"_s);
   a.anlagen = command(window, u"mnuAnlagen"_s, u"status/mail-attachment"_s);
-  a.anlagenLschen = command(window, u"mnuAnlagenLschen"_s, u"actions/edit-delete"_s);
+  a.anlagenLoeschen = command(window, u"mnuAnlagenLschen"_s, u"actions/edit-delete"_s);
   a.signatur = command(window, u"mnuSignatur"_s, u"apps/accessories-text-editor"_s);
   a.senden = command(window, u"mnuSenden"_s, u"actions/mail-forward"_s);
   a.preview = command(window, u"mnuPreview"_s, u"actions/document-print-preview"_s);
   a.lastLfdNr = command(window, u"mnuLastLfdNr"_s);
   a.optionen = command(window, u"mnuOptionen"_s, u"actions/document-properties"_s);
   a.neuNachricht = command(window, u"mnuNeuNachricht"_s, u"actions/mail-message-new"_s);
-  nachricht->addActions({a.anlagen, a.anlagenLschen, a.signatur});
+  nachricht->addActions({a.anlagen, a.anlagenLoeschen, a.signatur});
   nachricht->addSeparator();
   nachricht->addActions({a.senden, a.preview, a.lastLfdNr});
   nachricht->addSeparator();
@@ -163,7 +163,7 @@ MainActions MainActions::create(QMainWindow* window) {
     const char16_t* name;
   } buttons[] = {
       {a.neu, u"tbNeu"},           {a.oeffnen, u"tbOeffnen"}, {a.speichern, u"tbSpeichern"},
-      {nullptr, nullptr},          {a.anlagen, u"tbAnlagen"}, {a.anlagenLschen, u"tbAnlagenLschen"},
+      {nullptr, nullptr},          {a.anlagen, u"tbAnlagen"}, {a.anlagenLoeschen, u"tbAnlagenLschen"},
       {a.signatur, u"tbSignatur"}, {nullptr, nullptr},        {a.optionen, u"tbOptionen"},
       {nullptr, nullptr},          {a.senden, u"tbSenden"},   {a.preview, u"tbPreView"},
       {nullptr, nullptr},          {a.filter, u"tbFilter"},   {a.filterOn, u"tbFilterON"},

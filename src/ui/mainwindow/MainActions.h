@@ -26,7 +26,7 @@ struct MainActions {
   QAction* beenden;
   // "Nachricht"
   QAction* anlagen;
-  QAction* anlagenLschen;
+  QAction* anlagenLoeschen;
   QAction* signatur;
   QAction* senden;
   QAction* preview;

@@ -117,7 +117,7 @@ void MainWindow::connectCommands() {
   on(a.speichernAs, &MainWindow::saveAsCommand);
   on(a.beenden, &MainWindow::quit);
   on(a.anlagen, &MainWindow::addAttachment);
-  on(a.anlagenLschen, &MainWindow::removeAttachments);
+  on(a.anlagenLoeschen, &MainWindow::removeAttachments);
   on(a.signatur, &MainWindow::insertTextBlock);
   on(a.optionen, &MainWindow::showAttributes);
   on(a.neuNachricht, &MainWindow::newMessage);
@@ -131,7 +131,7 @@ void MainWindow::connectCommands() {
           [this](const QString& caption) { runCommand([&] { sideBarButtonClick(caption); }); });
   // "Attribute" follows the dispatch mode: enabled while SMTP dispatch is selected.
   connect(&settings_, &Settings::changed, this, [this](Key key) {
-    if (key == Key::SMTP || key == Key::Mapi) actions_.optionen->setEnabled(settings_.flag(Key::SMTP));
+    if (key == Key::UseSmtp || key == Key::UseMapi) actions_.optionen->setEnabled(settings_.flag(Key::UseSmtp));
   });
 }
 

@@ -51,7 +51,7 @@ class MainWindow : public QMainWindow {
   const MainActions& actions() const { return actions_; }
   HelpMode& helpMode() const { return *helpMode_; }
   ExceptionLogger& exceptionLogger() const { return *logger_; }
-  TEmail& email() { return email_; }  // Email1, the mail client component
+  TEmail& email() { return email_; }  // mapiMail, the mail client component
 
   // SideBarButtonClick: the view switch, by the side bar button's caption.
   void sideBarButtonClick(const QString& caption);

@@ -39,15 +39,15 @@ void MainWindow::startupSequence() {
   // 1. The window keys. The grid's 3D look starts opposite to the stored value, so that the one
   //    "3D" click of step 3 brings check mark and layout items to it together.
   settings_.load(folders_.settingsFile());
-  const bool threeD = settings_.flag(Key::ThreeD);
+  const bool threeD = settings_.flag(Key::GridThreeD);
   actions_.setThreeD(!threeD);
-  actions_.applyLayout(settings_.number(Key::Layout));
+  actions_.applyLayout(settings_.number(Key::GridLayout));
   if (const QScreen* screen = this->screen()) {
     QRect frame = geometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  setWindowState(settings_.number(Key::Fenster) == 1 ? Qt::WindowMaximized : Qt::WindowNoState);
+  setWindowState(settings_.number(Key::WindowState) == 1 ? Qt::WindowMaximized : Qt::WindowNoState);
   // 2. All other settings, with the page's messages.
   loadSettingsIntoPage();
   // 3. The "3D" click.
@@ -61,7 +61,7 @@ void MainWindow::startupSequence() {
   statusPanel(1)->setText(u"Nachricht: Unbenannt"_s);
   statusPanel(2)->setText(u"Gruppe: Unbenannt"_s);
   // 8. The start message.
-  if (const QString start = settings_.text(Key::StartNachricht); !start.isEmpty()) openStartMessage(start);
+  if (const QString start = settings_.text(Key::StartMessage); !start.isEmpty()) openStartMessage(start);
   // 9. The start group is opened once recipient groups can be opened in the window.
   // 10. The hand-over from Vendra.
   askHandOver();
@@ -108,9 +108,9 @@ bool MainWindow::formClose() {
 }
 
 void MainWindow::writeWindowKeys() {
-  settings_.setFlag(Key::ThreeD, actions_.threeD->isChecked());
-  settings_.setNumber(Key::Layout, actions_.currentLayout());
-  settings_.setNumber(Key::Fenster,
+  settings_.setFlag(Key::GridThreeD, actions_.threeD->isChecked());
+  settings_.setNumber(Key::GridLayout, actions_.currentLayout());
+  settings_.setNumber(Key::WindowState,
                       windowState() & Qt::WindowMaximized && !(windowState() & Qt::WindowMinimized) ? 1 : 0);
   settings_.saveWindowKeys(folders_.settingsFile());
 }

@@ -23,7 +23,7 @@ QWidget* MainWindow::createMessagePage() {
   connect(messageView_, &MessageView::statusTextChanged, this,
           [this](const QString& text) { statusPanel(1)->setText(text); });
   connect(messageView_, &MessageView::attachmentSelectionChanged, this,
-          [this](bool any) { actions_.anlagenLschen->setEnabled(any); });
+          [this](bool any) { actions_.anlagenLoeschen->setEnabled(any); });
   connect(messageView_, &MessageView::textBlockRequested, this, guarded([this] { insertTextBlock(); }));
   messageView_->setHelpHandler([this](int topic) { showHelpTopic(topic, this); });
   messageView_->setTextBlocksAvailable([this] { return textBlocks_.active() && textBlocks_.recordCount() > 0; });
@@ -48,7 +48,7 @@ void MainWindow::testMapi() {
   if (!email_.MapiAvail()) {
     settingsView_->disableMapi(kNoMapiText);
   }
-  actions_.optionen->setEnabled(settings_.flag(Key::SMTP));
+  actions_.optionen->setEnabled(settings_.flag(Key::UseSmtp));
 }
 
 void MainWindow::openStartMessage(const QString& path) { messageView_->openMessageFile(path); }
@@ -77,7 +77,7 @@ void MainWindow::addAttachment() { messageView_->addAttachment(); }
 
 void MainWindow::removeAttachments() {
   messageView_->removeSelectedAttachments();
-  actions_.anlagenLschen->setEnabled(messageView_->hasSelectedAttachment());
+  actions_.anlagenLoeschen->setEnabled(messageView_->hasSelectedAttachment());
 }
 
 // "Textbaustein einfügen": the chosen block goes in at the selection start of the body.

@@ -17,12 +17,12 @@ void MainWindow::setStartStates() {
   for (QAction* on : {a.speichern, a.oeffnen, a.neu, a.speichernAs, a.anlagen, a.signatur, a.import, a.importGroup,
                       a.adressBook, a.beenden, a.hilfe, a.ueber, a.kontakt, a.help})
     on->setEnabled(true);
-  for (QAction* off : {a.senden, a.preview, a.anlagenLschen, a.neuNachricht, a.lastLfdNr, a.neuDB})
+  for (QAction* off : {a.senden, a.preview, a.anlagenLoeschen, a.neuNachricht, a.lastLfdNr, a.neuDB})
     off->setEnabled(false);
   enableRecipientCommands(false);
   a.filterOn->setEnabled(false);
   a.dup->setVisible(false);
-  a.optionen->setEnabled(settings_.flag(Key::SMTP));
+  a.optionen->setEnabled(settings_.flag(Key::UseSmtp));
   recipientPage_->setGroupOpen(false);
   sideBar_->select(u"Nachricht"_s);
   header_->setText(u"Nachricht"_s);

@@ -104,7 +104,7 @@ void MessageView::connectSignals() {
   connect(body_, &BodyEditor::textBlockRequested, this, &MessageView::textBlockRequested);
   connect(attachments_, &AttachmentList::removableChanged, this, &MessageView::attachmentSelectionChanged);
   connect(&settings_, &Settings::changed, this, [this](Key key) {
-    if (key == Key::SMTP || key == Key::Mapi || key == Key::UseHTML) updateFormatBarVisibility();
+    if (key == Key::UseSmtp || key == Key::UseMapi || key == Key::SendHtml) updateFormatBarVisibility();
   });
 }
 
@@ -115,7 +115,7 @@ void MessageView::setStatus(const QString& text) {
 
 void MessageView::updateFormatBarVisibility() {
   // Formatting reaches the recipients only in HTML mails, which only SMTP dispatch sends.
-  formatBar_->setVisible(settings_.flag(Key::SMTP) && settings_.flag(Key::UseHTML));
+  formatBar_->setVisible(settings_.flag(Key::UseSmtp) && settings_.flag(Key::SendHtml));
 }
 
 void MessageView::showAttachments(bool visible) {

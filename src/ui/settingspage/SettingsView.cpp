@@ -52,47 +52,47 @@ SettingsView::SettingsView(Settings& settings, Prompter& prompter, Shell& shell,
 void SettingsView::bindControls() {
   binding_ = new SettingsBinding(settings_, this);
   SettingsBinding& b = *binding_;
-  b.bindText(c_.txtUserName, Key::Name);
-  b.bindText(c_.txtUserMail, Key::Mail);
-  b.bindText(c_.txtUserReply, Key::Reply);
-  b.bindText(c_.txtServer, Key::Server);
-  b.bindText(c_.txtUserID, Key::UserID);
-  b.bindText(c_.txtPort, Key::Port);
+  b.bindText(c_.txtUserName, Key::SenderName);
+  b.bindText(c_.txtUserMail, Key::SenderAddress);
+  b.bindText(c_.txtUserReply, Key::ReplyAddress);
+  b.bindText(c_.txtServer, Key::SmtpServer);
+  b.bindText(c_.txtUserID, Key::HeloName);
+  b.bindText(c_.txtPort, Key::SmtpPort);
   c_.cbxService->addItems(settings_.dialUpEntries());
-  b.bindChoice(c_.cbxService, Key::Service);
-  b.bindText(c_.txtCharSet, Key::CharSet);
+  b.bindChoice(c_.cbxService, Key::DialUpEntry);
+  b.bindText(c_.txtCharSet, Key::Charset);
   b.bindChoice(c_.cbxEncoding, Key::Encoding);
-  b.bindFlag(c_.ckbAutoConnect, Key::AutoConnect);
-  b.bindFlag(c_.ckbDisConnect, Key::DisConnect);
-  b.bindRadio(c_.rbMapi, Key::Mapi);
-  b.bindRadio(c_.rbSmtp, Key::SMTP);
-  b.bindChoice(c_.mapiMethods, Key::MapiMethode);
-  b.bindFlag(c_.ckbUseHTML, Key::UseHTML);
-  b.bindFlag(c_.ckbHTMLPreview, Key::HTMLPreview);
-  b.bindText(c_.txtIntervall, Key::Intervall);
-  b.bindText(c_.txtPause, Key::Pause);
-  b.bindFlag(c_.ckbPBR, Key::PBR);
+  b.bindFlag(c_.ckbAutoConnect, Key::DialBeforeSending);
+  b.bindFlag(c_.ckbDisConnect, Key::HangUpAfterSending);
+  b.bindRadio(c_.rbMapi, Key::UseMapi);
+  b.bindRadio(c_.rbSmtp, Key::UseSmtp);
+  b.bindChoice(c_.mapiMethods, Key::MapiMethod);
+  b.bindFlag(c_.ckbUseHTML, Key::SendHtml);
+  b.bindFlag(c_.ckbHTMLPreview, Key::HtmlPreview);
+  b.bindText(c_.txtIntervall, Key::PauseEvery);
+  b.bindText(c_.txtPause, Key::PauseSeconds);
+  b.bindFlag(c_.ckbPBR, Key::PopBeforeSmtp);
   b.bindText(c_.txtPopServer, Key::PopServer);
   b.bindText(c_.txtPopUser, Key::PopUser);
-  b.bindText(c_.txtPasswort, Key::Typ);
+  b.bindText(c_.txtPasswort, Key::PopPassword);
   b.bindText(c_.txtPopPort, Key::PopPort);
-  b.bindText(c_.txtPopPause, Key::PopPause);
-  b.bindFlag(c_.ckbProxy, Key::ProxyUse);
-  b.bindText(c_.txtProxyAdresse, Key::Proxy);
+  b.bindText(c_.txtPopPause, Key::PopPauseSeconds);
+  b.bindFlag(c_.ckbProxy, Key::UseProxy);
+  b.bindText(c_.txtProxyAdresse, Key::ProxyHost);
   b.bindText(c_.txtProxyPortSmtp, Key::ProxyPortSmtp);
   b.bindText(c_.txtProxyPortPop, Key::ProxyPortPop);
-  b.bindFlag(c_.ckbAuth, Key::Auth);
-  b.bindText(c_.txtPasswortA, Key::ProxyIP);
-  b.bindText(c_.txtUserNameA, Key::UserName);
-  b.bindChoice(c_.cbxAuthTyp, Key::AuthTyp);
+  b.bindFlag(c_.ckbAuth, Key::SmtpAuth);
+  b.bindText(c_.txtPasswortA, Key::SmtpPassword);
+  b.bindText(c_.txtUserNameA, Key::SmtpUser);
+  b.bindChoice(c_.cbxAuthTyp, Key::SmtpAuthType);
   b.bindChoice(c_.cbxReportLevel, Key::ReportLevel);
-  b.bindChoice(c_.cbxSmtpTLS, Key::SmtpTLS);
-  b.bindChoice(c_.cbxPopTLS, Key::PopTLS);
-  b.bindText(c_.txtNachricht, Key::StartNachricht);
-  b.bindText(c_.txtGruppe, Key::StartGruppe);
-  b.bindFlag(c_.ckbKalmora, Key::Kalmora);
-  b.bindFlag(c_.ckbLogfile, Key::Logfile);
-  b.bindText(c_.txtLogfileDir, Key::LogfileDir);
+  b.bindChoice(c_.cbxSmtpTLS, Key::SmtpTls);
+  b.bindChoice(c_.cbxPopTLS, Key::PopTls);
+  b.bindText(c_.txtNachricht, Key::StartMessage);
+  b.bindText(c_.txtGruppe, Key::StartGroup);
+  b.bindFlag(c_.ckbKalmora, Key::AppendFooter);
+  b.bindFlag(c_.ckbLogfile, Key::WriteSendLog);
+  b.bindText(c_.txtLogfileDir, Key::SendLogFolder);
 
   digitsOnly_ = new DigitsOnlyFilter(this);
   for (QLineEdit* edit : {c_.txtPort, c_.txtIntervall, c_.txtPause, c_.txtPopPort, c_.txtPopPause, c_.txtProxyPortSmtp,
@@ -118,14 +118,14 @@ void SettingsView::connectHandlers() {
 
 void SettingsView::settingChanged(Key key) {
   switch (key) {
-    case Key::Mapi:
-    case Key::SMTP:
+    case Key::UseMapi:
+    case Key::UseSmtp:
       applyDispatchMode();
       break;
-    case Key::Auth:
+    case Key::SmtpAuth:
       applyAuthentication();
       break;
-    case Key::Logfile:
+    case Key::WriteSendLog:
       applyLogfile();
       break;
     default:
@@ -134,8 +134,8 @@ void SettingsView::settingChanged(Key key) {
 }
 
 void SettingsView::applyDispatchMode() {
-  const bool smtp = settings_.flag(Key::SMTP);
-  const bool mapi = settings_.flag(Key::Mapi);
+  const bool smtp = settings_.flag(Key::UseSmtp);
+  const bool mapi = settings_.flag(Key::UseMapi);
   for (int i = 0; i < c_.smtpPages->count(); ++i) c_.smtpPages->widget(i)->setEnabled(smtp);
   c_.rgMapiMethode->setEnabled(mapi);
   c_.ckbAltMapi->setEnabled(mapi);
@@ -143,14 +143,14 @@ void SettingsView::applyDispatchMode() {
 }
 
 void SettingsView::applyAuthentication() {
-  const bool on = settings_.flag(Key::Auth);
+  const bool on = settings_.flag(Key::SmtpAuth);
   c_.txtUserNameA->setEnabled(on);
   c_.txtPasswortA->setEnabled(on);
   c_.cbxAuthTyp->setEnabled(on);
 }
 
 void SettingsView::applyLogfile() {
-  const bool on = settings_.flag(Key::Logfile);
+  const bool on = settings_.flag(Key::WriteSendLog);
   c_.txtLogfileDir->setEnabled(on);
   c_.btnLogfile->setEnabled(on);
 }
@@ -167,7 +167,7 @@ void SettingsView::loadSettings() {
 
   const QStringList refused = settings_.load(folders_.settingsFile());
   // Without a mail program the file's MAPI choice cannot stand.
-  if (!mapiAvailable_ && settings_.flag(Key::Mapi)) settings_.setFlag(Key::SMTP, true);
+  if (!mapiAvailable_ && settings_.flag(Key::UseMapi)) settings_.setFlag(Key::UseSmtp, true);
   for (const QString& message : refused) prompter_.warning(message);
   checkStartFiles();
 
@@ -179,16 +179,16 @@ void SettingsView::loadSettings() {
 void SettingsView::checkStartFiles() {
   // An empty path counts as missing; the field is emptied here, the file keeps its value until
   // the next save.
-  if (!QFileInfo(settings_.text(Key::StartNachricht)).isFile()) {
-    settings_.setText(Key::StartNachricht, QString());
+  if (!QFileInfo(settings_.text(Key::StartMessage)).isFile()) {
+    settings_.setText(Key::StartMessage, QString());
     prompter_.error(u"Vorgabe-Nachrichten-Datei wurde nicht gefunden!"_s);
   }
-  if (!QFileInfo(settings_.text(Key::StartGruppe)).isFile()) {
-    settings_.setText(Key::StartGruppe, QString());
+  if (!QFileInfo(settings_.text(Key::StartGroup)).isFile()) {
+    settings_.setText(Key::StartGroup, QString());
     prompter_.error(u"Vorgabe-Empfänger-Datei wurde nicht gefunden!"_s);
   }
-  if (!QFileInfo(settings_.text(Key::LogfileDir)).isDir()) {
-    settings_.setText(Key::LogfileDir, QString());
+  if (!QFileInfo(settings_.text(Key::SendLogFolder)).isDir()) {
+    settings_.setText(Key::SendLogFolder, QString());
     prompter_.error(u"Der Ordner für das LogFile existiert nicht!"_s);
     chooseLogFolder();
   }
@@ -203,14 +203,14 @@ void SettingsView::disableMapi(const QString& replacementText) {
   mapiAvailable_ = false;
   c_.rbMapi->setEnabled(false);
   c_.lblMapiNote->setText(replacementText);
-  settings_.setFlag(Key::SMTP, true);
+  settings_.setFlag(Key::UseSmtp, true);
   applyDispatchMode();
 }
 
 QString SettingsView::chooseLogFolder() {
   const std::optional<QString> folder = prompter_.chooseFolder(folders_.programDir, true);
   if (!folder || folder->isEmpty()) return {};
-  settings_.setText(Key::LogfileDir, *folder);
+  settings_.setText(Key::SendLogFolder, *folder);
   return *folder;
 }
 
@@ -220,7 +220,7 @@ void SettingsView::chooseStartMessage() {
   dialog.filter = u"Kalmora Nachricht (*.kbr)|*.kbr"_s;
   dialog.defaultExtension = u"kbr"_s;
   dialog.folder = folders_.messageDir;
-  if (const auto path = prompter_.openFile(dialog)) settings_.setText(Key::StartNachricht, *path);
+  if (const auto path = prompter_.openFile(dialog)) settings_.setText(Key::StartMessage, *path);
 }
 
 void SettingsView::chooseStartGroup() {
@@ -229,11 +229,11 @@ void SettingsView::chooseStartGroup() {
   dialog.filter = u"Kalmora Empfänger (*.dat)|*.dat"_s;
   dialog.defaultExtension = u"dat"_s;
   dialog.folder = folders_.groupDir;
-  if (const auto path = prompter_.openFile(dialog)) settings_.setText(Key::StartGruppe, *path);
+  if (const auto path = prompter_.openFile(dialog)) settings_.setText(Key::StartGroup, *path);
 }
 
 QString SettingsView::logFilePath() const {
-  const QString folder = settings_.text(Key::LogfileDir);
+  const QString folder = settings_.text(Key::SendLogFolder);
   // Without a configured folder there is no send log; the name alone would point at the root.
   if (folder.isEmpty()) return {};
   return QDir(folder).filePath(kLogFileName);

@@ -17,9 +17,9 @@ class DialUpWiringTest : public ::testing::Test {
   void SetUp() override {
     s.ras.entries = {u"Büro"_s, u"Provider"_s};
     s.settings.setDialUpEntries(s.ras.entries);
-    s.settings.setNumber(Key::Service, 1);
-    s.settings.setFlag(Key::AutoConnect, true);
-    s.settings.setText(Key::Port, u"kein Port"_s);
+    s.settings.setNumber(Key::DialUpEntry, 1);
+    s.settings.setFlag(Key::DialBeforeSending, true);
+    s.settings.setText(Key::SmtpPort, u"kein Port"_s);
     s.ras.steps = {{RasState::OpenPort, 0}, {RasState::ConnectDevice, 0}, {RasState::Connected, 0}};
     s.openGroup(test::customers(1));
   }
@@ -27,7 +27,7 @@ class DialUpWiringTest : public ::testing::Test {
 
 TEST_F(DialUpWiringTest, DialsTheChosenEntryAndHangsUpAfterTheRun) {
   Dispatcher& d = s.make();
-  EXPECT_THROW(d.mnuSendenClick(), FormatError);
+  EXPECT_THROW(d.send(), FormatError);
   ASSERT_EQ(s.ras.dialled.size(), 1);
   EXPECT_EQ(s.ras.dialled[0].entryName, u"Provider"_s);
   EXPECT_EQ(s.ras.hungUp.size(), 1);
@@ -51,11 +51,11 @@ TEST_F(DialUpWiringTest, SettingsDecideWhetherToDialAndToHangUp) {
     test::DispatchSetup fresh;
     fresh.ras.entries = {u"Provider"_s};
     fresh.settings.setDialUpEntries(fresh.ras.entries);
-    fresh.settings.setFlag(Key::AutoConnect, c.autoConnect);
-    fresh.settings.setFlag(Key::DisConnect, c.disconnect);
-    fresh.settings.setText(Key::Port, u"x"_s);
+    fresh.settings.setFlag(Key::DialBeforeSending, c.autoConnect);
+    fresh.settings.setFlag(Key::HangUpAfterSending, c.disconnect);
+    fresh.settings.setText(Key::SmtpPort, u"x"_s);
     fresh.openGroup(test::customers(1));
-    EXPECT_THROW(fresh.make().mnuSendenClick(), FormatError);
+    EXPECT_THROW(fresh.make().send(), FormatError);
     EXPECT_EQ(fresh.ras.dialled.size(), c.dialled);
     EXPECT_EQ(fresh.ras.hungUp.size(), c.hungUp);
   }
@@ -68,7 +68,7 @@ TEST_F(DialUpWiringTest, FailedDiallingEndsTheRun) {
   s.ras.errorTexts = {{676, u"Die Leitung ist besetzt."_s}};
   Dispatcher& d = s.make();
   try {
-    d.mnuSendenClick();
+    d.send();
     ADD_FAILURE() << "no error";
   } catch (const EDialUpError& e) {
     EXPECT_EQ(e.code(), 676);
@@ -83,7 +83,7 @@ TEST_F(DialUpWiringTest, FailedDiallingEndsTheRun) {
 TEST_F(DialUpWiringTest, ActiveConnectionIsAdoptedAndLeftAlone) {
   s.ras.active = {{{77, u"LAN"_s}, u"192.0.2.10"_s}};
   Dispatcher& d = s.make();
-  EXPECT_THROW(d.mnuSendenClick(), FormatError);
+  EXPECT_THROW(d.send(), FormatError);
   EXPECT_TRUE(s.ras.dialled.isEmpty());
   EXPECT_TRUE(s.ras.hungUp.isEmpty());
   EXPECT_FALSE(s.logLines().contains(u"DFÜ-Netzwerk-Verbindung beendet."_s));

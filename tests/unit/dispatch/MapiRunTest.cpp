@@ -23,8 +23,8 @@ struct MapiSetup : test::DispatchSetup {
     auto records = test::customers(recipients);
     if (recipients >= 2) records[1][u"Name"_s] = QVariant();  // named by the address in method II
     openGroup(records);
-    settings.setFlag(Key::Mapi, true);
-    settings.setNumber(Key::MapiMethode, method);
+    settings.setFlag(Key::UseMapi, true);
+    settings.setNumber(Key::MapiMethod, method);
     window.message.subject = u"Angebot für [Vorname] "_s + longTail;
     test::writeFile(folder.path(u"Preise.pdf"_s), "%PDF-1.4\n");
     window.message.attachments = {folder.path(u"Preise.pdf"_s)};
@@ -58,7 +58,7 @@ TEST_F(MapiRunTest, EachMethodHandsOverWhatItsComponentTakes) {
     SCOPED_TRACE(c.method);
     MapiSetup s;
     Dispatcher& d = s.start(c.method);
-    d.mnuSendenClick();
+    d.send();
     EXPECT_EQ(s.runLines(), QStringList({c.modeLine, u"LfdNr: 1 versende Mail an: kunde1@example.org"_s,
                                          u"LfdNr: 2 versende Mail an: kunde2@example.org"_s,
                                          u"LfdNr: 3 versende Mail an: kunde3@example.org"_s}));
@@ -79,7 +79,7 @@ TEST_F(MapiRunTest, EachMethodHandsOverWhatItsComponentTakes) {
     // Method I logs on once for the run, method III once per mail, method II never.
     EXPECT_EQ(s.mapi.logons.size(), c.method == 0 ? 1 : c.method == 1 ? 0 : 3);
     EXPECT_EQ(s.prompter.shown, c.shown);
-    EXPECT_EQ(d.LastSentLfdNr, 3);
+    EXPECT_EQ(d.lastSentLfdNr, 3);
     EXPECT_TRUE(s.window.sendCommandsEnabled);
     EXPECT_FALSE(s.status.visible);
     EXPECT_FALSE(s.table.controlsDisabled());
@@ -87,7 +87,7 @@ TEST_F(MapiRunTest, EachMethodHandsOverWhatItsComponentTakes) {
 }
 
 // A refused hand-over: method I says so per mail, method II leaves it to its component's own
-// box, method III never looks. LastSentLfdNr is the last recipient handed over in any case.
+// box, method III never looks. lastSentLfdNr is the last recipient handed over in any case.
 TEST_F(MapiRunTest, RefusedMailsAreReportedAsEachMethodReportsThem) {
   struct Case {
     int method;
@@ -106,17 +106,17 @@ TEST_F(MapiRunTest, RefusedMailsAreReportedAsEachMethodReportsThem) {
     MapiSetup s;
     s.mapi.sendResults = {MapiResult::Success, MapiResult::AttachmentNotFound, MapiResult::AttachmentNotFound};
     Dispatcher& d = s.start(c.method);
-    d.mnuSendenClick();
+    d.send();
     EXPECT_EQ(s.prompter.shown, c.shown);
-    EXPECT_EQ(d.LastSentLfdNr, 3);
-    EXPECT_EQ(d.LastOutcome, c.method == 2 ? RunOutcome::Sent : RunOutcome::SentWithErrors);
+    EXPECT_EQ(d.lastSentLfdNr, 3);
+    EXPECT_EQ(d.lastOutcome, c.method == 2 ? RunOutcome::Sent : RunOutcome::SentWithErrors);
   }
 }
 
 TEST_F(MapiRunTest, MethodOneCountsACrashOfTheClientAsARefusal) {
   Dispatcher& d = s.start(0, 2);
   s.mapi.throwOnSend = true;
-  d.mnuSendenClick();
+  d.send();
   EXPECT_EQ(s.prompter.shown.size(), 3);
   EXPECT_EQ(s.prompter.shown.last(), kErrors);
 }
@@ -125,18 +125,18 @@ TEST_F(MapiRunTest, MethodOneCountsACrashOfTheClientAsARefusal) {
 TEST_F(MapiRunTest, MethodOneEndsWhenTheLogonFails) {
   Dispatcher& d = s.start(0);
   s.mapi.logonResults = {MapiResult::LogonFailure, MapiResult::LogonFailure};
-  d.mnuSendenClick();
+  d.send();
   EXPECT_EQ(s.prompter.shown, QStringList{u"error: Das Verbinden mit dem Mapi-Mailprogramm schlug fehl!"_s});
   EXPECT_EQ(s.logLines(),
             QStringList({u""_s, u"Versandstart: 12.12.2026 18:05:36"_s, u"Versandende: 12.12.2026 18:05:36"_s, u""_s}));
   EXPECT_TRUE(s.mapi.handovers.isEmpty());
-  EXPECT_EQ(d.LastOutcome, RunOutcome::NotRun);
+  EXPECT_EQ(d.lastOutcome, RunOutcome::NotRun);
 }
 
 TEST_F(MapiRunTest, MethodThreeEndsWithTheComponentsLogonError) {
   Dispatcher& d = s.start(2);
   s.mapi.logonResults = {MapiResult::Success, MapiResult::LogonFailure};
-  EXPECT_THROW(d.mnuSendenClick(), Error);
+  EXPECT_THROW(d.send(), Error);
   EXPECT_EQ(s.mapi.handovers.size(), 1);
   EXPECT_TRUE(s.prompter.shown.isEmpty());
   EXPECT_TRUE(s.window.sendCommandsEnabled);
@@ -157,9 +157,9 @@ TEST_F(MapiRunTest, MethodTwoNeedsTheFieldName) {
     table.post();
   }
   s.openFile(path);
-  s.settings.setFlag(Key::Mapi, true);
-  s.settings.setNumber(Key::MapiMethode, 1);
-  EXPECT_THROW(s.make().mnuSendenClick(), TableError);
+  s.settings.setFlag(Key::UseMapi, true);
+  s.settings.setNumber(Key::MapiMethod, 1);
+  EXPECT_THROW(s.make().send(), TableError);
   EXPECT_TRUE(s.mapi.handovers.isEmpty());
   EXPECT_TRUE(s.window.sendCommandsEnabled);
 }
@@ -172,14 +172,14 @@ TEST_F(MapiRunTest, CancelledRunShowsNoClosingMessage) {
     s.status.onUpper = [&](const QString& text) {
       if (text == u"Versende E-Mail Nr. 2"_s) {
         s.prompter.answers = {Answer::Yes};
-        d.btnAbbrechenClick();
+        d.requestCancel();
       }
     };
-    d.mnuSendenClick();
+    d.send();
     s.status.onUpper = nullptr;
     EXPECT_EQ(s.mapi.handovers.size(), 2);
     EXPECT_EQ(s.prompter.shown, QStringList{u"confirm: Wirklich abbrechen?"_s});
-    EXPECT_EQ(d.LastOutcome, RunOutcome::Cancelled);
+    EXPECT_EQ(d.lastOutcome, RunOutcome::Cancelled);
   }
 }
 

@@ -30,13 +30,13 @@ TEST_F(SendCommandTest, EmptySubjectAnsweredNoLeavesAnEmptyBlock) {
   s.openGroup(test::customers(3));
   s.window.message.subject.clear();
   Dispatcher& d = s.make();
-  d.mnuSendenClick();
-  d.mnuSendenClick();
+  d.send();
+  d.send();
   EXPECT_EQ(s.logLines(),
             QStringList({u""_s, u"Versandstart: 12.12.2026 18:05:36"_s, u"Versandende: 12.12.2026 18:05:36"_s, u""_s,
                          u"Versandstart: 12.12.2026 18:05:36"_s, u"Versandende: 12.12.2026 18:05:36"_s, u""_s}));
   EXPECT_EQ(s.prompter.shown.count(u"confirm: Ihre Nachricht hat keinen Betreff! Trotzdem senden?"_s), 2);
-  EXPECT_EQ(d.LastOutcome, RunOutcome::NotRun);
+  EXPECT_EQ(d.lastOutcome, RunOutcome::NotRun);
   expectUnlocked();
   EXPECT_TRUE(s.window.recipientsPageShown);
   EXPECT_EQ(s.window.sortedBy, u"LfdNr"_s);
@@ -45,10 +45,10 @@ TEST_F(SendCommandTest, EmptySubjectAnsweredNoLeavesAnEmptyBlock) {
 
 TEST_F(SendCommandTest, WithLoggingOffNoFileIsTouched) {
   s.openGroup(test::customers(1));
-  s.settings.setFlag(Key::Logfile, false);
-  s.settings.setText(Key::LogfileDir, s.folder.path(u"gibt-es-nicht"_s));
+  s.settings.setFlag(Key::WriteSendLog, false);
+  s.settings.setText(Key::SendLogFolder, s.folder.path(u"gibt-es-nicht"_s));
   s.window.message.subject.clear();
-  s.make().mnuSendenClick();
+  s.make().send();
   EXPECT_FALSE(QFile::exists(logPath()));
   EXPECT_EQ(s.prompter.shown, QStringList{u"confirm: Ihre Nachricht hat keinen Betreff! Trotzdem senden?"_s});
 }
@@ -59,11 +59,11 @@ TEST_F(SendCommandTest, MissingLogFolderIsChosenFirst) {
   s.window.message.subject.clear();
   const QString chosen = s.folder.path(u"neu"_s);
   QDir().mkpath(chosen);
-  s.settings.setText(Key::LogfileDir, s.folder.path(u"geloescht"_s));
+  s.settings.setText(Key::SendLogFolder, s.folder.path(u"geloescht"_s));
   s.prompter.folderChoice = chosen;
-  s.make().mnuSendenClick();
+  s.make().send();
   EXPECT_EQ(s.prompter.shown.front(), u"chooseFolder: "_s + s.folder.dir() + u"/"_s);
-  EXPECT_EQ(s.settings.text(Key::LogfileDir), chosen);
+  EXPECT_EQ(s.settings.text(Key::SendLogFolder), chosen);
   EXPECT_TRUE(QFile::exists(chosen + u"/Kalmora.log"_s));
 }
 
@@ -72,8 +72,8 @@ TEST_F(SendCommandTest, LogThatCannotBeMadeEndsTheCommandBeforeAnyRun) {
   s.openGroup(test::customers(1));
   for (const QString& folder : {s.folder.path(u"geloescht"_s), QString()}) {
     s.prompter.shown.clear();
-    s.settings.setText(Key::LogfileDir, folder);
-    s.make().mnuSendenClick();
+    s.settings.setText(Key::SendLogFolder, folder);
+    s.make().send();
     EXPECT_EQ(s.prompter.shown,
               QStringList({u"chooseFolder: "_s + s.folder.dir() + u"/"_s,
                            u"error: Das Log-File konnte nicht erstellt werden! Überprüfen Sie die Pfadangabe auf "
@@ -88,9 +88,9 @@ TEST_F(SendCommandTest, PortThatIsNoNumberEndsTheRunAfterTheCleanUp) {
   s.openGroup(test::customers(2));
   Dispatcher& d = s.make();
   for (const QString& port : {u""_s, u"2x5"_s}) {
-    s.settings.setText(Key::Port, port);
+    s.settings.setText(Key::SmtpPort, port);
     try {
-      d.mnuSendenClick();
+      d.send();
       ADD_FAILURE() << "no error";
     } catch (const FormatError& e) {
       EXPECT_EQ(e.message(), u"Das Feld \"Port\" enthält keine ganze Zahl: \"%1\"."_s.arg(port));
@@ -107,12 +107,12 @@ TEST_F(SendCommandTest, CancelButtonAsksFirst) {
   Dispatcher& d = s.make();
   s.status.show();
   s.prompter.answers = {Answer::No, Answer::Closed, Answer::Yes};
-  d.btnAbbrechenClick();
-  d.btnAbbrechenClick();
-  EXPECT_FALSE(d.CancelRequested);
+  d.requestCancel();
+  d.requestCancel();
+  EXPECT_FALSE(d.cancelRequested);
   EXPECT_TRUE(s.status.visible);
-  d.btnAbbrechenClick();
-  EXPECT_TRUE(d.CancelRequested);
+  d.requestCancel();
+  EXPECT_TRUE(d.cancelRequested);
   EXPECT_FALSE(s.status.visible);
   EXPECT_EQ(s.prompter.shown.count(u"confirm: Wirklich abbrechen?"_s), 3);
 }
@@ -121,10 +121,10 @@ TEST_F(SendCommandTest, LastLfdNrShowsTheRunStateAndIsResetByTheNextCommand) {
   s.openGroup(test::customers(1));
   s.window.message.subject.clear();
   Dispatcher& d = s.make();
-  d.LastSentLfdNr = 17;
-  d.mnuLastLfdNrClick();
-  d.mnuSendenClick();
-  d.mnuLastLfdNrClick();
+  d.lastSentLfdNr = 17;
+  d.showLastSentLfdNr();
+  d.send();
+  d.showLastSentLfdNr();
   EXPECT_EQ(s.prompter.shown.first(), u"information: Letzte gesendete LfdNr war: 17"_s);
   EXPECT_EQ(s.prompter.shown.last(), u"information: Letzte gesendete LfdNr war: 0"_s);
 }
@@ -132,11 +132,11 @@ TEST_F(SendCommandTest, LastLfdNrShowsTheRunStateAndIsResetByTheNextCommand) {
 // With neither dispatch method chosen nothing runs, and the command still cleans up.
 TEST_F(SendCommandTest, NoDispatchMethodRunsNothing) {
   s.openGroup(test::customers(1));
-  s.settings.setFlag(Key::SMTP, false);
-  s.settings.setFlag(Key::Mapi, false);
+  s.settings.setFlag(Key::UseSmtp, false);
+  s.settings.setFlag(Key::UseMapi, false);
   Dispatcher& d = s.make();
-  d.mnuSendenClick();
-  EXPECT_EQ(d.LastOutcome, RunOutcome::NotRun);
+  d.send();
+  EXPECT_EQ(d.lastOutcome, RunOutcome::NotRun);
   EXPECT_TRUE(s.prompter.shown.isEmpty());
   expectUnlocked();
 }

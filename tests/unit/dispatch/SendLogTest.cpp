@@ -19,7 +19,7 @@ class SendLogTest : public ::testing::Test {
   Settings settings;
   SendLog log{settings};
   QByteArray bytes() const { return test::readFile(folder.path(u"Kalmora.log"_s)); }
-  void SetUp() override { settings.setFlag(Key::Logfile, true); }
+  void SetUp() override { settings.setFlag(Key::WriteSendLog, true); }
 };
 
 TEST_F(SendLogTest, FileLiesInTheFolderWithOrWithoutItsSeparator) {
@@ -76,10 +76,10 @@ TEST_F(SendLogTest, NothingIsWrittenWhileLoggingIsOffOrTheLogIsClosed) {
   log.write(u"zwischen den Läufen"_s);
   EXPECT_FALSE(QFile::exists(folder.path(u"Kalmora.log"_s)));
   ASSERT_TRUE(log.open(folder.dir()));
-  settings.setFlag(Key::Logfile, false);
+  settings.setFlag(Key::WriteSendLog, false);
   log.WriteLogFile(u"aus"_s);
   log.write(u"aus"_s);
-  settings.setFlag(Key::Logfile, true);
+  settings.setFlag(Key::WriteSendLog, true);
   log.WriteLogFile(u"an"_s);
   log.close();
   EXPECT_EQ(bytes(), "an\r\n");

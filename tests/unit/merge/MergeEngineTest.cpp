@@ -117,11 +117,11 @@ TEST_F(MergeEngineTest, TheTimestampLeavesOutMidnight) {
 TEST_F(MergeEngineTest, MailsAreSplitIntoLinesWithTheFooterWhileItIsOn) {
   const FieldList fields = record({{u"Name"_s, u"Müller"_s}});
   QStringList lines{u"alter Inhalt"_s};
-  settings.setFlag(Key::Kalmora, false);
+  settings.setFlag(Key::AppendFooter, false);
   engine.MergeMail(lines, u"Hallo [Name],\r\n\r\nZeile\rdrei\nvier\r\n"_s, fields);
   EXPECT_EQ(lines, (QStringList{u"Hallo Müller,"_s, QString(), u"Zeile"_s, u"drei"_s, u"vier"_s}));
 
-  settings.setFlag(Key::Kalmora, true);
+  settings.setFlag(Key::AppendFooter, true);
   engine.MergeMail(lines, u"Hallo [Name],\r\n"_s, fields);
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines.mid(1), MergeEngine::footerLines());

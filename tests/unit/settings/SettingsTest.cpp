@@ -29,20 +29,20 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, AFreshInstallationReadsTheDefaults) {
   EXPECT_TRUE(settings.load(path).isEmpty());
-  EXPECT_TRUE(settings.flag(Key::SMTP));
-  EXPECT_FALSE(settings.flag(Key::Mapi));
-  EXPECT_EQ(settings.text(Key::Port), u"25"_s);
-  EXPECT_EQ(settings.text(Key::CharSet), u"ISO-8859-1"_s);
-  EXPECT_EQ(settings.text(Key::Intervall), u"500"_s);
-  EXPECT_EQ(settings.text(Key::Pause), u"90"_s);
-  EXPECT_EQ(settings.text(Key::PopPause), u"30"_s);
-  EXPECT_TRUE(settings.flag(Key::AutoConnect));
-  EXPECT_TRUE(settings.flag(Key::DisConnect));
-  EXPECT_TRUE(settings.flag(Key::Kalmora));
-  EXPECT_FALSE(settings.flag(Key::Logfile));
-  EXPECT_EQ(settings.number(Key::Fenster), 0);
-  EXPECT_TRUE(settings.flag(Key::ThreeD));
-  EXPECT_EQ(settings.number(Key::Layout), 4);
+  EXPECT_TRUE(settings.flag(Key::UseSmtp));
+  EXPECT_FALSE(settings.flag(Key::UseMapi));
+  EXPECT_EQ(settings.text(Key::SmtpPort), u"25"_s);
+  EXPECT_EQ(settings.text(Key::Charset), u"ISO-8859-1"_s);
+  EXPECT_EQ(settings.text(Key::PauseEvery), u"500"_s);
+  EXPECT_EQ(settings.text(Key::PauseSeconds), u"90"_s);
+  EXPECT_EQ(settings.text(Key::PopPauseSeconds), u"30"_s);
+  EXPECT_TRUE(settings.flag(Key::DialBeforeSending));
+  EXPECT_TRUE(settings.flag(Key::HangUpAfterSending));
+  EXPECT_TRUE(settings.flag(Key::AppendFooter));
+  EXPECT_FALSE(settings.flag(Key::WriteSendLog));
+  EXPECT_EQ(settings.number(Key::WindowState), 0);
+  EXPECT_TRUE(settings.flag(Key::GridThreeD));
+  EXPECT_EQ(settings.number(Key::GridLayout), 4);
   EXPECT_EQ(settings.reportLevelText(), u"0"_s);
   EXPECT_FALSE(QFile::exists(path)) << "loading must not create the file";
 }
@@ -62,11 +62,11 @@ TEST_F(SettingsTest, TheDispatchChoiceBehavesAsTwoRadioButtons) {
   };
   for (const Case& c : cases) {
     loadLines({"[Versand]", c.mapi, c.smtp});
-    EXPECT_EQ(settings.flag(Key::Mapi), c.mapiChosen) << c.mapi << ' ' << c.smtp;
-    EXPECT_EQ(settings.flag(Key::SMTP), c.smtpChosen) << c.mapi << ' ' << c.smtp;
+    EXPECT_EQ(settings.flag(Key::UseMapi), c.mapiChosen) << c.mapi << ' ' << c.smtp;
+    EXPECT_EQ(settings.flag(Key::UseSmtp), c.smtpChosen) << c.mapi << ' ' << c.smtp;
   }
-  settings.setFlag(Key::Mapi, true);
-  EXPECT_FALSE(settings.flag(Key::SMTP));
+  settings.setFlag(Key::UseMapi, true);
+  EXPECT_FALSE(settings.flag(Key::UseSmtp));
 }
 
 TEST_F(SettingsTest, ChoicesKeepTheirPositionOrChooseNothing) {
@@ -85,58 +85,58 @@ TEST_F(SettingsTest, ChoicesKeepTheirPositionOrChooseNothing) {
     EXPECT_EQ(settings.reportLevelText(), c.reportLevel) << c.line;
   }
   loadLines({"[Versand]", "AuthTyp=2", "Encoding=2", "MapiMethode=2"});
-  EXPECT_EQ(settings.number(Key::AuthTyp), 2);
+  EXPECT_EQ(settings.number(Key::SmtpAuthType), 2);
   EXPECT_EQ(settings.number(Key::Encoding), -1);
-  EXPECT_EQ(settings.number(Key::MapiMethode), 2);
+  EXPECT_EQ(settings.number(Key::MapiMethod), 2);
 }
 
 TEST_F(SettingsTest, TheServicePositionChoosesAmongTheDialUpEntries) {
   loadLines({"[Versand]", "Service=1"});
-  EXPECT_EQ(settings.number(Key::Service), -1) << "no entries on this system";
+  EXPECT_EQ(settings.number(Key::DialUpEntry), -1) << "no entries on this system";
   settings.setDialUpEntries({u"T-Online"_s, u"Arcor"_s});
-  EXPECT_EQ(settings.number(Key::Service), 0) << "a filled list starts with its first entry";
+  EXPECT_EQ(settings.number(Key::DialUpEntry), 0) << "a filled list starts with its first entry";
   settings.load(path);
-  EXPECT_EQ(settings.number(Key::Service), 1);
+  EXPECT_EQ(settings.number(Key::DialUpEntry), 1);
   loadLines({"[Versand]", "Service=2"});
-  EXPECT_EQ(settings.number(Key::Service), -1);
+  EXPECT_EQ(settings.number(Key::DialUpEntry), -1);
 }
 
 TEST_F(SettingsTest, NumbersThatAreNoNumbersReadAsTheDefault) {
   loadLines({"[Main]", "Layout=sechs", "Fenster=2", "3D=ja"});
-  EXPECT_EQ(settings.number(Key::Layout), 4);
-  EXPECT_EQ(settings.number(Key::Fenster), 2);
-  EXPECT_TRUE(settings.flag(Key::ThreeD));
+  EXPECT_EQ(settings.number(Key::GridLayout), 4);
+  EXPECT_EQ(settings.number(Key::WindowState), 2);
+  EXPECT_TRUE(settings.flag(Key::GridThreeD));
 }
 
 TEST_F(SettingsTest, PasswordsAreStoredScrambledAndReadInClear) {
   loadLines({"[Versand]", "Typ=agf", "ProxyIP=s3\x60"});  // 'e' ^ 5 = '`'
-  EXPECT_EQ(settings.text(Key::Typ), u"abc"_s);
-  EXPECT_EQ(settings.text(Key::ProxyIP), u"s6e"_s);
-  settings.setText(Key::Typ, u"aÖ§"_s);          // scrambles to bytes that also form UTF-8
-  settings.setText(Key::ProxyIP, u"geheim%"_s);  // scrambles to a trailing blank
+  EXPECT_EQ(settings.text(Key::PopPassword), u"abc"_s);
+  EXPECT_EQ(settings.text(Key::SmtpPassword), u"s6e"_s);
+  settings.setText(Key::PopPassword, u"aÖ§"_s);       // scrambles to bytes that also form UTF-8
+  settings.setText(Key::SmtpPassword, u"geheim%"_s);  // scrambles to a trailing blank
   settings.save(path);
   EXPECT_TRUE(test::readFile(path).contains("\r\nTyp=a\xD3\xA2\r\n"));
   Settings reread;
   reread.load(path);
-  EXPECT_EQ(reread.text(Key::ProxyIP), u"geheim%"_s);
-  EXPECT_EQ(reread.text(Key::Typ), u"aÖ§"_s);
+  EXPECT_EQ(reread.text(Key::SmtpPassword), u"geheim%"_s);
+  EXPECT_EQ(reread.text(Key::PopPassword), u"aÖ§"_s);
 }
 
 TEST_F(SettingsTest, PasswordsLongerThan254CharactersAreRefused) {
-  settings.setText(Key::Typ, QString(254, u'p'));
-  EXPECT_THROW(settings.setText(Key::Typ, QString(255, u'p')), ValueError);
-  EXPECT_EQ(settings.text(Key::Typ), QString(254, u'p'));
+  settings.setText(Key::PopPassword, QString(254, u'p'));
+  EXPECT_THROW(settings.setText(Key::PopPassword, QString(255, u'p')), ValueError);
+  EXPECT_EQ(settings.text(Key::PopPassword), QString(254, u'p'));
 
   const QByteArray tooLong = "ProxyIP=" + QByteArray(255, 'u');
   const QStringList refused = loadLines({"[Versand]", tooLong.constData(), "Server=mail.example.de"});
   ASSERT_EQ(refused.size(), 1);
   EXPECT_TRUE(refused.front().contains(u"254"_s)) << refused.front().toStdString();
-  EXPECT_EQ(settings.text(Key::ProxyIP), QString());
-  EXPECT_EQ(settings.text(Key::Server), u"mail.example.de"_s);
+  EXPECT_EQ(settings.text(Key::SmtpPassword), QString());
+  EXPECT_EQ(settings.text(Key::SmtpServer), u"mail.example.de"_s);
 }
 
 TEST_F(SettingsTest, SavingAFreshFileWritesEveryKeyInItsOrder) {
-  settings.setText(Key::Name, u"Jörg"_s);
+  settings.setText(Key::SenderName, u"Jörg"_s);
   settings.save(path);
   const QByteArray expected =
       "[User]\r\nName=J\xF6rg\r\nMail=\r\nReply=\r\n"
@@ -158,9 +158,9 @@ TEST_F(SettingsTest, SavingLeavesForeignSectionsCommentsAndBlankLinesAlone) {
 
 TEST_F(SettingsTest, WindowKeysAreWrittenOnTheirOwn) {
   loadLines({"[User]", "Name=A"});
-  settings.setNumber(Key::Layout, 6);
-  settings.setFlag(Key::ThreeD, false);
-  settings.setText(Key::Name, u"B"_s);  // not saved by the window keys
+  settings.setNumber(Key::GridLayout, 6);
+  settings.setFlag(Key::GridThreeD, false);
+  settings.setText(Key::SenderName, u"B"_s);  // not saved by the window keys
   settings.saveWindowKeys(path);
   EXPECT_EQ(test::readFile(path), QByteArray("[User]\r\nName=A\r\n[Main]\r\n3D=0\r\nLayout=6\r\nFenster=0\r\n"));
 }
@@ -177,13 +177,13 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenNamesItsPath) {
 
 TEST_F(SettingsTest, ChangesAreAnnouncedOncePerKey) {
   QSignalSpy spy(&settings, &Settings::changed);
-  settings.setText(Key::Server, u"smtp.example.de"_s);
-  settings.setText(Key::Server, u"smtp.example.de"_s);
-  settings.setFlag(Key::Mapi, true);  // also clears SMTP
+  settings.setText(Key::SmtpServer, u"smtp.example.de"_s);
+  settings.setText(Key::SmtpServer, u"smtp.example.de"_s);
+  settings.setFlag(Key::UseMapi, true);  // also clears SMTP
   ASSERT_EQ(spy.count(), 3);
-  EXPECT_EQ(spy.at(0).at(0).value<Key>(), Key::Server);
-  EXPECT_EQ(spy.at(1).at(0).value<Key>(), Key::Mapi);
-  EXPECT_EQ(spy.at(2).at(0).value<Key>(), Key::SMTP);
+  EXPECT_EQ(spy.at(0).at(0).value<Key>(), Key::SmtpServer);
+  EXPECT_EQ(spy.at(1).at(0).value<Key>(), Key::UseMapi);
+  EXPECT_EQ(spy.at(2).at(0).value<Key>(), Key::UseSmtp);
 }
 
 }  // namespace
