@@ -183,7 +183,14 @@ TEST_F(SmtpFaultTest, RefusedPortAndUnknownHost) {
   smtp.TimeOut = 10000;
   int failed = 0;
   smtp.OnConnectionFailed = [&](TSockSession*) { ++failed; };
-  EXPECT_EQ(errorOf([&] { smtp.Connect(); }), u"10061:Connection refused"_s);
+  try {
+    smtp.Connect();
+    ADD_FAILURE() << "connected to a closed port";
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.failure(), SocketFailure::Winsock);
+    EXPECT_EQ(e.winsockCode(), 10061);
+    EXPECT_EQ(e.message(), u"10061:Connection refused"_s);
+  }
   EXPECT_EQ(failed, 1);
 
   // RFC 6761: ".invalid" never resolves. The handler corrects the host once.
@@ -193,7 +200,13 @@ TEST_F(SmtpFaultTest, RefusedPortAndUnknownHost) {
     ++asked;
     handled = true;
   };
-  EXPECT_EQ(errorOf([&] { smtp.Connect(); }), u"Null Remote Address"_s);
+  try {
+    smtp.Connect();
+    ADD_FAILURE() << "connected to a host that does not resolve";
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.failure(), SocketFailure::NoAddress);
+    EXPECT_EQ(e.message(), u"Null Remote Address"_s);
+  }
   EXPECT_EQ(asked, 1) << "a second failure does not ask again";
 
   start(QString::fromLatin1(kGreet) + u"C: EHLO kalmora.test\nS: 250 ok\nC: QUIT\nS: 221 bye\n"_s);
@@ -265,7 +278,7 @@ TEST_F(SmtpFaultTest, AddressesWithControlCharactersAreRefusedBeforeSending) {
   EXPECT_FALSE(server->log().contains(u"MISMATCH"_s)) << server->log().toStdString();
 }
 
-TEST_F(SmtpFaultTest, SendMailWhileSendingDoesNothingAndIncompleteHeaderSendsNothing) {
+TEST_F(SmtpFaultTest, SendMailWhileSendingRaisesAndIncompleteHeaderSendsNothing) {
   start(QString::fromLatin1(kGreet) + u"C: EHLO kalmora.test\nS: 250 ok\n"_s + QString::fromLatin1(kMailDialogue) +
         u"C: QUIT\nS: 221 bye\n"_s);
   smtp.Connect();
@@ -277,8 +290,10 @@ TEST_F(SmtpFaultTest, SendMailWhileSendingDoesNothingAndIncompleteHeaderSendsNot
     smtp.MailRecord.FromAddress = u"anna@example.org"_s;
     handled = true;
   };
-  smtp.OnSendStart = [](TSmtpSession* s) { s->SendMail(); };  // re-entry: ignored
+  QString reentry;
+  smtp.OnSendStart = [&](TSmtpSession* s) { reentry = errorOf([&] { s->SendMail(); }); };
   smtp.SendMail();
+  EXPECT_EQ(reentry, u"Es wird bereits eine Mail gesendet; eine weitere kann erst danach gesendet werden."_s);
   EXPECT_EQ(hiType, 1);
   smtp.Disconnect();
   EXPECT_EQ(events, QStringList({u"connect"_s, u"success"_s}));

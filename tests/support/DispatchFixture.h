@@ -4,6 +4,7 @@
 // an open group, a recording prompter and status window, a fixed clock. Header-only, for the
 // dispatch tests of the unit and the integration binary.
 
+#include <QTcpServer>
 #include <QTimeZone>
 #include <functional>
 #include <memory>
@@ -113,6 +114,13 @@ class DispatchSetup {
   }
 
   void useServer(int port) { settings.setText(Key::SmtpPort, QString::number(port)); }
+  // A port on 127.0.0.1 that nothing listens on: the run ends with "10061:Connection refused"
+  // where it connects, after everything that comes before.
+  void useClosedPort() {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    useServer(closed.serverPort());
+  }
 
   QStringList logLines() const {
     const QString path = settings.text(Key::SendLogFolder) + QStringLiteral("/Kalmora.log");

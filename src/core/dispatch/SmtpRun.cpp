@@ -24,14 +24,31 @@ namespace {
 
 TlsMode tlsMode(int value) { return value == 1 ? TlsMode::StartTls : value == 2 ? TlsMode::Implicit : TlsMode::None; }
 
-}  // namespace
+// A number field of the settings page, named in errors by its caption.
+struct NumberField {
+  Key key;
+  QStringView caption;
+};
 
-int SettingNumber(const QString& text, const QString& caption) {
+constexpr NumberField kProxyPortPop{Key::ProxyPortPop, u"POP3 Port des Proxies"};
+constexpr NumberField kProxyPortSmtp{Key::ProxyPortSmtp, u"SMTP Port des Proxies"};
+constexpr NumberField kPopPort{Key::PopPort, u"Port (POP3)"};
+constexpr NumberField kPopPause{Key::PopPauseSeconds, u"SMTP-Versand startet nach … Sekunde(n)"};
+constexpr NumberField kSmtpPort{Key::SmtpPort, u"Port"};
+constexpr NumberField kPauseEvery{Key::PauseEvery, u"Pause nach je … Mails"};
+constexpr NumberField kPauseSeconds{Key::PauseSeconds, u"für … Sekunde(n)"};
+
+// The whole number a number field holds; an empty field or one that is no whole number raises
+// FormatError naming the field.
+int number(const Settings& settings, const NumberField& field) {
+  const QString text = settings.text(field.key);
   bool ok = false;
-  const int number = text.trimmed().toInt(&ok);
-  if (!ok) throw FormatError(u"Das Feld \"%1\" enthält keine ganze Zahl: \"%2\"."_s.arg(caption, text));
-  return number;
+  const int value = text.trimmed().toInt(&ok);
+  if (!ok) throw FormatError(u"Das Feld \"%1\" enthält keine ganze Zahl: \"%2\"."_s.arg(field.caption, text));
+  return value;
 }
+
+}  // namespace
 
 void SmtpRun::SendSmtp() {
   SendWindow& window = d_.ports.window;
@@ -55,6 +72,7 @@ void SmtpRun::sendAll() {
   StatusSink& status = d_.ports.status;
   tablestore::Table& table = d_.ports.recipients;
 
+  checkNumbers();
   d_.startRecipientLoop(gridDetached_);
 
   if (settings.flag(Key::DialBeforeSending)) dial();
@@ -76,7 +94,7 @@ void SmtpRun::sendAll() {
   plainText_ = html_ ? QString() : window.body().toPlainText();
   record_ = std::make_unique<TableRecord>(table);
   count_ = 0;
-  interval_ = SettingNumber(settings.text(Key::PauseEvery), u"Pause nach je … Mails"_s);
+  interval_ = number(settings, kPauseEvery);
   errorFlag_ = false;
 
   const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
@@ -111,6 +129,25 @@ void SmtpRun::sendAll() {
   }
 }
 
+// The run reads its numbers where it uses them, so that a change during the run counts. Each is
+// read once before anything is dialled or sent as well, in the order of use: a field that holds
+// no whole number stops the run at its start with the error it would give at its point of use.
+void SmtpRun::checkNumbers() const {
+  const Settings& settings = d_.ports.settings;
+  if (settings.flag(Key::UseProxy)) {
+    number(settings, kProxyPortPop);
+    number(settings, kProxyPortSmtp);
+  }
+  if (settings.flag(Key::PopBeforeSmtp)) {
+    number(settings, kPopPort);
+    number(settings, kPopPause);
+  }
+  number(settings, kSmtpPort);
+  // A pause comes before a mail that follows every so many: only a group with more records has one.
+  const int every = number(settings, kPauseEvery);
+  if (every > 0 && d_.ports.recipients.recordCount() > every) number(settings, kPauseSeconds);
+}
+
 // An active connection is used as it is; otherwise the entry chosen under "Verbindung" is dialled.
 void SmtpRun::dial() {
   TDialUp& dialUp = d_.dialUp;
@@ -126,8 +163,8 @@ void SmtpRun::configureProxy() {
   const Settings& settings = d_.ports.settings;
   if (settings.flag(Key::UseProxy)) {
     d_.smtp.Proxy = d_.pop.Proxy = settings.text(Key::ProxyHost);
-    d_.pop.ProxyPort = SettingNumber(settings.text(Key::ProxyPortPop), u"POP3 Port des Proxies"_s);
-    d_.smtp.ProxyPort = SettingNumber(settings.text(Key::ProxyPortSmtp), u"SMTP Port des Proxies"_s);
+    d_.pop.ProxyPort = number(settings, kProxyPortPop);
+    d_.smtp.ProxyPort = number(settings, kProxyPortSmtp);
   } else {
     d_.smtp.Proxy.clear();
     d_.pop.Proxy.clear();
@@ -145,7 +182,7 @@ void SmtpRun::popBeforeRelay() {
   pop.TimeOut = 20000;
   pop.Host = settings.text(Key::PopServer);
   pop.Password = settings.text(Key::PopPassword);
-  pop.Port = SettingNumber(settings.text(Key::PopPort), u"Port (POP3)"_s);
+  pop.Port = number(settings, kPopPort);
   pop.UserID = settings.text(Key::PopUser);
   pop.Tls = tlsMode(settings.number(Key::PopTls));
   RunThenCleanUp(
@@ -153,7 +190,7 @@ void SmtpRun::popBeforeRelay() {
         if (pop.Connected) pop.Disconnect();
         pop.Connect();
         d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
-        Delay(SettingNumber(settings.text(Key::PopPauseSeconds), u"SMTP-Versand startet nach … Sekunde(n)"_s) * 1000);
+        Delay(number(settings, kPopPause) * 1000);
       },
       [&] {
         if (pop.Connected) pop.Disconnect();
@@ -180,7 +217,7 @@ void SmtpRun::connect() {
   TSmtpSession& smtp = d_.smtp;
   smtp.Host = settings.text(Key::SmtpServer);
   smtp.UserID = settings.text(Key::HeloName);
-  smtp.Port = SettingNumber(settings.text(Key::SmtpPort), u"Port"_s);
+  smtp.Port = number(settings, kSmtpPort);
   smtp.Tls = tlsMode(settings.number(Key::SmtpTls));
   smtp.Connect();
 }
@@ -201,7 +238,7 @@ void SmtpRun::prepareSender() {
 void SmtpRun::pauseIfDue(tablestore::ReadSnapshot& snapshot) {
   // An interval of 0 (or less) means no pauses.
   if (count_ <= 0 || interval_ <= 0 || count_ % interval_ != 0) return;
-  const int seconds = SettingNumber(d_.ports.settings.text(Key::PauseSeconds), u"für … Sekunde(n)"_s);
+  const int seconds = number(d_.ports.settings, kPauseSeconds);
   if (seconds <= 0) return;
   d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
   d_.sendLog.write(u"Versandpause gemäß Versandoptionen"_s);
@@ -251,7 +288,7 @@ void SmtpRun::sendOne(const QString& address, bool hasLfdNr) {
   } catch (const ServerReplyError& e) {
     errorFlag_ = true;
     // 421: the server closes the connection (RFC 5321 3.8).
-    if (e.message().startsWith(u"421"_s)) reconnectDue_ = true;
+    if (e.replyCode() == 421) reconnectDue_ = true;
   } catch (const ESockError&) {
     // The dialogue broke off somewhere in the mail: the connection cannot be trusted any more.
     errorFlag_ = true;

@@ -29,6 +29,7 @@ class SmtpRun {
 
  private:
   void sendAll();
+  void checkNumbers() const;
   void dial();
   void configureProxy();
   void popBeforeRelay();
@@ -54,9 +55,5 @@ class SmtpRun {
   qint64 dateSecond_ = 0;
   QString dateLine_;
 };
-
-// The whole number a number field of the settings holds; an empty field or one that is no
-// whole number raises FormatError naming the field.
-int SettingNumber(const QString& text, const QString& caption);
 
 }  // namespace kalmora

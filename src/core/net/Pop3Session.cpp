@@ -1,5 +1,6 @@
 #include "core/net/Pop3Session.h"
 
+#include "core/net/SocketErrors.h"
 #include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,15 +50,15 @@ void TPop3Session::Connect() {
   }
   try {
     const QString greeting = ReadLn();
-    if (!Accepted(greeting)) throw ServerReplyError(greeting);
+    if (!Accepted(greeting)) throw ReplyError(greeting);
     if (Tls == TlsMode::StartTls) {
       // RFC 2595 4: STLS, then the handshake; the login follows on the protected connection.
-      if (!Accepted(Transaction(u"STLS"_s))) throw ServerReplyError(LastReply);
+      if (!Accepted(Transaction(u"STLS"_s))) throw ReplyError(LastReply);
       StartTlsHandshake();
     }
     login();
     loggedIn_ = true;
-    if (!Accepted(Transaction(u"STAT"_s))) throw ServerReplyError(LastReply);
+    if (!Accepted(Transaction(u"STAT"_s))) throw ReplyError(LastReply);
   } catch (...) {
     try {
       Disconnect();
@@ -80,7 +81,7 @@ void TPop3Session::Disconnect() {
     throw;
   }
   TSockSession::Disconnect();
-  if (!Accepted(reply)) throw ServerReplyError(reply);
+  if (!Accepted(reply)) throw ReplyError(reply);
 }
 
 void TPop3Session::Abort() {

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
+#include "core/net/SocketErrors.h"
 #include "core/net/StreamEncoder.h"
 #include "core/platform/Cp1252.h"
 #include "core/platform/errors.h"
@@ -86,12 +87,12 @@ void TSmtpSession::Connect() {
       ReplyNumber = parseReplyNumber(LastReply);
       const QString greeting = LastReply;
       readContinuation();
-      if (ReplyNumber >= 400) throw ServerReplyError(greeting);
+      if (ReplyNumber >= 400) throw ReplyError(greeting);
       ehloStep();
       if (Tls == TlsMode::StartTls) {
         // RFC 3207 4: after the handshake the client forgets what it knew and greets again.
         Transaction(u"STARTTLS"_s);
-        if (ReplyNumber != 220) throw ServerReplyError(LastReply);
+        if (ReplyNumber != 220) throw ReplyError(LastReply);
         StartTlsHandshake();
         ehloStep();
       }
@@ -124,7 +125,7 @@ void TSmtpSession::Authenticate() {
       return;
     case TAuthtype::LOGIN:
       Transaction(u"AUTH LOGIN"_s);
-      if (ReplyNumber >= 400) throw ServerReplyError(LastReply);
+      if (ReplyNumber >= 400) throw ReplyError(LastReply);
       Transaction(QString::fromLatin1(Base64Line(cp1252::encode(UserName))));
       if (ReplyNumber >= 400) throw Error(u"User ID Failed"_s);
       Transaction(QString::fromLatin1(Base64Line(cp1252::encode(Password))));
@@ -134,7 +135,7 @@ void TSmtpSession::Authenticate() {
       // RFC 4616: empty authorisation identity, NUL, user name, NUL, password.
       const QByteArray message = '\0' + cp1252::encode(UserName) + '\0' + cp1252::encode(Password);
       Transaction(u"AUTH PLAIN "_s + QString::fromLatin1(Base64Line(message)));
-      if (ReplyNumber >= 300) throw ServerReplyError(LastReply);
+      if (ReplyNumber >= 300) throw ReplyError(LastReply);
       return;
     }
     case TAuthtype::CRAM_MD5:
@@ -147,12 +148,12 @@ void TSmtpSession::Authenticate() {
 // the decoded challenge, keyed with the password.
 void TSmtpSession::authCramMd5() {
   Transaction(u"AUTH CRAM-MD5"_s);
-  if (ReplyNumber >= 400) throw ServerReplyError(LastReply);
+  if (ReplyNumber >= 400) throw ReplyError(LastReply);
   const QByteArray challenge = QByteArray::fromBase64(cp1252::encode(LastReply.mid(4).trimmed()));
   const QByteArray digest =
       QMessageAuthenticationCode::hash(challenge, cp1252::encode(Password), QCryptographicHash::Md5).toHex();
   Transaction(QString::fromLatin1(Base64Line(cp1252::encode(UserName) + ' ' + digest)));
-  if (ReplyNumber >= 300) throw ServerReplyError(LastReply);
+  if (ReplyNumber >= 300) throw ReplyError(LastReply);
 }
 
 void TSmtpSession::Disconnect() {
@@ -170,7 +171,7 @@ void TSmtpSession::Disconnect() {
   const bool refused = ReplyNumber > 339;
   const QString reply = LastReply;
   TSockSession::Disconnect();
-  if (refused) throw ServerReplyError(reply);
+  if (refused) throw ReplyError(reply);
 }
 
 // --- sending --------------------------------------------------------------------------------
@@ -227,15 +228,15 @@ static QList<std::pair<QString, QString>> recipients(const TMailRecord& m) {
 
 void TSmtpSession::sendEnvelope() {
   Transaction(u"RSET"_s);
-  if (ReplyNumber >= 400) throw ServerReplyError(LastReply);
+  if (ReplyNumber >= 400) throw ReplyError(LastReply);
   Transaction(u"MAIL FROM: <"_s + MailRecord.FromAddress + u'>');
-  if (ReplyNumber >= 400) throw ServerReplyError(LastReply);
+  if (ReplyNumber >= 400) throw ReplyError(LastReply);
   for (const auto& [entry, address] : recipients(MailRecord)) {
     Transaction(u"RCPT TO: <"_s + address + u'>');
     afterRecipientReply(entry);
   }
   Transaction(u"DATA"_s);
-  if (ReplyNumber >= 400) throw ServerReplyError(LastReply);
+  if (ReplyNumber >= 400) throw ReplyError(LastReply);
 }
 
 // RFC 2920: RSET, MAIL FROM, the RCPT TO lines and DATA in one write; the replies are read in
@@ -272,19 +273,20 @@ void TSmtpSession::sendEnvelopePipelined() {
     // empty mail to the recipients it took; closing the connection is the only way to abort
     // DATA (RFC 5321 4.1.4), and the next mail connects again.
     CloseSocket();
-    throw ServerReplyError(firstError);
+    throw ReplyError(firstError);
   }
   if (dataReply >= 400 || !firstError.isEmpty()) {
     if (authPending_) {
       authPending_ = false;
       Authenticate();
     }
-    throw ServerReplyError(firstError.isEmpty() ? dataText : firstError);
+    throw ReplyError(firstError.isEmpty() ? dataText : firstError);
   }
 }
 
 void TSmtpSession::SendMail() {
-  if (busy_) return;
+  // A mail started from an event handler of the running one would interleave both dialogues.
+  if (busy_) throw Error(u"Es wird bereits eine Mail gesendet; eine weitere kann erst danach gesendet werden."_s);
   busy_ = true;
   bool sent = false;
   try {
@@ -335,7 +337,7 @@ void TSmtpSession::SendMail() {
     }
     if (endReply >= 400) {
       if (OnFailure) OnFailure(this);
-      throw ServerReplyError(endText);
+      throw ReplyError(endText);
     }
     sent = true;
     if (ClearParams) {

@@ -23,8 +23,9 @@ enum class TAuthtype { NONE, LOGIN, PLAIN, CRAM_MD5 };
 //
 // Failures raise: ServerReplyError with the reply line as text for a refused step, Error
 // "Authentication failed", "User ID Failed", "Password Failed", "Incomplete Header", ValueError
-// for an address with a control character (nothing of that mail is sent), and the socket errors
-// of TSockSession. A failed SendMail leaves the session connected unless the socket failed.
+// for an address with a control character (nothing of that mail is sent), Error for a SendMail
+// started while the session connects or sends (from one of its event handlers), and the socket
+// errors of TSockSession. A failed SendMail leaves the session connected unless the socket failed.
 class TSmtpSession : public TSockSession {
  public:
   TSmtpSession();

@@ -275,9 +275,9 @@ QHostAddress TSockSession::ResolveHost() {
   stepTimer_->stop();
   if (!lookupDone_) QHostInfo::abortHostLookup(lookupId_);
   lookupId_ = -1;
-  if (TimedOut) throw ESockError(u"Host Lookup Timed Out"_s);
-  if (Canceled) throw ESockError(u"Host Lookup Canceled"_s);
-  if (!lookupOk_) throw ESockError(u"Host Lookup Failed"_s);
+  if (TimedOut) throw SocketError(SocketFailure::LookupTimedOut);
+  if (Canceled) throw SocketError(SocketFailure::LookupCanceled);
+  if (!lookupOk_) throw SocketError(SocketFailure::LookupFailed);
   if (OnHostResolved) OnHostResolved(this);
   return lookupResult_;
 }
@@ -286,20 +286,20 @@ void TSockSession::Connect() {
   Status(8, u"Connecting"_s);
   Canceled = false;
   queue_.Clear();
-  if (Connected) throw ESockError(u"Already connected"_s);
+  if (Connected) throw SocketError(SocketFailure::AlreadyConnected);
 
   QHostAddress address;
   for (int attempt = 0;; ++attempt) {
     try {
       address = ResolveHost();
     } catch (const ESockError& e) {
-      if (e.message() == u"Host Lookup Timed Out"_s || e.message() == u"Host Lookup Canceled"_s) throw;
+      if (e.failure() == SocketFailure::LookupTimedOut || e.failure() == SocketFailure::LookupCanceled) throw;
       address.clear();
     }
     if (!address.isNull()) break;
     bool handled = false;
     if (attempt == 0 && OnInvalidHost) OnInvalidHost(handled);
-    if (!handled) throw ESockError(u"Null Remote Address"_s);
+    if (!handled) throw SocketError(SocketFailure::NoAddress);
   }
   const quint16 port = quint16(Proxy.isEmpty() ? Port : ProxyPort);
 
@@ -340,16 +340,16 @@ void TSockSession::Connect() {
     } catch (...) {
     }
     if (socket_->state() != QAbstractSocket::UnconnectedState) CloseSocket();
-    throw ESockError(u"Connection Timed out"_s);
+    throw SocketError(SocketFailure::ConnectTimedOut);
   }
   if (socket_->state() != QAbstractSocket::UnconnectedState) CloseSocket();
   if (Canceled) {
     Canceled = false;
-    throw ESockError(u"Connection Canceled"_s);
+    throw SocketError(SocketFailure::ConnectCanceled);
   }
-  if (!tlsErrors.isEmpty()) throw ESockError(u"TLS-Verbindung abgelehnt: "_s + tlsErrors);
-  if (code != 0 && code != 10053) throw ESockError(SocketErrorText(code));
-  throw ESockError(u"Connection Failed"_s);
+  if (!tlsErrors.isEmpty()) throw SocketError(SocketFailure::TlsRefused, 0, tlsErrors);
+  if (code != 0 && code != 10053) throw SocketError(SocketFailure::Winsock, code);
+  throw SocketError(SocketFailure::ConnectFailed);
 }
 
 void TSockSession::StartTlsHandshake() {
@@ -368,7 +368,7 @@ void TSockSession::StartTlsHandshake() {
   const QString reason = !tlsErrors_.isEmpty() ? tlsErrors_ : socket_->errorString();
   if (Canceled) Canceled = false;
   if (Connected) CloseSocket();
-  throw ESockError(u"TLS-Verbindung abgelehnt: "_s + reason);
+  throw SocketError(SocketFailure::TlsRefused, 0, reason);
 }
 
 void TSockSession::setLingerZero() {
@@ -444,7 +444,7 @@ void TSockSession::TranslateError(int code) {
   LastSocketError = code;
   if (code == 10035 || code <= 10000) return;
   Status(8, u"Looking Up Error Message"_s);
-  throw ESockError(SocketErrorText(code));
+  throw SocketError(SocketFailure::Winsock, code);
 }
 
 }  // namespace kalmora

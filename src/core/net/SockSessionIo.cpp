@@ -89,7 +89,7 @@ void TSockSession::SendBuffer(const char* block, qint64 length) {
   StopTimer();
   if (Canceled) {
     Canceled = false;
-    throw EAbortError(u"Socket send aborted"_s);
+    throw AbortError(SocketFailure::SendAborted);
   }
 }
 
@@ -140,7 +140,7 @@ void TSockSession::SendStream(QIODevice& stream) {
   }
   if (Canceled) {
     Canceled = false;
-    throw EAbortError(u"Socket send aborted"_s);
+    throw AbortError(SocketFailure::SendAborted);
   }
 }
 
@@ -254,7 +254,7 @@ QByteArray TSockSession::ReadLnBytes() {
   }
   if (Canceled) {
     Canceled = false;
-    throw EAbortError(u"Socket readln aborted"_s);
+    throw AbortError(SocketFailure::ReadAborted);
   }
   if (n == 0) TranslateError(kNotConnected);
   return line;

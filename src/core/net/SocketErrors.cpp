@@ -1,5 +1,6 @@
 #include "core/net/SocketErrors.h"
 
+#include <QRegularExpression>
 #include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
@@ -173,6 +174,63 @@ int WinsockErrorCodeForErrno(int error) {
     default:
       return 10053;  // the connection was given up
   }
+}
+
+ESockError SocketError(SocketFailure failure, int winsockCode, const QString& detail) {
+  QString text;
+  switch (failure) {
+    case SocketFailure::Winsock:
+      text = WinsockErrorText(winsockCode);
+      break;
+    case SocketFailure::LookupTimedOut:
+      text = u"Host Lookup Timed Out"_s;
+      break;
+    case SocketFailure::LookupCanceled:
+      text = u"Host Lookup Canceled"_s;
+      break;
+    case SocketFailure::LookupFailed:
+      text = u"Host Lookup Failed"_s;
+      break;
+    case SocketFailure::NoAddress:
+      text = u"Null Remote Address"_s;
+      break;
+    case SocketFailure::AlreadyConnected:
+      text = u"Already connected"_s;
+      break;
+    case SocketFailure::ConnectTimedOut:
+      text = u"Connection Timed out"_s;
+      break;
+    case SocketFailure::ConnectCanceled:
+      text = u"Connection Canceled"_s;
+      break;
+    case SocketFailure::ConnectFailed:
+      text = u"Connection Failed"_s;
+      break;
+    case SocketFailure::TlsRefused:
+      text = u"TLS-Verbindung abgelehnt: "_s + detail;
+      break;
+    case SocketFailure::SendAborted:
+      text = u"Socket send aborted"_s;
+      break;
+    case SocketFailure::ReadAborted:
+      text = u"Socket readln aborted"_s;
+      break;
+  }
+  return ESockError(failure, failure == SocketFailure::Winsock ? winsockCode : 0, text);
+}
+
+EAbortError AbortError(SocketFailure failure) { return EAbortError(failure, 0, SocketError(failure).message()); }
+
+ServerReplyError ReplyError(const QString& replyLine) {
+  // RFC 5321 4.2: three digits, then a space or a hyphen; RFC 3463 2: class.subject.detail.
+  static const QRegularExpression reply(uR"(^([2-5]\d\d)(?:[ -]([245])\.(\d{1,3})\.(\d{1,3})(?!\S))?)"_s);
+  const QRegularExpressionMatch match = reply.match(replyLine);
+  if (!match.hasMatch()) return ServerReplyError(0, {}, replyLine);
+  EnhancedStatus status;
+  if (match.hasCaptured(2)) {
+    status = {match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt()};
+  }
+  return ServerReplyError(match.captured(1).toInt(), status, replyLine);
 }
 
 }  // namespace kalmora

@@ -3,6 +3,8 @@
 #include <QAbstractSocket>
 #include <QString>
 
+#include "core/platform/errors.h"
+
 namespace kalmora {
 
 // Socket failures are reported with the Winsock codes and texts the program has always shown,
@@ -16,5 +18,16 @@ int WinsockErrorCode(QAbstractSocket::SocketError error);
 // The Winsock code for a failed socket call's errno (ECONNRESET is 10054, EPIPE counts as not
 // connected); codes without a counterpart count as 10053.
 int WinsockErrorCodeForErrno(int error);
+
+// The error for a socket failure, with the text the program has always shown for it; detail is
+// the list of reasons of a refused TLS connection.
+ESockError SocketError(SocketFailure failure, int winsockCode = 0, const QString& detail = {});
+// The same for a wait that ended by cancel or time-out (SendAborted, ReadAborted).
+EAbortError AbortError(SocketFailure failure);
+
+// The error for a refused step: the reply line's code and its enhanced status code (RFC 3463:
+// class "." subject "." detail right after the code, as servers offering ENHANCEDSTATUSCODES
+// send it).
+ServerReplyError ReplyError(const QString& replyLine);
 
 }  // namespace kalmora

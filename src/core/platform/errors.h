@@ -56,12 +56,36 @@ class TableError : public Error {
   int code_;
 };
 
+// What failed in the socket layer. Decisions compare this (and the Winsock code), never the text.
+enum class SocketFailure {
+  Winsock,           // a failed socket call: winsockCode() tells which ("10061:Connection refused")
+  LookupTimedOut,    // "Host Lookup Timed Out"
+  LookupCanceled,    // "Host Lookup Canceled"
+  LookupFailed,      // "Host Lookup Failed"
+  NoAddress,         // "Null Remote Address": the host could not be resolved
+  AlreadyConnected,  // "Already connected"
+  ConnectTimedOut,   // "Connection Timed out"
+  ConnectCanceled,   // "Connection Canceled"
+  ConnectFailed,     // "Connection Failed"
+  TlsRefused,        // "TLS-Verbindung abgelehnt: " and the reasons
+  SendAborted,       // "Socket send aborted" (EAbortError)
+  ReadAborted,       // "Socket readln aborted" (EAbortError)
+};
+
 // A failure of the socket layer: lookup, connect, send, receive, TLS. The text is the socket
-// layer's own ("Connection Timed out", "10061:Connection refused", ...).
+// layer's own, built from the failure (core/net/SocketErrors.h), e.g. "10061:Connection refused".
 class ESockError : public Error {
  public:
-  using Error::Error;
+  ESockError(SocketFailure failure, int winsockCode, QString message)
+      : Error(std::move(message)), failure_(failure), winsockCode_(winsockCode) {}
+  SocketFailure failure() const noexcept { return failure_; }
+  // The Winsock-style code of a failed socket call, 0 for the other failures.
+  int winsockCode() const noexcept { return winsockCode_; }
   const char* className() const noexcept override { return "ESockError"; }
+
+ private:
+  SocketFailure failure_;
+  int winsockCode_;
 };
 
 // A socket wait that ended by cancel or time-out ("Socket readln aborted", "Socket send aborted").
@@ -84,11 +108,29 @@ class EDialUpError : public Error {
   int code_;
 };
 
+// An enhanced mail system status code (RFC 3463), e.g. 5.1.1; absent when the reply has none.
+struct EnhancedStatus {
+  int statusClass = 0;  // 2, 4 or 5; 0 when absent
+  int subject = 0;
+  int detail = 0;
+
+  bool present() const noexcept { return statusClass != 0; }
+  bool operator==(const EnhancedStatus&) const = default;
+};
+
 // A mail server refused a step; the text is the server's reply line with its CR LF.
 class ServerReplyError : public Error {
  public:
-  using Error::Error;
+  ServerReplyError(int replyCode, EnhancedStatus status, QString replyLine)
+      : Error(std::move(replyLine)), replyCode_(replyCode), status_(status) {}
+  // The reply's three-digit code (SMTP); 0 for a reply without one (POP3's "-ERR").
+  int replyCode() const noexcept { return replyCode_; }
+  const EnhancedStatus& enhancedStatus() const noexcept { return status_; }
   const char* className() const noexcept override { return "Error"; }
+
+ private:
+  int replyCode_;
+  EnhancedStatus status_;
 };
 
 // Ends an operation that has already shown its own message; nobody reports it.

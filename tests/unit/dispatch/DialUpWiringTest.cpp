@@ -1,6 +1,6 @@
 // The SMTP run's dial-up steps against a scripted remote access service: dial before connecting
-// when asked, hang up afterwards when asked, and show and log every dialling step. The port field
-// holds no number here, so each run ends right after dialling, before any network connection.
+// when asked, hang up afterwards when asked, and show and log every dialling step. Nothing listens
+// on the server's port here, so each run ends right after dialling, where it connects.
 #include <gtest/gtest.h>
 
 #include "DispatchFixture.h"
@@ -19,7 +19,7 @@ class DialUpWiringTest : public ::testing::Test {
     s.settings.setDialUpEntries(s.ras.entries);
     s.settings.setNumber(Key::DialUpEntry, 1);
     s.settings.setFlag(Key::DialBeforeSending, true);
-    s.settings.setText(Key::SmtpPort, u"kein Port"_s);
+    s.useClosedPort();
     s.ras.steps = {{RasState::OpenPort, 0}, {RasState::ConnectDevice, 0}, {RasState::Connected, 0}};
     s.openGroup(test::customers(1));
   }
@@ -27,7 +27,7 @@ class DialUpWiringTest : public ::testing::Test {
 
 TEST_F(DialUpWiringTest, DialsTheChosenEntryAndHangsUpAfterTheRun) {
   Dispatcher& d = s.make();
-  EXPECT_THROW(d.send(), FormatError);
+  EXPECT_THROW(d.send(), ESockError);
   ASSERT_EQ(s.ras.dialled.size(), 1);
   EXPECT_EQ(s.ras.dialled[0].entryName, u"Provider"_s);
   EXPECT_EQ(s.ras.hungUp.size(), 1);
@@ -53,16 +53,16 @@ TEST_F(DialUpWiringTest, SettingsDecideWhetherToDialAndToHangUp) {
     fresh.settings.setDialUpEntries(fresh.ras.entries);
     fresh.settings.setFlag(Key::DialBeforeSending, c.autoConnect);
     fresh.settings.setFlag(Key::HangUpAfterSending, c.disconnect);
-    fresh.settings.setText(Key::SmtpPort, u"x"_s);
+    fresh.useClosedPort();
     fresh.openGroup(test::customers(1));
-    EXPECT_THROW(fresh.make().send(), FormatError);
+    EXPECT_THROW(fresh.make().send(), ESockError);
     EXPECT_EQ(fresh.ras.dialled.size(), c.dialled);
     EXPECT_EQ(fresh.ras.hungUp.size(), c.hungUp);
   }
 }
 
 // A busy line: the component hangs up and raises the service's text; the run ends before it
-// reads the port.
+// connects.
 TEST_F(DialUpWiringTest, FailedDiallingEndsTheRun) {
   s.ras.steps = {{RasState::OpenPort, 0}, {RasState::ConnectDevice, 676}};
   s.ras.errorTexts = {{676, u"Die Leitung ist besetzt."_s}};
@@ -83,7 +83,7 @@ TEST_F(DialUpWiringTest, FailedDiallingEndsTheRun) {
 TEST_F(DialUpWiringTest, ActiveConnectionIsAdoptedAndLeftAlone) {
   s.ras.active = {{{77, u"LAN"_s}, u"192.0.2.10"_s}};
   Dispatcher& d = s.make();
-  EXPECT_THROW(d.send(), FormatError);
+  EXPECT_THROW(d.send(), ESockError);
   EXPECT_TRUE(s.ras.dialled.isEmpty());
   EXPECT_TRUE(s.ras.hungUp.isEmpty());
   EXPECT_FALSE(s.logLines().contains(u"DFÜ-Netzwerk-Verbindung beendet."_s));

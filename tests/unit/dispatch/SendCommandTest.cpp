@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "DispatchFixture.h"
 #include "core/platform/errors.h"
@@ -99,6 +100,61 @@ TEST_F(SendCommandTest, PortThatIsNoNumberEndsTheRunAfterTheCleanUp) {
     EXPECT_EQ(log.mid(log.size() - 4), QStringList({u"Versandart: SMTP"_s, u"Mail-Gesamtzahl: 2"_s,
                                                     u"Versandende: 12.12.2026 18:05:36"_s, u""_s}));
     expectUnlocked();
+  }
+}
+
+// Numbers the run reads late (the pause after the 2nd mail, the POP3 wait) are checked before
+// anything is dialled, fetched or sent, with the error their point of use gives.
+TEST_F(SendCommandTest, NumbersTheRunNeedsAreCheckedBeforeItStarts) {
+  const struct {
+    Key key;
+    QString value;
+    QString caption;
+    std::function<void(Settings&)> setUp;
+  } cases[] = {
+      {Key::PauseSeconds, u"90s"_s, u"für … Sekunde(n)"_s, [](Settings& s) { s.setText(Key::PauseEvery, u"2"_s); }},
+      {Key::PauseEvery, u"jede"_s, u"Pause nach je … Mails"_s, [](Settings&) {}},
+      {Key::PopPauseSeconds, u""_s, u"SMTP-Versand startet nach … Sekunde(n)"_s,
+       [](Settings& s) {
+         s.setFlag(Key::PopBeforeSmtp, true);
+         s.setText(Key::PopPort, u"110"_s);
+       }},
+      {Key::ProxyPortSmtp, u"x"_s, u"SMTP Port des Proxies"_s,
+       [](Settings& s) {
+         s.setFlag(Key::UseProxy, true);
+         s.setText(Key::ProxyPortPop, u"110"_s);
+       }},
+  };
+  for (const auto& c : cases) {
+    test::DispatchSetup setup;
+    setup.openGroup(test::customers(3));
+    setup.settings.setFlag(Key::DialBeforeSending, true);
+    c.setUp(setup.settings);
+    setup.settings.setText(c.key, c.value);
+    Dispatcher& d = setup.make();
+    try {
+      d.send();
+      ADD_FAILURE() << "no error for " << c.caption.toStdString();
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.message(), u"Das Feld \"%1\" enthält keine ganze Zahl: \"%2\"."_s.arg(c.caption, c.value));
+    }
+    EXPECT_TRUE(setup.status.lines(u"upper: "_s).isEmpty()) << "nothing was dialled, fetched or sent";
+    EXPECT_TRUE(setup.ras.dialled.isEmpty()) << c.caption.toStdString();
+  }
+}
+
+// With no more records than the pause interval no pause comes, so its length is not needed: the
+// run goes on to connect (to a port that nothing listens on).
+TEST_F(SendCommandTest, PauseLengthIsNotNeededWithoutAPause) {
+  s.openGroup(test::customers(2));
+  s.settings.setText(Key::PauseEvery, u"2"_s);
+  s.settings.setText(Key::PauseSeconds, u"x"_s);
+  s.useClosedPort();
+  try {
+    s.make().send();
+    ADD_FAILURE() << "connected to a closed port";
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.winsockCode(), 10061);
   }
 }
 
