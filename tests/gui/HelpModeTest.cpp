@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "MainWindowFixture.h"
+#include "QueuedEvents.h"
 #include "ui/help/HelpMode.h"
 #include "ui/help/HelpNumber.h"
 #include "ui/help/HelpPopup.h"
@@ -28,6 +29,7 @@ using namespace Qt::Literals::StringLiterals;
 using kalmora::HelpPopup;
 using kalmora::MainWindow;
 using kalmora::test::MainWindowFixture;
+using kalmora::test::waitForQueuedEvents;
 
 namespace {
 
@@ -110,12 +112,14 @@ class HelpModeTest : public QObject {
     QVERIFY(label);
     QTest::mouseClick(label, Qt::LeftButton);
     QTest::mouseClick(window.findChild<QToolButton*>(u"tbHelp"_s), Qt::LeftButton);
-    QTest::qWait(20);
+    // A topic found by a click is shown from the event loop: once what the clicks queued has been
+    // delivered, a pop-up would be up.
+    QVERIFY(waitForQueuedEvents());
     QVERIFY(window.helpMode().active());
     QVERIFY(!shownPopup());
     QTest::keyClick(label, Qt::Key_Escape);
     QVERIFY(!window.helpMode().active());
-    QTest::qWait(20);
+    QVERIFY(waitForQueuedEvents());
     QVERIFY(!shownPopup());
   }
 
@@ -146,9 +150,10 @@ class HelpModeTest : public QObject {
     MainWindow& window = f.start();
     enterHelpMode(window);
     QTest::keyClick(&window, Qt::Key_F12);
-    QTest::qWait(20);
+    QVERIFY(waitForQueuedEvents());
     QVERIFY(window.isVisible());
     QVERIFY(window.helpMode().active());
+    QVERIFY(!shownPopup());  // not even the close box's topic
   }
 
   // A menu reached with the keyboard carries out nothing either, and the body's pop-up menu does
@@ -163,7 +168,7 @@ class HelpModeTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(hilfe));
     hilfe->setActiveAction(window.findChild<QAction*>(u"mnuKontakt"_s));
     QTest::keyClick(hilfe, Qt::Key_Return);
-    QTest::qWait(20);
+    QVERIFY(waitForQueuedEvents());
     for (const QString& shown : f.prompter.shown) QVERIFY2(!shown.contains(u"Anregungen"_s), qPrintable(shown));
     hilfe->hide();
 
@@ -171,7 +176,7 @@ class HelpModeTest : public QObject {
     const QPoint inside(10, 10);
     QContextMenuEvent request(QContextMenuEvent::Keyboard, inside, body->mapToGlobal(inside));
     QApplication::sendEvent(body, &request);
-    QTest::qWait(20);
+    QVERIFY(waitForQueuedEvents());
     QVERIFY(!qobject_cast<QMenu*>(QApplication::activePopupWidget()));
     QVERIFY(window.helpMode().active());
   }

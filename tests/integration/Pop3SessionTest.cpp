@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include "TestServers.h"
@@ -26,6 +25,7 @@ QString errorOf(const std::function<void()>& step) {
 
 class Pop3Test : public ::testing::Test {
  protected:
+  QStringList reports;  // every status report whole, for a test that records them; outlives the session
   TPop3Session pop;
   QStringList events;
   QStringList replies;
@@ -159,16 +159,22 @@ TEST_F(Pop3FaultTest, StatRefusedStillReportsTheLoginAndClosesAndQuitRefusedRais
 }
 
 TEST_F(Pop3FaultTest, ATimeOutWaitingForPassClosesTheConnection) {
-  start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS geheim\nSLEEP 5\n"_s);
+  // The server never answers PASS and reads on: whatever the client sends after it, up to its
+  // close, is in the log.
+  start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS geheim\n"_s);
   pop.TimeOut = 1000;
-  QElapsedTimer elapsed;
-  elapsed.start();
+  pop.ReportLevel = 8;
+  pop.OnStatus = [this](TSockSession*, const QString& text) { reports << text; };
   EXPECT_EQ(errorOf([&] { pop.Connect(); }), u"Socket readln aborted"_s);
-  EXPECT_LT(elapsed.elapsed(), 3000);
   EXPECT_TRUE(pop.TimedOut);
+  EXPECT_TRUE(reports.contains(u"Timer Triggered"_s)) << reports.join(u" | "_s).toStdString();
   EXPECT_FALSE(pop.Connected);
   EXPECT_TRUE(events.isEmpty());
-  EXPECT_FALSE(log().contains(u"C: QUIT"_s)) << "a time-out closes without QUIT";
+  // The server's read ended at the client's close, not at the server's own limit.
+  const QString log = this->log();
+  EXPECT_TRUE(log.endsWith(u"END\n"_s)) << log.toStdString();
+  EXPECT_FALSE(log.contains(u"Timeout"_s)) << log.toStdString();
+  EXPECT_FALSE(log.contains(u"QUIT"_s)) << "a time-out closes without QUIT: " << log.toStdString();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ constexpr auto kGreet = "S: 220 fault.test ESMTP\n";
 class SmtpFaultTest : public ::testing::Test {
  protected:
   std::unique_ptr<test::FaultServer> server;
+  QStringList reports;  // the session's status reports at the level a test sets; outlives the session
   TSmtpSession smtp;
   QStringList events;
 
@@ -34,6 +35,7 @@ class SmtpFaultTest : public ::testing::Test {
     smtp.OnRecipientNotFound = [this](const QString& r) { events << u"notfound "_s + r.trimmed(); };
     smtp.OnSuccess = [this](TSmtpSession*) { events << u"success"_s; };
     smtp.OnFailure = [this](TSmtpSession*) { events << u"failure"_s; };
+    smtp.OnStatus = [this](TSockSession*, const QString& text) { reports << text; };
     smtp.MailRecord.FromAddress = u"anna@example.org"_s;
     smtp.MailRecord.ToAddress = {u"b@example.org"_s};
     smtp.MailRecord.Body = {u"Hallo"_s};
@@ -151,14 +153,20 @@ TEST_F(SmtpFaultTest, QuitAnswered500ClosesAndThenRaises) {
 TEST_F(SmtpFaultTest, AReplyThatNeverComesTimesOut) {
   start(u"SLEEP 4\nS: 220 too late\n"_s);
   smtp.TimeOut = 1000;
-  QElapsedTimer elapsed;
-  elapsed.start();
+  smtp.ReportLevel = 8;
   const QString error = errorOf([&] { smtp.Connect(); });
   EXPECT_EQ(error, u"Socket readln aborted"_s);
   EXPECT_TRUE(smtp.TimedOut);
+  EXPECT_TRUE(reports.contains(u"Timer Triggered"_s)) << reports.join(u" | "_s).toStdString();
   EXPECT_FALSE(smtp.Canceled);
-  EXPECT_LT(elapsed.elapsed(), 3500);
+  EXPECT_FALSE(smtp.Connected);
   EXPECT_TRUE(events.isEmpty());
+  // The client had given up before the greeting came: it never said EHLO, and the server ended at
+  // the client's close, not at its own limit.
+  const QString log = server->log();
+  EXPECT_FALSE(log.contains(u"EHLO"_s)) << log.toStdString();
+  EXPECT_TRUE(log.endsWith(u"END\n"_s)) << log.toStdString();
+  EXPECT_FALSE(log.contains(u"Timeout"_s)) << log.toStdString();
 }
 
 TEST_F(SmtpFaultTest, AConnectionDroppedInDataFailsTheMailAndKeepsItsLists) {
@@ -227,11 +235,11 @@ TEST_F(SmtpFaultTest, AServerThatNeverAcceptsTimesOutTheConnect) {
   smtp.TimeOut = 2000;
   int failed = 0;
   smtp.OnConnectionFailed = [&](TSockSession*) { ++failed; };
-  QElapsedTimer elapsed;
-  elapsed.start();
+  smtp.ReportLevel = 8;
   EXPECT_EQ(errorOf([&] { smtp.Connect(); }), u"Connection Timed out"_s);
-  EXPECT_GE(elapsed.elapsed(), 1900);
-  EXPECT_LT(elapsed.elapsed(), 4000);
+  EXPECT_TRUE(smtp.TimedOut);
+  EXPECT_TRUE(reports.contains(u"Timer Triggered"_s)) << reports.join(u" | "_s).toStdString();
+  EXPECT_FALSE(smtp.Canceled);
   EXPECT_EQ(failed, 1);
   EXPECT_FALSE(smtp.Connected);
 }
@@ -331,6 +339,7 @@ TEST_F(SmtpFaultTest, PipeliningClosesInsteadOfSendingAnEmptyMail) {
   QElapsedTimer waited;
   waited.start();
   while (!server->log().contains(u"END"_s) && waited.elapsed() < 10000) Delay(20);
+  ASSERT_TRUE(server->log().contains(u"END"_s)) << "the server still waits for the client";
   EXPECT_FALSE(server->log().contains(u"EXTRA"_s)) << server->log().toStdString();
   EXPECT_FALSE(events.contains(u"success"_s));
 }

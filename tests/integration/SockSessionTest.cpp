@@ -90,10 +90,12 @@ TEST_F(SockSessionTest, CancelEndsAWaitingReadWithoutTimedOut) {
 }
 
 TEST_F(SockSessionTest, TheServersCloseEndsTheSession) {
-  start(u"S: 220 one line then gone\nSLEEP 0.3\nCLOSE\n"_s);  // closed once the client stands
+  // Closed once the client has connected and spoken, with the line before it still unread.
+  start(u"S: 220 one line then gone\nC: NOOP\nCLOSE\n"_s);
   int disconnects = 0;
   session.OnDisconnect = [&](TSockSession*) { ++disconnects; };
   session.Connect();
+  session.Writeln(u"NOOP"_s);
   EXPECT_EQ(session.ReadLn(), u"220 one line then gone\r\n"_s) << "what came before the close is kept";
   EXPECT_THROW(session.ReadLn(), ESockError);
   EXPECT_FALSE(session.Connected);
@@ -218,9 +220,10 @@ TEST_F(SockSessionTest, EveryEndOfAConnectionReleasesItsSocket) {
          s.Transaction(u"NOOP"_s);
          s.Disconnect();
        }},
-      {"server's close", u"S: 220 bye\nCLOSE\n"_s,
+      {"server's close", u"S: 220 bye\nC: NOOP\nCLOSE\n"_s,
        [](TSockSession& s) {
          s.Connect();
+         s.Writeln(u"NOOP"_s);
          s.ReadLn();
          EXPECT_THROW(s.ReadLn(), ESockError);
        }},

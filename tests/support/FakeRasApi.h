@@ -53,6 +53,8 @@ class FakeRasApi final : public RasApi {
   void notify(int state, int error) {
     if (notifier_) notifier_(state, error);
   }
+  // The steps of the script not yet reported.
+  qsizetype stepsLeft() const { return pending_.size(); }
 
   bool Offers(Function function) const override { return !missing.contains(function); }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QTest>
 
 #include "FakeRasApi.h"
 #include "Groups.h"
@@ -424,9 +424,9 @@ TEST_F(DialUpFixture, ReportsAfterTheComponentIsGoneAreDropped) {
   dialUp->SetService(u"T-Online"_s);
   dialUp->Dial();
   const qsizetype reported = statusTexts.size();
+  ASSERT_GT(ras.stepsLeft(), 0) << "every step came during Dial";
   dialUp.reset();
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ras.stepsLeft() == 0; }, 10000));
   EXPECT_EQ(statusTexts.size(), reported);
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -35,14 +34,17 @@ TEST(MakeTempFileName, CreatesANewEmptyFileWithTheFirstThreeCharactersOfThePrefi
   EXPECT_THROW(MakeTempFileName(folder.path(u"missing"_s), u"Buf"_s), FileError);
 }
 
+// A timer due when the asked time is up has fired by the time Delay returns: the wait is not
+// shorter than asked, and events are delivered meanwhile.
 TEST(Delay, WaitsLongerThanAskedWhileEventsAreProcessed) {
-  bool fired = false;
-  QTimer::singleShot(0, [&fired] { fired = true; });
-  QElapsedTimer elapsed;
-  elapsed.start();
+  QObject context;
+  bool posted = false;
+  bool due = false;
+  QTimer::singleShot(0, &context, [&posted] { posted = true; });
+  QTimer::singleShot(30, Qt::PreciseTimer, &context, [&due] { due = true; });
   Delay(30);
-  EXPECT_GT(elapsed.elapsed(), 30);
-  EXPECT_TRUE(fired);
+  EXPECT_TRUE(posted);
+  EXPECT_TRUE(due);
 }
 
 }  // namespace

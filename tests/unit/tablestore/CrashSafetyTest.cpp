@@ -32,7 +32,9 @@ TEST(CrashSafetyChild, PostThenWaitToBeKilled) {
   table.post();
   std::printf("posted\n");
   std::fflush(stdout);
-  for (;;) QThread::sleep(1);  // killed by the parent, the table still open
+  // Killed by the parent, the table still open; the parent gives up long before this ends.
+  for (int second = 0; second < 120; ++second) QThread::sleep(1);
+  FAIL() << "the parent did not kill this child";
 }
 
 TEST(CrashSafety, PostedRecordSurvivesAKill) {
