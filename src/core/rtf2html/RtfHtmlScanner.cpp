@@ -164,24 +164,22 @@ void TRtfHtml::flushLine() {
   State& s = *state_;
   if (s.line.isEmpty()) return;
   QString& line = s.line;
-  if (options_.testFlag(roHyperlinks)) {
-    // Typed anchors and image tags, escaped as text so far, become markup again.
-    while (line.contains(u"&lt;a href="_s, Qt::CaseSensitive)) {
-      const QString lower = line.toLower();
-      const qsizetype gt = lower.indexOf(u"&gt;"_s);
-      const qsizetype close = lower.indexOf(u"&lt;/a&gt;"_s);
-      if (gt < 0 || close < 0 || gt > close) break;
-      const qsizetype open = line.indexOf(u"&lt;a href="_s, 0, Qt::CaseInsensitive);
-      line.replace(open, 11, u"<a href="_s);
-      line.replace(line.indexOf(u"&gt;"_s, 0, Qt::CaseInsensitive), 4, u">"_s);
-      line.replace(line.indexOf(u"&lt;/a&gt;"_s, 0, Qt::CaseInsensitive), 10, u"</a>"_s);
-    }
-    qsizetype image;
-    while ((image = line.indexOf(u"&lt;img src="_s, 0, Qt::CaseInsensitive)) >= 0) {
-      line.replace(image, 12, u"<img src="_s);
-      const qsizetype gt = line.indexOf(u"&gt;"_s, 0, Qt::CaseInsensitive);
-      if (gt >= 0) line.replace(gt, 4, u">"_s);
-    }
+  // Typed anchors and image tags, escaped as text so far, become markup again.
+  while (line.contains(u"&lt;a href="_s, Qt::CaseSensitive)) {
+    const QString lower = line.toLower();
+    const qsizetype gt = lower.indexOf(u"&gt;"_s);
+    const qsizetype close = lower.indexOf(u"&lt;/a&gt;"_s);
+    if (gt < 0 || close < 0 || gt > close) break;
+    const qsizetype open = line.indexOf(u"&lt;a href="_s, 0, Qt::CaseInsensitive);
+    line.replace(open, 11, u"<a href="_s);
+    line.replace(line.indexOf(u"&gt;"_s, 0, Qt::CaseInsensitive), 4, u">"_s);
+    line.replace(line.indexOf(u"&lt;/a&gt;"_s, 0, Qt::CaseInsensitive), 10, u"</a>"_s);
+  }
+  qsizetype image;
+  while ((image = line.indexOf(u"&lt;img src="_s, 0, Qt::CaseInsensitive)) >= 0) {
+    line.replace(image, 12, u"<img src="_s);
+    const qsizetype gt = line.indexOf(u"&gt;"_s, 0, Qt::CaseInsensitive);
+    if (gt >= 0) line.replace(gt, 4, u">"_s);
   }
   s.result += line;
   line.clear();
@@ -198,7 +196,7 @@ void TRtfHtml::headerText(QChar ch) {
 
 void TRtfHtml::bodyText(QChar ch) {
   State& s = *state_;
-  if (options_.testFlag(roEmbeddedHTML) && ch == u'<') {
+  if (ch == u'<') {
     const QStringView rest = QStringView(s.input).sliced(s.pos);
     if (rest.startsWith(u"<HTML>", Qt::CaseInsensitive)) {
       s.embeddedHtml = true;

@@ -85,7 +85,6 @@ void TRtfHtml::finishFontNames() {
   for (QString& name : s.fonts) {
     const qsizetype semicolon = name.indexOf(u';');
     if (semicolon >= 0) name.truncate(semicolon);
-    if (!options_.testFlag(roMoreCompatible)) continue;
     if (name == u"Arial"_s) {
       name = u"Arial,Helvetica"_s;
     } else if (name.startsWith(u"Courier"_s)) {
@@ -221,13 +220,12 @@ QString TRtfHtml::ProcessToken(const QString& token) {
   if (token == u"page"_s) return u"<HR>\r\n"_s;
   if (token == u"plain"_s) {
     closeForPlain();
-    if (!options_.testFlag(roProcessFontSize)) return {};
-    return s.font.SetFontSize(options_.testFlag(roUseDefaultFont) ? DefaultFontSize : 10);
+    return s.font.SetFontSize(DefaultFontSize);
   }
-  if (word.name == u"fs" && options_.testFlag(roProcessFontSize)) {
+  if (word.name == u"fs") {
     return s.font.SetFontSize(word.number() ? *word.number() / 2 : 10);
   }
-  if (word.name == u"f" && options_.testFlag(roProcessFontFace)) {
+  if (word.name == u"f") {
     const int number = word.number().value_or(0);
     s.font.fontNumber = number >= 0 && number < s.fonts.size() ? number : 0;
     if (s.font.inFontTable) return {};
@@ -240,7 +238,7 @@ QString TRtfHtml::ProcessToken(const QString& token) {
     ++s.openFont;
     return u"<FONT FACE=\"%1\">"_s.arg(name);
   }
-  if (word.name == u"cf" && options_.testFlag(roUseColors)) {
+  if (word.name == u"cf") {
     const int number = word.number().value_or(0);
     s.colorNumber = number >= 0 && number < s.colors.size() ? number : 0;
     ++s.openFont;

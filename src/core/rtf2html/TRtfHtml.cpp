@@ -16,8 +16,6 @@ TRtfHtml::TRtfHtml() = default;
 TRtfHtml::~TRtfHtml() = default;
 
 void TRtfHtml::configureForProgram(TRtfHtml& converter) {
-  converter.SetOptions(roUseColors | roUseDefaultFont | roWrapHTML | roProcessFontFace | roProcessFontSize |
-                       roMoreCompatible | roHyperlinks | roEmbeddedHTML);
   converter.DefaultFontName = u"Arial"_s;
   converter.DefaultFontSize = 10;
   converter.TabWidth = 3;
@@ -33,20 +31,13 @@ QString TRtfHtml::RtfToHtml(const QString& rtf) {
   const auto finished = qScopeGuard([this] { state_ = nullptr; });
   state.input = rtf;
   state.font.owner = this;
-  state.font.htmlSize = options_.testFlag(roUseDefaultFont) ? MapFontSize(DefaultFontSize) : 2;
+  state.font.htmlSize = MapFontSize(DefaultFontSize);
   state.sinceEvents.start();
   scan();
 
-  QString html = state.result;
-  if (options_.testFlag(roUseDefaultFont)) {
-    html = u"<FONT FACE=\"%1\" SIZE=%2>"_s.arg(DefaultFontName, QString::number(MapFontSize(DefaultFontSize))) + html +
-           u"</FONT>"_s;
-  }
-  const bool wrap = options_.testFlag(roWrapHTML);
-  html = (wrap ? head() : QString()) + html;
-  html += closingTags() + u"\r\n"_s;
-  if (wrap) html += u"</BODY>\r\n</HTML>"_s;
-  return html;
+  // The body in the default font, inside the page frame, then the tags left open.
+  return head() + u"<FONT FACE=\"%1\" SIZE=%2>"_s.arg(DefaultFontName, QString::number(MapFontSize(DefaultFontSize))) +
+         state.result + u"</FONT>"_s + closingTags() + u"\r\n</BODY>\r\n</HTML>"_s;
 }
 
 QString TRtfHtml::RichEditToHtml(const QTextDocument& document) {

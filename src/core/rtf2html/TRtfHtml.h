@@ -1,25 +1,10 @@
 #pragma once
 
-#include <QFlags>
 #include <QString>
 
 class QTextDocument;
 
 namespace kalmora {
-
-// Switches of the converter.
-enum TRtfHtmlOption : unsigned {
-  roUseColors = 1u << 0,        // cf words write colour tags
-  roUseDefaultFont = 1u << 1,   // start from the default font and wrap the body in its FONT tag
-  roWrapHTML = 1u << 3,         // the page frame: HTML, HEAD, meta tags, BODY
-  roProcessFontFace = 1u << 6,  // f words write font face tags
-  roProcessFontSize = 1u << 7,  // fs words write font size tags
-  roMoreCompatible = 1u << 8,   // simplify font names (Arial,Helvetica; Courier; Times)
-  roHyperlinks = 1u << 9,       // typed anchors and image tags become real tags
-  roEmbeddedHTML = 1u << 16,    // text between typed <HTML> and </HTML> passes unescaped
-};
-using TRtfHtmlOptions = QFlags<TRtfHtmlOption>;
-Q_DECLARE_OPERATORS_FOR_FLAGS(TRtfHtmlOptions)
 
 class TRtfHtml;
 
@@ -39,7 +24,8 @@ struct TFontInfo {
 // Converts the body's RTF, as the rich-text control writes it, into an HTML page. It scans the RTF
 // once without a group stack, recognises the control words that control writes and writes HTML 3.2
 // tags, closing most of them only at the end. Typed anchors, image tags and text between typed
-// <HTML> and </HTML> markers pass through as markup.
+// <HTML> and </HTML> markers pass through as markup. The page carries the author and content-type
+// meta tags when they are set, and its body stands in a FONT tag of the default font.
 class TRtfHtml {
  public:
   TRtfHtml();
@@ -49,9 +35,6 @@ class TRtfHtml {
 
   // The converter as the program configures it: Arial 10 pt, tab width 3, author and content type.
   static void configureForProgram(TRtfHtml& converter);
-
-  TRtfHtmlOptions Options() const { return options_; }
-  void SetOptions(TRtfHtmlOptions options) { options_ = options; }
 
   QString DefaultFontName = QStringLiteral("Arial");
   int DefaultFontSize = 10;
@@ -93,7 +76,6 @@ class TRtfHtml {
   QString head() const;
   QString closingTags() const;
 
-  TRtfHtmlOptions options_;
   State* state_ = nullptr;  // set while a conversion runs
 };
 
