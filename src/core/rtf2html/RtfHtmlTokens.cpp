@@ -71,8 +71,7 @@ QString TRtfHtml::MapFontName(int fontNumber) {
 }
 
 QString TRtfHtml::CharToHtml(int code) {
-  const bool inList = state_ && state_->inList;
-  if (code == 183 && inList) return {};  // the bullet of a list item is the LI tag itself
+  if (code == 183 && state_->inList) return {};  // the bullet of a list item is the LI tag itself
   if (code >= 160 && code <= 255) return latin1EntityName(code).toString();
   const char byte = static_cast<char>(code);
   return cp1252::decode(QByteArrayView(&byte, 1));

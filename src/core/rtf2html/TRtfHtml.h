@@ -29,7 +29,7 @@ struct TFontInfo {
 class TRtfHtml {
  public:
   TRtfHtml();
-  virtual ~TRtfHtml();
+  ~TRtfHtml();
   TRtfHtml(const TRtfHtml&) = delete;
   TRtfHtml& operator=(const TRtfHtml&) = delete;
 
@@ -42,22 +42,21 @@ class TRtfHtml {
   QString MetaAuthor;
   QString MetaContentType;
 
-  virtual QString MapFontName(int fontNumber);
-  virtual int MapFontSize(int points);
-  virtual QString CharToHtml(int code);
-  virtual QString ProcessToken(const QString& token);
-  virtual void ProcessHeaderToken(const QString& token);
-
   // The conversion. Raises an error for input that does not begin with "{\rtf1" and while another
   // conversion runs on this converter.
   QString RtfToHtml(const QString& rtf);
   // The body editor's document, written as RTF by the editor's writer, then converted.
-  virtual QString RichEditToHtml(const QTextDocument& document);
+  QString RichEditToHtml(const QTextDocument& document);
 
  private:
   friend struct TFontInfo;
   struct State;
 
+  QString MapFontName(int fontNumber);
+  int MapFontSize(int points);
+  QString CharToHtml(int code);
+  QString ProcessToken(const QString& token);
+  void ProcessHeaderToken(const QString& token);
   void scan();
   void step(QChar ch);
   void advance(QChar handled);
