@@ -22,6 +22,6 @@ struct TMailRecord {
 };
 
 // Content type of the text part.
-enum class TSubType { stPlain, stEnriched, stSgml, stTabSeparated, stHtml };
+enum class TSubType { stPlain, stHtml };
 
 }  // namespace kalmora

@@ -97,12 +97,6 @@ QString TMimeComposer::TextContentType() const {
   switch (SubType) {
     case TSubType::stPlain:
       return u"Content-Type: text/plain; charset="_s;
-    case TSubType::stEnriched:
-      return u"Content-Type: text/enriched; charset="_s;
-    case TSubType::stSgml:
-      return u"Content-Type: text/sgml; charset="_s;
-    case TSubType::stTabSeparated:
-      return u"Content-Type: text/tab-separated-values; charset="_s;
     case TSubType::stHtml:
       return u"Content-Type: text/html; charset="_s;
   }
@@ -220,7 +214,6 @@ void TMimeComposer::EncodeAttachment(int index) {
   header.SetHeader(u"Content-Type"_s, attachType + u"; name=\""_s + name + u'"');
   header.SetHeader(u"Content-Transfer-Encoding"_s, encodeType);
   header.SetHeader(u"Content-Disposition"_s, u"attachment; filename=\""_s + name + u'"');
-  if (OnModifyAttachmentHeader) OnModifyAttachmentHeader(entry, header);
   QByteArray headerBytes;
   for (const QString& line : header.Lines) headerBytes += cp1252::encode(line) + "\r\n";
   headerBytes += "\r\n";

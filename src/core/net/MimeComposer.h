@@ -33,7 +33,6 @@ class TMimeComposer {
   std::function<void(const QString& filename, const QString& fileType, QString& attachType, QString& encodeType,
                      QStringList* subAttachments)>
       OnAttachmentStartEncode;
-  std::function<void(const QString& filename, THeaderList& header)> OnModifyAttachmentHeader;
   std::function<void(const QString& filename)> OnEncodeStart;
   std::function<void(const QString& filename)> OnEncodeEnd;
   std::function<void(const QString& filename)> OnAttachmentNotFound;
@@ -44,17 +43,16 @@ class TMimeComposer {
   // The text unchanged when every byte lies between 32 and "z", else one unbroken encoded word
   // "=?Charset?Q?...?=".
   QString EncodeHeaderWord(const QString& text) const;
-  // Appends the part of the attachment with the 1-based index to BodyStream.
-  void EncodeAttachment(int index);
-
-  // The text-part line for SubType, without the charset.
-  QString TextContentType() const;
   // A recipient entry that ends in LF loses its last two characters (CR LF).
   static QString TrimmedEntry(const QString& entry);
   // The bytes BodyStream holds.
   const QByteArray& Body() const { return BodyStream.buffer(); }
 
  private:
+  // Appends the part of the attachment with the 1-based index to BodyStream.
+  void EncodeAttachment(int index);
+  // The text-part line for SubType, without the charset.
+  QString TextContentType() const;
   void writeBody(QByteArrayView bytes);
   void writeBodyLines();
 

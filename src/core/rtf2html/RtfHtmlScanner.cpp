@@ -1,5 +1,7 @@
 // The scanner of the converter: one pass over the RTF, character by character, switching between
 // control mode (collecting a control word) and text, without a stack of groups.
+#include <QCoreApplication>
+
 #include "core/platform/Cp1252.h"
 #include "core/rtf2html/RtfHtmlState.h"
 
@@ -7,6 +9,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 namespace {
+
+constexpr int kEventIntervalMs = 5;
 
 bool opensControl(QChar ch) { return ch == u'\\' || ch == u'{' || ch == u'}'; }
 
@@ -29,12 +33,17 @@ int hexValue(QChar ch) {
 void TRtfHtml::scan() {
   State& s = *state_;
   // The last character, the closing brace, is not handled.
-  while (s.pos < s.input.size() - 1 && !s.stopped) {
+  while (s.pos < s.input.size() - 1) {
     const QChar ch = s.input[s.pos];
     step(ch);
     if (!s.header) {
-      if (options_.testFlag(roTextOnly) || s.lineHasBreak) flushLine();
-      reportProgress();
+      if (s.lineHasBreak) flushLine();
+      // Keeps the window responsive during long conversions. Reading the clock costs more than a
+      // step, so it is read every so many steps.
+      if ((s.pos & 1023) == 0 && s.sinceEvents.elapsed() >= kEventIntervalMs) {
+        QCoreApplication::processEvents();
+        s.sinceEvents.restart();
+      }
     }
     advance(ch);
   }
@@ -141,14 +150,7 @@ void TRtfHtml::hexEscape() {
   }
 }
 
-void TRtfHtml::emitToken(const QString& token) {
-  QString html;
-  bool handled = false;
-  if (OnBeforeProcessToken) OnBeforeProcessToken(*this, token, html, handled);
-  if (!handled) html = ProcessToken(token);
-  if (OnAfterProcessToken) OnAfterProcessToken(*this, token, html);
-  write(html);
-}
+void TRtfHtml::emitToken(const QString& token) { write(ProcessToken(token)); }
 
 void TRtfHtml::write(const QString& html) {
   State& s = *state_;
@@ -156,39 +158,28 @@ void TRtfHtml::write(const QString& html) {
   if (html.contains(QChar(u'\r'))) s.lineHasBreak = true;
 }
 
-void TRtfHtml::writeText(QStringView text) {
-  State& s = *state_;
-  if (options_.testFlag(roUseCSS) && s.styleChanged) {
-    if (s.spanOpen) s.line += u"</span>"_s;
-    s.line += u"<span style=\""_s + s.cssFamily + s.cssSize + s.cssColor + s.cssWeight + u"\">"_s;
-    s.spanOpen = true;
-    s.styleChanged = false;
-  }
-  s.line += text;
-}
+void TRtfHtml::writeText(QStringView text) { state_->line += text; }
 
 void TRtfHtml::flushLine() {
   State& s = *state_;
   if (s.line.isEmpty()) return;
   QString& line = s.line;
-  if (options_.testFlag(roHyperlinks)) {
-    // Typed anchors and image tags, escaped as text so far, become markup again.
-    while (line.contains(u"&lt;a href="_s, Qt::CaseSensitive)) {
-      const QString lower = line.toLower();
-      const qsizetype gt = lower.indexOf(u"&gt;"_s);
-      const qsizetype close = lower.indexOf(u"&lt;/a&gt;"_s);
-      if (gt < 0 || close < 0 || gt > close) break;
-      const qsizetype open = line.indexOf(u"&lt;a href="_s, 0, Qt::CaseInsensitive);
-      line.replace(open, 11, u"<a href="_s);
-      line.replace(line.indexOf(u"&gt;"_s, 0, Qt::CaseInsensitive), 4, u">"_s);
-      line.replace(line.indexOf(u"&lt;/a&gt;"_s, 0, Qt::CaseInsensitive), 10, u"</a>"_s);
-    }
-    qsizetype image;
-    while ((image = line.indexOf(u"&lt;img src="_s, 0, Qt::CaseInsensitive)) >= 0) {
-      line.replace(image, 12, u"<img src="_s);
-      const qsizetype gt = line.indexOf(u"&gt;"_s, 0, Qt::CaseInsensitive);
-      if (gt >= 0) line.replace(gt, 4, u">"_s);
-    }
+  // Typed anchors and image tags, escaped as text so far, become markup again.
+  while (line.contains(u"&lt;a href="_s, Qt::CaseSensitive)) {
+    const QString lower = line.toLower();
+    const qsizetype gt = lower.indexOf(u"&gt;"_s);
+    const qsizetype close = lower.indexOf(u"&lt;/a&gt;"_s);
+    if (gt < 0 || close < 0 || gt > close) break;
+    const qsizetype open = line.indexOf(u"&lt;a href="_s, 0, Qt::CaseInsensitive);
+    line.replace(open, 11, u"<a href="_s);
+    line.replace(line.indexOf(u"&gt;"_s, 0, Qt::CaseInsensitive), 4, u">"_s);
+    line.replace(line.indexOf(u"&lt;/a&gt;"_s, 0, Qt::CaseInsensitive), 10, u"</a>"_s);
+  }
+  qsizetype image;
+  while ((image = line.indexOf(u"&lt;img src="_s, 0, Qt::CaseInsensitive)) >= 0) {
+    line.replace(image, 12, u"<img src="_s);
+    const qsizetype gt = line.indexOf(u"&gt;"_s, 0, Qt::CaseInsensitive);
+    if (gt >= 0) line.replace(gt, 4, u">"_s);
   }
   s.result += line;
   line.clear();
@@ -205,7 +196,7 @@ void TRtfHtml::headerText(QChar ch) {
 
 void TRtfHtml::bodyText(QChar ch) {
   State& s = *state_;
-  if (options_.testFlag(roEmbeddedHTML) && ch == u'<') {
+  if (ch == u'<') {
     const QStringView rest = QStringView(s.input).sliced(s.pos);
     if (rest.startsWith(u"<HTML>", Qt::CaseInsensitive)) {
       s.embeddedHtml = true;
@@ -223,7 +214,7 @@ void TRtfHtml::bodyText(QChar ch) {
     writeText(s.courier ? u"&nbsp;" : u" ");
     return;
   }
-  const bool escape = !s.embeddedHtml && !options_.testFlag(roTextOnly);
+  const bool escape = !s.embeddedHtml;
   if (escape && ch == u'&') return writeText(u"&amp;");
   if (escape && ch == u'<') return writeText(u"&lt;");
   if (escape && ch == u'>') return writeText(u"&gt;");

@@ -19,7 +19,6 @@ struct TRtfHtml::State {
   QString line;  // the pending line
   bool lineHasBreak = false;
   QString result;
-  bool stopped = false;
 
   QStringList fonts{QString()};
   QStringList colors{QString()};
@@ -32,13 +31,7 @@ struct TRtfHtml::State {
   char16_t highSurrogate = 0;  // first half of a character written as two \u words
   int openU = 0, openB = 0, openI = 0, openStrike = 0, openP = 0, openUL = 0, openFont = 0;
 
-  // Style mode: the four style texts and whether the span must be written anew.
-  QString cssColor, cssFamily, cssSize, cssWeight;
-  bool styleChanged = false, spanOpen = false;
-
-  QElapsedTimer sinceEvents;
-  qsizetype nextProgress = 0;
-  int progress = 0;
+  QElapsedTimer sinceEvents;  // since the window last handled its pending input
 };
 
 }  // namespace kalmora

@@ -59,7 +59,6 @@ int TRtfHtml::MapFontSize(int points) {
     size = 5;
   else if (points >= 19 && points <= 27)
     size = 6;
-  if (OnGetFontSize) OnGetFontSize(points, size);
   return size;
 }
 
@@ -68,14 +67,12 @@ QString TRtfHtml::MapFontName(int fontNumber) {
   // An empty entry counts as missing.
   QString name = fontNumber >= 0 && fontNumber < s.fonts.size() ? s.fonts[fontNumber] : QString();
   if (name.isEmpty()) name = u"Arial,Helvetica"_s;
-  if (OnGetFontName) OnGetFontName(name);
   return name;
 }
 
 QString TRtfHtml::CharToHtml(int code) {
-  const bool inList = state_ && state_->inList;
-  if (code == 183 && inList) return {};  // the bullet of a list item is the LI tag itself
-  if (!options_.testFlag(roNoISOCodes) && code >= 160 && code <= 255) return latin1EntityName(code).toString();
+  if (code == 183 && state_->inList) return {};  // the bullet of a list item is the LI tag itself
+  if (code >= 160 && code <= 255) return latin1EntityName(code).toString();
   const char byte = static_cast<char>(code);
   return cp1252::decode(QByteArrayView(&byte, 1));
 }
@@ -87,7 +84,6 @@ void TRtfHtml::finishFontNames() {
   for (QString& name : s.fonts) {
     const qsizetype semicolon = name.indexOf(u';');
     if (semicolon >= 0) name.truncate(semicolon);
-    if (!options_.testFlag(roMoreCompatible)) continue;
     if (name == u"Arial"_s) {
       name = u"Arial,Helvetica"_s;
     } else if (name.startsWith(u"Courier"_s)) {
@@ -131,13 +127,8 @@ void TRtfHtml::closeForPlain() {
   if (s.bold) html += ProcessToken(u"b0"_s);
   if (s.colorNumber > 0) {
     s.colorNumber = 0;
-    if (options_.testFlag(roUseCSS)) {
-      s.cssColor.clear();
-      s.styleChanged = true;
-    } else {
-      html += u"</FONT>"_s;
-      --s.openFont;
-    }
+    html += u"</FONT>"_s;
+    --s.openFont;
   }
   write(html);
 }
@@ -158,22 +149,10 @@ QString TRtfHtml::unicodeCharacter(int code) {
 
 QString TRtfHtml::ProcessToken(const QString& token) {
   State& s = *state_;
-  const bool css = options_.testFlag(roUseCSS);
   const Word word(token);
-
-  if (options_.testFlag(roTextOnly)) {
-    if (token == u"par"_s) return u"\r\n"_s;
-    if (token == u"tab"_s) return u" "_s;
-    if (token == u"pntext"_s) return u"* "_s;
-    // Escaped characters stay readable in plain text.
-    if (token.startsWith(u'\'')) return cp1252::decode(QByteArray::fromHex(token.mid(1).toLatin1()));
-    return {};
-  }
   if (token.startsWith(u'\'')) return CharToHtml(token.mid(1).toInt(nullptr, 16));
   if (token == u"par"_s) {
-    if (s.inList) return u"</LI>\r\n"_s;
-    if (css) s.styleChanged = true;  // a new span after every line break
-    return options_.testFlag(roUsePar) ? u"<P>\r\n"_s : u"<BR>\r\n"_s;
+    return s.inList ? u"</LI>\r\n"_s : u"<BR>\r\n"_s;
   }
   if (token == u"pard"_s) {
     QString html;
@@ -194,11 +173,6 @@ QString TRtfHtml::ProcessToken(const QString& token) {
     const bool on = token == u"b"_s;
     if (s.bold == on) return {};
     s.bold = on;
-    if (css) {
-      s.cssWeight = on ? u"font-weight:bold"_s : u"font-weight:normal"_s;
-      s.styleChanged = true;
-      return {};
-    }
     s.openB += on ? 1 : -1;
     return on ? u"<B>"_s : u"</B>"_s;
   }
@@ -245,17 +219,12 @@ QString TRtfHtml::ProcessToken(const QString& token) {
   if (token == u"page"_s) return u"<HR>\r\n"_s;
   if (token == u"plain"_s) {
     closeForPlain();
-    if (!options_.testFlag(roProcessFontSize)) return {};
-    return s.font.SetFontSize(options_.testFlag(roUseDefaultFont) ? DefaultFontSize : 10);
+    return s.font.SetFontSize(DefaultFontSize);
   }
-  if (word.name == u"fs" && options_.testFlag(roProcessFontSize)) {
-    const int points = word.number() ? *word.number() / 2 : 10;
-    if (!css) return s.font.SetFontSize(points);
-    s.cssSize = u"font-size:%1pt; "_s.arg(points);
-    s.styleChanged = true;
-    return {};
+  if (word.name == u"fs") {
+    return s.font.SetFontSize(word.number() ? *word.number() / 2 : 10);
   }
-  if (word.name == u"f" && options_.testFlag(roProcessFontFace)) {
+  if (word.name == u"f") {
     const int number = word.number().value_or(0);
     s.font.fontNumber = number >= 0 && number < s.fonts.size() ? number : 0;
     if (s.font.inFontTable) return {};
@@ -265,22 +234,12 @@ QString TRtfHtml::ProcessToken(const QString& token) {
       s.bulletPending = false;
       return {};
     }
-    if (css) {
-      s.cssFamily = u"font-family:%1; "_s.arg(name);
-      s.styleChanged = true;
-      return {};
-    }
     ++s.openFont;
     return u"<FONT FACE=\"%1\">"_s.arg(name);
   }
-  if (word.name == u"cf" && options_.testFlag(roUseColors)) {
+  if (word.name == u"cf") {
     const int number = word.number().value_or(0);
     s.colorNumber = number >= 0 && number < s.colors.size() ? number : 0;
-    if (css) {
-      s.cssColor = u"color:#%1; "_s.arg(s.colors[s.colorNumber]);
-      s.styleChanged = true;
-      return {};
-    }
     ++s.openFont;
     return u"<FONT COLOR=\"%1\">"_s.arg(s.colors[s.colorNumber]);
   }

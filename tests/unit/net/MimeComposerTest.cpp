@@ -100,19 +100,18 @@ TEST_F(MimeComposerTest, MultipartWithAttachmentsByFileType) {
   EXPECT_EQ(events[9], u"missing fehlt.gif"_s);
 }
 
-TEST_F(MimeComposerTest, HandlersChangeTypeEncodingAndPartHeader) {
+TEST_F(MimeComposerTest, HandlerChangesTypeAndEncoding) {
   c.MailRecord.Attachments = {attachment(u"notiz.txt"_s, ".a\r\n.b\r\n")};
   c.OnAttachmentStartEncode = [](const QString&, const QString&, QString& type, QString& enc, QStringList*) {
     type = u"text/plain"_s;
     enc = u"8bit"_s;
   };
-  c.OnModifyAttachmentHeader = [](const QString&, THeaderList& h) { h.SetHeader(u"Content-ID"_s, u"<n1>"_s); };
   c.BuildMessage();
   // Copied content is dot-stuffed like the text so it cannot end the data early.
   EXPECT_TRUE(
-      c.Body().contains("Content-Transfer-Encoding: 8bit\r\n"
-                        "Content-Disposition: attachment; filename=\"notiz.txt\"\r\n"
-                        "Content-ID: <n1>\r\n\r\n..a\r\n..b\r\n\r\n"))
+      c.Body().contains("Content-Type: text/plain; name=\"notiz.txt\"\r\n"
+                        "Content-Transfer-Encoding: 8bit\r\n"
+                        "Content-Disposition: attachment; filename=\"notiz.txt\"\r\n\r\n..a\r\n..b\r\n\r\n"))
       << c.Body().toStdString();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 #include "TestFiles.h"
 #include "core/platform/errors.h"
 #include "core/rtf2html/TRtfHtml.h"
@@ -110,74 +112,46 @@ TEST(TRtfHtml, RepairsAnchorsTypedOnOneLine) {
 }
 
 TEST(TRtfHtml, RefusesWhatItCannotDo) {
-  TRtfHtml converter;
-  TRtfHtml::configureForProgram(converter);
-  const auto expectError = [](const std::function<void()>& action, const QString& text) {
+  for (const QString& text : {u"Hallo"_s, QString(), u"{\\rtf"_s, u"{\\RTF1\\pard x}"_s, u" {\\rtf1\\pard x}"_s}) {
     try {
-      action();
+      convert(text);
       ADD_FAILURE() << "no error for " << text.toStdString();
     } catch (const Error& e) {
-      EXPECT_EQ(e.message(), text);
+      EXPECT_EQ(e.message(), u"RtfHtml: RTF header is missing. Conversion aborted."_s);
     }
-  };
-  expectError([&] { converter.RtfToHtml(u"Hallo"_s); }, u"RtfHtml: RTF header is missing. Conversion aborted."_s);
-  const TRtfHtmlOptions before = converter.Options();
-  expectError([&] { converter.SetOptions(before | roPictures | roHTMLTables); }, u"roPictures is unsupported"_s);
-  expectError([&] { converter.SetOptions(before | roHTMLTables); }, u"roHTMLTables is unsupported"_s);
-  EXPECT_EQ(converter.Options(), before);
-
-  converter.SetOptions(before | roReplaceStrings);
-  converter.ReplaceStrings = {u"Welt=Weltall"_s};
-  expectError([&] { converter.RtfToHtml(u"{\\rtf1\\pard Welt}"_s); }, u"RtfHtml: recursive string replace"_s);
-  converter.ReplaceStrings = {u"welt=Erde"_s};
-  EXPECT_TRUE(converter.RtfToHtml(u"{\\rtf1\\pard Welt welt}"_s).contains(u"Erde Erde"_s));
-
-  // A second conversion cannot start while one runs.
-  converter.OnProgress = [&](TRtfHtml& sender, int, bool&) {
-    expectError([&] { sender.RtfToHtml(u"{\\rtf1\\pard x}"_s); },
-                u"Der Nachrichtentext wird bereits in HTML umgewandelt."_s);
-  };
-  converter.RtfToHtml(u"{\\rtf1\\pard abc}"_s);
-  EXPECT_EQ(converter.Version(), u"RtfHtml 1.120"_s);
+  }
 }
 
-TEST(TRtfHtml, ReportsProgressAndStopsWhenAsked) {
+// A long conversion lets the window handle its pending input; a conversion started from there on
+// the same converter is refused, and the running one ends as if nothing had happened.
+TEST(TRtfHtml, LetsTheWindowRespondButRefusesASecondConversion) {
   TRtfHtml converter;
   TRtfHtml::configureForProgram(converter);
-  const QString rtf = u"{\\rtf1\\pard "_s + u"Zeile\\par\r\n"_s.repeated(200) + u"}"_s;
-  QList<int> positions;
-  converter.OnProgress = [&](TRtfHtml&, int position, bool&) { positions.append(position); };
-  converter.RtfToHtml(rtf);
-  EXPECT_EQ(positions, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
-
-  positions.clear();
-  converter.OnProgress = [&](TRtfHtml&, int position, bool& proceed) {
-    positions.append(position);
-    proceed = position < 30;
-  };
-  const QString stopped = converter.RtfToHtml(rtf);
-  EXPECT_EQ(positions, (QList<int>{10, 20, 30}));
-  EXPECT_TRUE(stopped.endsWith(kFrameEnd)) << "the finishing steps still run";
-  EXPECT_LT(stopped.count(u"<BR>"_s), 100);
-}
-
-TEST(TRtfHtml, OptionsChangeTheOutput) {
-  TRtfHtml converter;
-  converter.SetOptions(roTextOnly);
-  EXPECT_EQ(converter.RtfToHtml(u"{\\rtf1\\pard a & b\\tab c\\par\r\n{\\pntext x}\\'e4}"_s),
-            u"a & b c\r\n* x\u00E4\r\n"_s);
-
-  converter.SetOptions(roWrapHTML | roUseTitle | roUsePar);
-  converter.Title = u"Grüße"_s;
-  converter.BodyOptions = {u"bgcolor=white"_s};
-  converter.MetaGenerator = u"Kalmora"_s;
-  EXPECT_EQ(converter.RtfToHtml(u"{\\rtf1\\pard a\\par\r\n}"_s),
-            u"<HTML>\r\n<HEAD>\r\n<TITLE>Gr&uuml;&szlig;e</TITLE>\r\n<meta name=\"generator\" content=\"Kalmora\">\r\n"
-            "</HEAD>\r\n<BODY bgcolor=white>\r\na<P>\r\n\r\n</BODY>\r\n</HTML>"_s);
-
-  converter.SetOptions(roUseTemplate | roNoClosingTags);
-  converter.Template = u"<div>%HTML%</div>"_s;
-  EXPECT_EQ(converter.RtfToHtml(u"{\\rtf1\\pard\\i a}"_s), u"<div><I>a</div>\r\n"_s);
+  QObject window;  // a call still pending when the test ends goes with it
+  bool ran = false;
+  QMetaObject::invokeMethod(
+      &window,
+      [&] {
+        ran = true;
+        try {
+          converter.RtfToHtml(u"{\\rtf1\\pard x}"_s);
+          ADD_FAILURE() << "a second conversion ran";
+        } catch (const Error& e) {
+          EXPECT_EQ(e.message(), u"Der Nachrichtentext wird bereits in HTML umgewandelt."_s);
+        }
+      },
+      Qt::QueuedConnection);
+  // The window gets its turn once a conversion has run for a few milliseconds; a faster machine
+  // needs a longer text.
+  const QString paragraph = u"Zeile \\b fett\\b0\\par\r\n"_s;
+  QString rtf;
+  QString html;
+  for (qsizetype count = 20000; !ran && count <= 20000 * 64; count *= 2) {
+    rtf = u"{\\rtf1\\pard "_s + paragraph.repeated(count) + u"}"_s;
+    html = converter.RtfToHtml(rtf);
+  }
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(html, converter.RtfToHtml(rtf)) << "the interrupted conversion ends as an undisturbed one";
 }
 
 }  // namespace
