@@ -176,8 +176,6 @@ void SmtpRun::popBeforeRelay() {
   const Settings& settings = d_.ports.settings;
   TPop3Session& pop = d_.pop;
   d_.ports.status.setUpperLine(u"Pop before Relay läuft..."_s);
-  pop.SetAttachFilePath(u"."_s);
-  pop.DeleteOnRead = false;
   pop.ReportLevel = settings.reportLevelText().toInt();
   pop.TimeOut = 20000;
   pop.Host = settings.text(Key::PopServer);

@@ -12,10 +12,6 @@ const QString kAuthFailed = u"Authentication failed"_s;
 
 TPop3Session::TPop3Session() { Port = 110; }
 
-void TPop3Session::SetAttachFilePath(const QString& path) {
-  attachFilePath_ = path.endsWith(u'\\') ? path : path + u'\\';
-}
-
 bool TPop3Session::Accepted(const QString& reply) { return reply.section(u' ', 0, 0).contains(u"+OK"_s); }
 
 void TPop3Session::login() {

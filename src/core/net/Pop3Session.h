@@ -17,11 +17,6 @@ class TPop3Session : public TSockSession {
 
   QString UserID;
   QString Password;
-  // Kept for the owner; no operation of this client reads them.
-  bool DeleteOnRead = false;
-  bool Parse = true;
-  const QString& AttachFilePath() const { return attachFilePath_; }
-  void SetAttachFilePath(const QString& path);  // appends "\" when missing
 
   std::function<void(bool& handled)> OnAuthenticationNeeded;  // UserID or Password empty
   std::function<void(bool& handled)> OnAuthenticationFailed;  // USER or PASS refused
@@ -38,7 +33,6 @@ class TPop3Session : public TSockSession {
 
   bool busy_ = false;
   bool loggedIn_ = false;
-  QString attachFilePath_;
 };
 
 }  // namespace kalmora

@@ -304,7 +304,7 @@ void TSmtpSession::SendMail() {
     if (OnSendStart) OnSendStart(this);
 
     authPending_ = false;
-    const bool pipelined = UsePipelining && capabilities_.contains(u"PIPELINING"_s);
+    const bool pipelined = capabilities_.contains(u"PIPELINING"_s);
     if (pipelined) {
       sendEnvelopePipelined();
     } else {

@@ -36,7 +36,6 @@ class TSmtpSession : public TSockSession {
   TAuthtype Authtype = TAuthtype::NONE;
   TEncodeMethod EncodeType = TEncodeMethod::emBase64;  // kept for the owner; not consulted
   bool ClearParams = true;    // after a successful send: empty the recipient lists and attachments
-  bool UsePipelining = true;  // use PIPELINING when the server offers it
 
   TMimeComposer Composer;
   TMailRecord& MailRecord = Composer.MailRecord;

@@ -19,8 +19,6 @@ namespace kalmora::tablestore::detail {
 
 class Connection;
 
-inline constexpr const char* kRecordsTable = "records";
-
 struct TableSchema {
   QList<FieldDef> fields;
   QList<IndexDef> indexes;
