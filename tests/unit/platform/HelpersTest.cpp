@@ -43,6 +43,7 @@ TEST(Delay, WaitsLongerThanAskedWhileEventsAreProcessed) {
   Delay(30);
   EXPECT_GT(elapsed.elapsed(), 30);
   EXPECT_TRUE(fired);
+  Delay(-1);  // no time to wait: returns (a deadline made of it would never come)
 }
 
 }  // namespace
