@@ -8,7 +8,6 @@
 #include "core/dispatch/RunThenCleanUp.h"
 #include "core/dispatch/SendWindow.h"
 #include "core/dispatch/TableRecord.h"
-#include "core/platform/Helpers.h"
 #include "core/platform/Product.h"
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
@@ -153,7 +152,8 @@ void SmtpRun::popBeforeRelay() {
         if (pop.Connected) pop.Disconnect();
         pop.Connect();
         d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
-        Delay(SettingNumber(settings.text(Key::PopPause), u"SMTP-Versand startet nach … Sekunde(n)"_s) * 1000);
+        d_.ports.clock.pause(SettingNumber(settings.text(Key::PopPause), u"SMTP-Versand startet nach … Sekunde(n)"_s) *
+                             1000);
       },
       [&] {
         if (pop.Connected) pop.Disconnect();
@@ -206,7 +206,7 @@ void SmtpRun::pauseIfDue(tablestore::ReadSnapshot& snapshot) {
   d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
   d_.LogFile.write(u"Versandpause gemäß Versandoptionen"_s);
   snapshot.release();  // no reads for a while: the group file's WAL may be checkpointed meanwhile
-  Delay(seconds * 1000);
+  d_.ports.clock.pause(seconds * 1000);
 }
 
 void SmtpRun::prepareMail(const QString& address) {
