@@ -56,6 +56,66 @@ TEST_F(DispatchRunTest, NoPausesWithPauseOrIntervalZero) {
   EXPECT_EQ(server.mails().size(), 8);
 }
 
+// The pauses wait on the run's clock, which in the test moves on instead of sleeping. Over five
+// recipients: with N = 2 and 90 seconds the run pauses after mails 2 and 4 but not after the last;
+// N or the pause 0 means none. The Date lines show when each mail went out.
+TEST_F(DispatchRunTest, PausesWaitOnTheRunsClock) {
+  const QString pauseStatus = u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s;
+  const QString pauseLog = u"Versandpause gemäß Versandoptionen"_s;
+  s.openGroup(test::customers(5));
+  Dispatcher& d = s.make();
+  const struct {
+    QString interval, pause;
+    QList<int> pausedAfter;  // the mails after which the run pauses
+  } cases[] = {
+      {u"2"_s, u"90"_s, {2, 4}}, {u"1"_s, u"30"_s, {1, 2, 3, 4}}, {u"5"_s, u"90"_s, {}}, {u"0"_s, u"90"_s, {}},
+      {u"2"_s, u"0"_s, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.interval + u" / "_s + c.pause).toStdString());
+    QFile::remove(s.folder.path(u"Kalmora.log"_s));
+    s.status.events.clear();
+    s.clock.set(test::dispatchMoment());
+    s.settings.setText(Key::PauseEvery, c.interval);
+    s.settings.setText(Key::PauseSeconds, c.pause);
+    const qsizetype received = server.mails().size();
+
+    d.send();
+
+    QStringList status, log, dates;
+    QDateTime sent = test::dispatchMoment();
+    for (int i = 1; i <= 5; ++i) {
+      status << u"Versende E-Mail Nr. %1 (kunde%1@example.org)"_s.arg(i);
+      log << u"LfdNr: %1 versende Mail an: kunde%1@example.org"_s.arg(i);
+      dates << u"Date: Sat, 12 Dec 2026 %1 +0100"_s.arg(sent.toString(u"HH:mm:ss"_s));
+      if (c.pausedAfter.contains(i)) {
+        status << pauseStatus;
+        log << pauseLog;
+        sent = sent.addSecs(c.pause.toInt());
+      }
+    }
+    QStringList shownStatus, writtenLog, sentDates;
+    for (const QString& line : s.status.lines(u"upper: "_s)) {
+      if (line.startsWith(u"Versende E-Mail"_s) || line == pauseStatus) shownStatus << line;
+    }
+    for (const QString& line : s.logLines()) {
+      if (line.contains(u"versende Mail an"_s) || line == pauseLog) writtenLog << line;
+    }
+    const auto mails = server.mails();
+    ASSERT_EQ(mails.size(), received + 5);
+    for (qsizetype m = received; m < mails.size(); ++m) {
+      const QByteArray data = "\r\n" + mails[m].data;
+      const qsizetype at = data.indexOf("\r\nDate: ") + 2;
+      sentDates << QString::fromLatin1(data.mid(at, data.indexOf("\r\n", at) - at));
+    }
+    EXPECT_EQ(shownStatus, status);
+    EXPECT_EQ(writtenLog, log);
+    EXPECT_EQ(sentDates, dates);
+    EXPECT_EQ(s.clock.now(), sent);  // 180 seconds for N = 2 and 90 seconds
+    EXPECT_EQ(d.lastOutcome, RunOutcome::Sent);
+  }
+}
+
 // "Abbrechen" pressed while the third mail goes out: that mail is completed, no other starts,
 // and the run ends without a closing message.
 TEST_F(DispatchRunTest, CancelLetsTheCurrentMailFinish) {
@@ -169,7 +229,8 @@ TEST_F(DispatchRunTest, GroupWithoutLfdNrIsSentInItsOrder) {
   EXPECT_EQ(d.lastSentLfdNr, 0);
 }
 
-// POP before relay against a private dovecot: the run logs in, waits, logs out, then sends.
+// POP before relay against a private dovecot: the run logs in, waits (on the run's clock), logs
+// out, then sends.
 TEST_F(DispatchRunTest, PopBeforeRelayLogsInFirst) {
   if (geteuid() != 0 || !QFile::exists(u"/usr/sbin/dovecot"_s)) GTEST_SKIP() << "dovecot needs root";
   test::TempFolder popFolder;
@@ -184,9 +245,14 @@ TEST_F(DispatchRunTest, PopBeforeRelayLogsInFirst) {
   s.settings.setText(Key::PopPort, QString::number(pop.port()));
   s.settings.setText(Key::PopUser, u"kunde"_s);
   s.settings.setText(Key::PopPassword, u"geheim"_s);
-  s.settings.setText(Key::PopPauseSeconds, u"0"_s);
+  s.settings.setText(Key::PopPauseSeconds, u"30"_s);
   Dispatcher& d = s.make();
   d.send();
+  EXPECT_EQ(s.clock.now(), test::dispatchMoment().addSecs(30));
+  const QStringList upper = s.status.lines(u"upper: "_s);
+  const qsizetype paused = upper.indexOf(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
+  EXPECT_GT(paused, upper.indexOf(u"Mit POP3-Server verbunden..."_s));
+  EXPECT_LT(paused, upper.indexOf(u"Verbindung mit POP3-Server beendet."_s));
   const QStringList log = s.logLines();
   const qsizetype popIn = log.indexOf(u"Mit POP3-Server verbunden..."_s);
   const qsizetype popOut = log.indexOf(u"Verbindung mit POP3-Server beendet."_s);

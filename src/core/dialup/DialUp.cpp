@@ -1,9 +1,10 @@
 #include "core/dialup/DialUp.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QDeadlineTimer>
+#include <algorithm>
 #include <utility>
 
+#include "core/platform/EventWait.h"
 #include "core/platform/Helpers.h"
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
@@ -16,8 +17,6 @@ namespace {
 
 // The service's text for a code is cut to this length.
 constexpr int MaxErrorText = 256;
-// Longest single wait of Dial; progress reports end a step early.
-constexpr int WaitStepMs = 100;
 
 struct StatusRow {
   int resourceId;
@@ -137,7 +136,6 @@ void TDialUp::Dial() {
   handle_ = NoRasHandle;
   connected_ = false;
   lastError_ = 0;  // a failure of an earlier dialling must not end this one at once
-  countdown_.Reset();
 
   RasDialParams params;
   params.entryName = service_;
@@ -159,13 +157,13 @@ void TDialUp::Dial() {
     raise(code);
   }
 
-  countdown_.TimeOut = TimeOut;
-  countdown_.Start();
+  // The countdown: whole seconds, and at least one. Progress reports arrive as events, each
+  // ending a wait step.
+  const QDeadlineTimer countdown(std::max(TimeOut, 1) * qint64(1000));
   inDial_ = true;
   failure_ = nullptr;
-  while (!connected_ && lastError_ == 0 && !countdown_.Expired() && !failure_) waitStep();
+  EventWait().Until([this] { return connected_ || lastError_ != 0 || failure_ != nullptr; }, countdown);
   inDial_ = false;
-  countdown_.Stop();
   if (failure_) {
     // An owner's handler failed during the wait: the dialling stays for the caller's HangUp.
     std::exception_ptr failure = std::exchange(failure_, nullptr);
@@ -184,24 +182,12 @@ void TDialUp::Dial() {
   }
 }
 
-void TDialUp::waitStep() {
-  QEventLoop loop;
-  QTimer::singleShot(WaitStepMs, &loop, &QEventLoop::quit);
-  struct Waiting {
-    QEventLoop*& slot;
-    ~Waiting() { slot = nullptr; }
-  } waiting{waiting_};
-  waiting_ = &loop;
-  loop.exec();
-}
-
 void TDialUp::deliver(int state, int errorCode) {
   try {
     RasDialEvent(state, errorCode);
   } catch (...) {
     if (inDial_) {
       failure_ = std::current_exception();
-      if (waiting_) waiting_->quit();
     } else if (OnError) {
       OnError(this, std::current_exception());
     }
@@ -233,7 +219,6 @@ void TDialUp::RasDialEvent(int state, int errorCode) {
     lastError_ = errorCode;
     if (wasConnected) raise(errorCode);
   }
-  if (waiting_) waiting_->quit();
 }
 
 void TDialUp::raise(int code) {

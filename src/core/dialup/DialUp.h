@@ -6,10 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/dialup/DialCountdown.h"
 #include "core/dialup/RasApi.h"
-
-class QEventLoop;
 
 namespace kalmora {
 
@@ -83,7 +80,6 @@ class TDialUp {
  private:
   [[noreturn]] void raise(int code);
   QList<RasConnection> activeConnections();
-  void waitStep();
   void deliver(int state, int errorCode);
 
   RasApi& ras_;
@@ -94,10 +90,8 @@ class TDialUp {
   bool dialedHere_ = false;
   RasHandle handle_ = NoRasHandle;
   int lastError_ = 0;
-  TDialCountdown countdown_;
-  bool inDial_ = false;            // Dial is waiting for the dialling
-  QEventLoop* waiting_ = nullptr;  // its current wait step, ended early by progress reports
-  std::exception_ptr failure_;     // a failure of a progress report during the wait
+  bool inDial_ = false;         // Dial is waiting for the dialling
+  std::exception_ptr failure_;  // a failure of a progress report during the wait
   // Progress reports that arrive after the component is gone are dropped.
   std::shared_ptr<TDialUp*> alive_ = std::make_shared<TDialUp*>(this);
 };

@@ -8,7 +8,6 @@
 #include "core/dispatch/RunThenCleanUp.h"
 #include "core/dispatch/SendWindow.h"
 #include "core/dispatch/TableRecord.h"
-#include "core/platform/Helpers.h"
 #include "core/platform/Product.h"
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
@@ -188,7 +187,7 @@ void SmtpRun::popBeforeRelay() {
         if (pop.Connected) pop.Disconnect();
         pop.Connect();
         d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
-        Delay(number(settings, kPopPause) * 1000);
+        d_.ports.clock.pause(number(settings, kPopPause) * 1000);
       },
       [&] {
         if (pop.Connected) pop.Disconnect();
@@ -241,7 +240,7 @@ void SmtpRun::pauseIfDue(tablestore::ReadSnapshot& snapshot) {
   d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
   d_.sendLog.write(u"Versandpause gemäß Versandoptionen"_s);
   snapshot.release();  // no reads for a while: the group file's WAL may be checkpointed meanwhile
-  Delay(seconds * 1000);
+  d_.ports.clock.pause(seconds * 1000);
 }
 
 void SmtpRun::prepareMail(const QString& address) {

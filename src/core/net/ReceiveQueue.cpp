@@ -1,9 +1,7 @@
 #include "core/net/ReceiveQueue.h"
 
 #include <QDir>
-#include <QThread>
 #include <cstring>
-#include <thread>
 
 #include "core/platform/Helpers.h"
 #include "core/platform/errors.h"
@@ -12,22 +10,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 
-void TSimpleThread::Start(void (*callback)(void*), void* argument) {
-  std::thread([callback, argument] { callback(argument); }).detach();
-}
-
 TReceiveQueue::TReceiveQueue() : memory_(kMemorySize + 1, 0) {}
 
-TReceiveQueue::~TReceiveQueue() {
-  waitForRefill();
-  closeSpillFile();
-}
-
-// The refill is short (one file read of at most 64 KiB), so a brief sleep between polls keeps
-// the owner's latency low.
-void TReceiveQueue::waitForRefill() const {
-  while (refilling_.load(std::memory_order_acquire)) QThread::usleep(200);
-}
+TReceiveQueue::~TReceiveQueue() { closeSpillFile(); }
 
 void TReceiveQueue::createSpillFile() {
   QString name;
@@ -54,7 +39,6 @@ void TReceiveQueue::closeSpillFile() {
 }
 
 void TReceiveQueue::Write(const char* block, qint64 n) {
-  waitForRefill();
   if (n <= 0) return;
   if (block == nullptr) throw Error(u"Can't read the source buffer"_s);
   const qint64 inMemory = qMin(n, kMemorySize - memWrite_);
@@ -77,7 +61,6 @@ void TReceiveQueue::Write(const char* block, qint64 n) {
 }
 
 qint64 TReceiveQueue::Read(char* destination, qint64 n) {
-  waitForRefill();
   if (n <= 0 || total_ == 0) return 0;
   if (destination == nullptr) throw Error(u"Can't write to the destination buffer"_s);
   qint64 taken = qMin(n, memCount_);
@@ -98,36 +81,29 @@ qint64 TReceiveQueue::Read(char* destination, qint64 n) {
   if (memCount_ == 0) {
     memRead_ = memWrite_ = 0;
     memory_[0] = 0;
-    if (spillCount_ > 0) {
-      refilling_.store(true, std::memory_order_release);
-      TSimpleThread::Start(&TReceiveQueue::refill, this);
-    }
+    if (spillCount_ > 0) refill();
   }
   return taken;
 }
 
-// Runs on the refill thread while every other operation waits for the flag.
-void TReceiveQueue::refill(void* self) {
-  auto* q = static_cast<TReceiveQueue*>(self);
-  const qint64 piece = qMin(q->spillCount_, kMemorySize);
+void TReceiveQueue::refill() {
+  const qint64 piece = qMin(spillCount_, kMemorySize);
   qint64 got = 0;
-  if (q->spill_->seek(q->spillRead_)) got = qMax<qint64>(0, q->spill_->read(q->memory_.data(), piece));
-  q->memWrite_ = got;
-  q->memRead_ = 0;
-  q->memCount_ = got;
-  q->memory_[got] = 0;
-  q->spillCount_ -= piece;
-  q->total_ -= piece - got;  // bytes the file failed to return are lost, not counted twice
-  if (q->spillCount_ == 0) {
-    q->spillRead_ = q->spillWrite_ = 0;
+  if (spill_->seek(spillRead_)) got = qMax<qint64>(0, spill_->read(memory_.data(), piece));
+  memWrite_ = got;
+  memRead_ = 0;
+  memCount_ = got;
+  memory_[got] = 0;
+  spillCount_ -= piece;
+  total_ -= piece - got;  // bytes the file failed to return are lost, not counted twice
+  if (spillCount_ == 0) {
+    spillRead_ = spillWrite_ = 0;
   } else {
-    q->spillRead_ += piece;
+    spillRead_ += piece;
   }
-  q->refilling_.store(false, std::memory_order_release);
 }
 
 qint64 TReceiveQueue::Search(QByteArrayView text) {
-  waitForRefill();
   if (memCount_ == 0) return 0;
   if (total_ < text.size() || text.size() > 65534) return -1;
   const QByteArrayView inMemory(memory_.data() + memRead_, memCount_);
@@ -145,16 +121,12 @@ qint64 TReceiveQueue::Search(QByteArrayView text) {
 }
 
 void TReceiveQueue::Clear() {
-  waitForRefill();
   closeSpillFile();
   memRead_ = memWrite_ = memCount_ = total_ = 0;
   memory_[0] = 0;
 }
 
-qint64 TReceiveQueue::TotalCount() {
-  waitForRefill();
-  return total_;
-}
+qint64 TReceiveQueue::TotalCount() { return total_; }
 
 QString TReceiveQueue::SpillFileName() const { return spill_ ? spill_->fileName() : QString(); }
 

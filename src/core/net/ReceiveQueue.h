@@ -2,25 +2,15 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace kalmora {
 
-// Runs one callback with one pointer argument on a thread of its own. It starts at once and
-// frees itself when the callback returns.
-class TSimpleThread {
- public:
-  static void Start(void (*callback)(void*), void* argument);
-};
-
 // The bytes a socket session has received and not yet taken, in arrival order: 64 KiB in
 // memory, and beyond that a spill file ("Buf..." in the temporary folder). Reading the memory
-// part empty moves the next 64 KiB from the spill file back into memory on a TSimpleThread;
-// every operation first waits until that refill is done (the refill flag is the only
-// synchronisation between the two threads).
+// part empty moves the next 64 KiB from the spill file back into memory, on the owner's thread:
+// one file read, which the next operation would have to wait for anyway.
 //
 // The memory part is no ring: once it is full, every further byte goes to the spill file until
 // the memory part has been read empty.
@@ -52,10 +42,9 @@ class TReceiveQueue {
   qint64 MemoryCount() const { return memCount_; }
 
  private:
-  void waitForRefill() const;
   void createSpillFile();
   void closeSpillFile();
-  static void refill(void* self);
+  void refill();
 
   std::vector<char> memory_;  // kMemorySize + 1, a zero behind the write position
   qint64 memWrite_ = 0;
@@ -66,7 +55,6 @@ class TReceiveQueue {
   qint64 spillRead_ = 0;
   qint64 spillCount_ = 0;
   qint64 total_ = 0;
-  std::atomic<bool> refilling_{false};
 };
 
 }  // namespace kalmora

@@ -6,13 +6,10 @@
 #include <sys/socket.h>
 #endif
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHostInfo>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 
 #include "core/net/SocketErrors.h"
@@ -23,7 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora {
 namespace {
 
-constexpr int kWaitStepMs = 300;
 constexpr int kEventIntervalMs = 20;
 
 bool isDottedIPv4(const QString& name) {
@@ -38,7 +34,6 @@ QString TSockSession::SocketErrorText(int code) { return WinsockErrorText(code);
 int TSockSession::SocketErrorCode(QAbstractSocket::SocketError error) { return WinsockErrorCode(error); }
 
 TSockSession::TSockSession() : receiveBuffer_(kPiece + 1, Qt::Uninitialized), spin_(QThread::idealThreadCount() > 1) {
-  stepTimer_ = new QTimer(this);  // only wakes the event loop; see WaitStep
   eventClock_.start();
   Status(8, u"Create"_s);
   timer_.SetEnabled(false);
@@ -108,17 +103,12 @@ void TSockSession::Status(int level, const QString& text) {
 
 void TSockSession::wakeUp() { wake_ = true; }
 
-// Waits until at least one event was handled, at most about 300 ms: a repeating step timer
-// runs while the session waits, so an idle event loop still returns in time. Notifications
-// (data, close, the time-out, a cancel) arrive as events and end the wait.
+// Waits until at least one event was handled, at most about 300 ms (one step of the EventWait).
+// Notifications (data, close, the time-out, a cancel) arrive as events and end the wait; after
+// one that came already, the step only runs what is pending.
 void TSockSession::WaitStep() {
   armTimer();
-  if (!wake_) {
-    if (!stepTimer_->isActive()) stepTimer_->start(kWaitStepMs);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  } else {
-    QCoreApplication::processEvents();
-  }
+  wait_.Step(wake_ ? 0 : EventWait::kStepMs);
   wake_ = false;
   eventClock_.restart();
 }
@@ -128,7 +118,7 @@ void TSockSession::WaitStep() {
 void TSockSession::processDueEvents() {
   if (!eventClock_.hasExpired(kEventIntervalMs)) return;
   armTimer();
-  QCoreApplication::processEvents();
+  wait_.Step(0);
   eventClock_.restart();
 }
 
@@ -272,7 +262,7 @@ QHostAddress TSockSession::ResolveHost() {
   });
   while (!lookupDone_ && !TimedOut && !Canceled) WaitStep();
   StopTimer();
-  stepTimer_->stop();
+  wait_.Stop();
   if (!lookupDone_) QHostInfo::abortHostLookup(lookupId_);
   lookupId_ = -1;
   if (TimedOut) throw SocketError(SocketFailure::LookupTimedOut);
@@ -330,7 +320,7 @@ void TSockSession::Connect() {
     if (Tls == TlsMode::None) adoptDescriptor();
     return;
   }
-  stepTimer_->stop();
+  wait_.Stop();
   if (OnConnectionFailed) OnConnectionFailed(this);
   const QString tlsErrors = tlsErrors_;
   const int code = LastSocketError;
@@ -400,7 +390,7 @@ bool TSockSession::socketReady() const {
 void TSockSession::CloseSocket() {
   Status(4, u"Request Close Socket"_s);
   Connected = false;
-  stepTimer_->stop();
+  wait_.Stop();
   corked_ = false;
   pending_.resize(0);
   raw_.Close();

@@ -18,8 +18,7 @@
 #include "core/net/ReceiveQueue.h"
 #include "core/net/ReplySpin.h"
 #include "core/net/SessionTimer.h"
-
-class QTimer;
+#include "core/platform/EventWait.h"
 
 namespace kalmora {
 
@@ -31,9 +30,10 @@ enum class TlsMode { None = 0, StartTls = 1, Implicit = 2 };
 
 // A line-oriented TCP client, base of the SMTP and POP3 sessions. Everything runs on the thread
 // that owns the session. No call blocks the thread outright: every wait proceeds in steps of at
-// most 300 ms that run the event loop, so socket notifications, the time-out timer and a cancel
-// button keep working. Only the first wait for a reply looks at the socket alone, and only until
-// pending events are due again (they are processed at least every 20 ms while the session works).
+// most 300 ms that run the event loop (EventWait), so socket notifications, the time-out timer
+// and a cancel button keep working. Only the first wait for a reply looks at the socket alone,
+// and only until pending events are due again (they are processed at least every 20 ms while the
+// session works).
 //
 // A plain session (no TLS) connects with QTcpSocket, then reads and writes the connected
 // socket's descriptor directly (TRawSocket): a command and its reply cost one send and one
@@ -167,7 +167,7 @@ class TSockSession : public QObject {
   QDeadlineTimer timeOutDeadline_;
   bool timerArmed_ = false;    // a step's time-out counts
   bool timerRunning_ = false;  // and timer_ runs for it
-  QTimer* stepTimer_;
+  EventWait wait_;
   bool wake_ = false;
   bool corked_ = false;
   bool notificationOk_ = true;

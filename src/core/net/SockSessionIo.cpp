@@ -1,6 +1,5 @@
 // TSockSession: sending and receiving.
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -133,7 +132,7 @@ void TSockSession::SendStream(QIODevice& stream) {
       }
       BytesSent += n;
       if (OnPacketSent) OnPacketSent(this);
-      if (!corked_) QCoreApplication::processEvents();
+      if (!corked_) wait_.Step(0);
       // Keep Qt's write buffer small: wait until the kernel took most of it.
       while (!raw_.IsOpen() && Connected && socket_->bytesToWrite() > kPiece && !Canceled) WaitStep();
     }

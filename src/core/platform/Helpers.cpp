@@ -1,13 +1,10 @@
 #include "core/platform/Helpers.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryFile>
-#include <QThread>
-#include <QTimer>
+#include <algorithm>
 
+#include "core/platform/EventWait.h"
 #include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,19 +28,9 @@ QString MakeTempFileName(const QString& folder, const QString& prefix) {
 }
 
 void Delay(int milliseconds) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  const bool haveLoop = QCoreApplication::instance() != nullptr;
-  while (elapsed.elapsed() <= milliseconds) {
-    const int remaining = int(milliseconds - elapsed.elapsed()) + 1;
-    if (!haveLoop) {
-      QThread::msleep(remaining);
-      continue;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(remaining, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  // More than the milliseconds: the deadline lies one millisecond beyond them. (A negative time
+  // would make a deadline that never comes.)
+  EventWait().Until({}, QDeadlineTimer(std::max<qint64>(qint64(milliseconds) + 1, 0), Qt::PreciseTimer));
 }
 
 }  // namespace kalmora

@@ -12,7 +12,7 @@ QString RemoveChar(const QString& text, QChar ch);
 QString MakeTempFileName(const QString& folder, const QString& prefix);
 
 // Waits more than the given milliseconds while the event loop keeps processing input,
-// so windows stay responsive and network notifications arrive.
+// so windows stay responsive and network notifications arrive (an EventWait).
 void Delay(int milliseconds);
 
 }  // namespace kalmora

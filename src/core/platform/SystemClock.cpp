@@ -1,5 +1,6 @@
 #include <QLocale>
 
+#include "core/platform/Helpers.h"
 #include "core/platform/ports.h"
 
 namespace kalmora {
@@ -21,6 +22,8 @@ QString longTimeWithoutZone(const QLocale& locale) {
 }
 
 }  // namespace
+
+void Clock::pause(int milliseconds) const { Delay(milliseconds); }
 
 SystemClock::SystemClock()
     : dateSeparator_(firstSeparator(QLocale::system().dateFormat(QLocale::ShortFormat), u'/')),

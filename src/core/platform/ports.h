@@ -66,6 +66,9 @@ class Clock {
   // The moment of now() as milliseconds since the epoch; a clock may give it without going
   // through the local time zone.
   virtual qint64 msecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
+  // A pause of a run: waits more than the milliseconds while the thread keeps processing its
+  // events (Delay). A test clock moves its time on by them instead and runs the pending events.
+  virtual void pause(int milliseconds) const;
   virtual QChar dateSeparator() const = 0;
   virtual QChar timeSeparator() const = 0;
   // Qt format strings of the regional short date and long time, e.g. "dd.MM.yyyy" and "HH:mm:ss".

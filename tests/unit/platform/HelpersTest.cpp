@@ -45,6 +45,7 @@ TEST(Delay, WaitsLongerThanAskedWhileEventsAreProcessed) {
   Delay(30);
   EXPECT_TRUE(posted);
   EXPECT_TRUE(due);
+  Delay(-1);  // no time to wait: returns (a deadline made of it would never come)
 }
 
 }  // namespace
