@@ -58,11 +58,11 @@ class NullDevice : public QIODevice {
   qint64 size_ = 0;
 };
 
-void encodeFile(kalmora::TEncodeMethod method) {
+void encodeFile(kalmora::EncodeMethod method) {
   QFile in(inputFile());
   in.open(QIODevice::ReadOnly);
   NullDevice out;
-  kalmora::TStreamEncoder encoder;
+  kalmora::StreamEncoder encoder;
   encoder.Method = method;
   encoder.InputStream = &in;
   encoder.OutputStream = &out;
@@ -70,12 +70,12 @@ void encodeFile(kalmora::TEncodeMethod method) {
 }
 
 void Base64_Kalmora(benchmark::State& state) {
-  for (auto _ : state) encodeFile(kalmora::TEncodeMethod::emBase64);
+  for (auto _ : state) encodeFile(kalmora::EncodeMethod::emBase64);
   state.SetBytesProcessed(state.iterations() * kSize);
 }
 
 void QuotedPrintable_Kalmora(benchmark::State& state) {
-  for (auto _ : state) encodeFile(kalmora::TEncodeMethod::emQP);
+  for (auto _ : state) encodeFile(kalmora::EncodeMethod::emQP);
   state.SetBytesProcessed(state.iterations() * kSize);
 }
 

@@ -31,13 +31,13 @@ QStringList bodyLines() {
 }
 
 double runOurs(int port, int mails) {
-  kalmora::TSmtpSession smtp;
+  kalmora::SmtpSession smtp;
   smtp.Host = u"127.0.0.1"_s;
   smtp.Port = port;
   smtp.UserID = u"bench.local"_s;
   smtp.TimeOut = 30000;
   smtp.ClearParams = false;
-  kalmora::TMailRecord& m = smtp.MailRecord;
+  kalmora::MailRecord& m = smtp.mailRecord;
   m.FromName = u"Kalmora Bench"_s;
   m.FromAddress = u"bench@example.org"_s;
   m.ToAddress = {u"kunde@example.org"_s};

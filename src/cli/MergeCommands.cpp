@@ -7,7 +7,7 @@
 #include "core/platform/TextFile.h"
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
-#include "core/rtf2html/TRtfHtml.h"
+#include "core/rtf2html/RtfHtml.h"
 #include "core/settings/Settings.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -57,11 +57,11 @@ Options parse(const Args& args) {
   return o;
 }
 
-TAuthtype authType(const QString& name) {
-  if (name.isEmpty()) return TAuthtype::NONE;
-  if (name == u"login"_s) return TAuthtype::LOGIN;
-  if (name == u"plain"_s) return TAuthtype::PLAIN;
-  if (name == u"cram-md5"_s) return TAuthtype::CRAM_MD5;
+AuthType authType(const QString& name) {
+  if (name.isEmpty()) return AuthType::NONE;
+  if (name == u"login"_s) return AuthType::LOGIN;
+  if (name == u"plain"_s) return AuthType::PLAIN;
+  if (name == u"cram-md5"_s) return AuthType::CRAM_MD5;
   throw UsageError{kUsage};
 }
 
@@ -77,7 +77,7 @@ TlsMode tlsMode(const QString& name) {
 // One session, one mail: connect, send, disconnect. Status reports go to standard error.
 int smtpSend(const Args& args, const Io& io) {
   const Options o = parse(args);
-  TSmtpSession smtp;
+  SmtpSession smtp;
   smtp.Host = o.required(u"host"_s);
   smtp.Port = o.number(u"port"_s, 25);
   smtp.UserID = o.one(u"helo"_s, u"localhost"_s);
@@ -92,10 +92,10 @@ int smtpSend(const Args& args, const Io& io) {
   smtp.ReportLevel = o.number(u"report-level"_s, 0);
   smtp.TimeOut = o.number(u"timeout"_s, 60000);
   smtp.Charset = o.one(u"charset"_s, u"us-ascii"_s);
-  smtp.SubType = o.html ? TSubType::stHtml : TSubType::stPlain;
-  smtp.OnStatus = [&io](TSockSession*, const QString& text) { io.errorLine(text.trimmed()); };
+  smtp.subType = o.html ? SubType::stHtml : SubType::stPlain;
+  smtp.OnStatus = [&io](SockSession*, const QString& text) { io.errorLine(text.trimmed()); };
 
-  TMailRecord& m = smtp.MailRecord;
+  MailRecord& m = smtp.mailRecord;
   m.FromAddress = o.required(u"from"_s);
   m.FromName = o.one(u"from-name"_s);
   m.ToAddress = o.values.value(u"to"_s);

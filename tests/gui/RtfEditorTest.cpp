@@ -8,7 +8,7 @@
 #include "core/platform/Cp1252.h"
 #include "core/rtf/RtfReader.h"
 #include "core/rtf/RtfWriter.h"
-#include "core/rtf2html/TRtfHtml.h"
+#include "core/rtf2html/RtfHtml.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,8 +101,8 @@ class RtfEditorTest : public QObject {
     QCOMPARE(kalmora::RtfWriter::write(*loaded.document()), rtf);
 
     // The converter reads the editor through the same writer.
-    kalmora::TRtfHtml converter;
-    kalmora::TRtfHtml::configureForProgram(converter);
+    kalmora::RtfHtml converter;
+    kalmora::RtfHtml::configureForProgram(converter);
     QCOMPARE(converter.RichEditToHtml(*edit.document()), converter.RtfToHtml(kalmora::cp1252::decode(rtf)));
 
     // The HTML mail of this body: the converter finds the bullets, colours, fonts and alignment.

@@ -26,7 +26,7 @@ QString errorOf(const std::function<void()>& step) {
 class Pop3Test : public ::testing::Test {
  protected:
   QStringList reports;  // every status report whole, for a test that records them; outlives the session
-  TPop3Session pop;
+  Pop3Session pop;
   QStringList events;
   QStringList replies;
 
@@ -37,8 +37,8 @@ class Pop3Test : public ::testing::Test {
     pop.Password = u"geheim"_s;
     pop.TimeOut = 20000;
     pop.ReportLevel = 1;
-    pop.OnStatus = [this](TSockSession*, const QString& text) { replies << text.trimmed().section(u' ', 0, 0); };
-    pop.OnConnect = [this](TPop3Session*) { events << u"connect"_s; };
+    pop.OnStatus = [this](SockSession*, const QString& text) { replies << text.trimmed().section(u' ', 0, 0); };
+    pop.OnConnect = [this](Pop3Session*) { events << u"connect"_s; };
   }
 };
 
@@ -105,7 +105,7 @@ TEST_F(DovecotTest, StlsAndImplicitTls) {
        {std::pair{u"stls"_s, TlsMode::StartTls}, std::pair{u"implicit"_s, TlsMode::Implicit}}) {
     auto server = start({u"--tls"_s, mode, u"--cert"_s, ca.cert, u"--key"_s, ca.key});
     ASSERT_TRUE(server->started()) << server->errorOutput().toStdString();
-    TPop3Session untrusting;
+    Pop3Session untrusting;
     untrusting.Host = u"127.0.0.1"_s;
     untrusting.Port = server->port();
     untrusting.UserID = u"kunde"_s;
@@ -164,7 +164,7 @@ TEST_F(Pop3FaultTest, ATimeOutWaitingForPassClosesTheConnection) {
   start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS geheim\n"_s);
   pop.TimeOut = 1000;
   pop.ReportLevel = 8;
-  pop.OnStatus = [this](TSockSession*, const QString& text) { reports << text; };
+  pop.OnStatus = [this](SockSession*, const QString& text) { reports << text; };
   EXPECT_EQ(errorOf([&] { pop.Connect(); }), u"Socket readln aborted"_s);
   EXPECT_TRUE(pop.TimedOut);
   EXPECT_TRUE(reports.contains(u"Timer Triggered"_s)) << reports.join(u" | "_s).toStdString();

@@ -21,7 +21,7 @@ class SmtpFaultTest : public ::testing::Test {
  protected:
   std::unique_ptr<test::FaultServer> server;
   QStringList reports;  // the session's status reports at the level a test sets; outlives the session
-  TSmtpSession smtp;
+  SmtpSession smtp;
   QStringList events;
 
   void start(const QString& scenario) {
@@ -31,14 +31,14 @@ class SmtpFaultTest : public ::testing::Test {
     smtp.Port = server->port();
     smtp.UserID = u"kalmora.test"_s;
     smtp.TimeOut = 10000;
-    smtp.OnConnect = [this](TSmtpSession*) { events << u"connect"_s; };
+    smtp.OnConnect = [this](SmtpSession*) { events << u"connect"_s; };
     smtp.OnRecipientNotFound = [this](const QString& r) { events << u"notfound "_s + r.trimmed(); };
-    smtp.OnSuccess = [this](TSmtpSession*) { events << u"success"_s; };
-    smtp.OnFailure = [this](TSmtpSession*) { events << u"failure"_s; };
-    smtp.OnStatus = [this](TSockSession*, const QString& text) { reports << text; };
-    smtp.MailRecord.FromAddress = u"anna@example.org"_s;
-    smtp.MailRecord.ToAddress = {u"b@example.org"_s};
-    smtp.MailRecord.Body = {u"Hallo"_s};
+    smtp.OnSuccess = [this](SmtpSession*) { events << u"success"_s; };
+    smtp.OnFailure = [this](SmtpSession*) { events << u"failure"_s; };
+    smtp.OnStatus = [this](SockSession*, const QString& text) { reports << text; };
+    smtp.mailRecord.FromAddress = u"anna@example.org"_s;
+    smtp.mailRecord.ToAddress = {u"b@example.org"_s};
+    smtp.mailRecord.Body = {u"Hallo"_s};
   }
   // The client lines the server read, without the "C: " marks.
   QStringList clientLines() {
@@ -103,7 +103,7 @@ TEST_F(SmtpFaultTest, Recipient553IsReportedWithoutAuthAndLogsInWithAuth) {
   EXPECT_EQ(errorOf([&] { smtp.SendMail(); }), u"554 no valid recipients\r\n"_s);
   smtp.Disconnect();
   EXPECT_EQ(events, QStringList({u"connect"_s, u"notfound b@example.org:553 relaying denied"_s}));
-  EXPECT_EQ(smtp.MailRecord.ToAddress, QStringList{u"b@example.org"_s}) << "a failed mail keeps its lists";
+  EXPECT_EQ(smtp.mailRecord.ToAddress, QStringList{u"b@example.org"_s}) << "a failed mail keeps its lists";
   EXPECT_FALSE(server->log().contains(u"MISMATCH"_s));
 
   events.clear();
@@ -113,14 +113,14 @@ TEST_F(SmtpFaultTest, Recipient553IsReportedWithoutAuthAndLogsInWithAuth) {
         "C: RCPT TO: <b@example.org>\nS: 553 authentication required\nC: AUTH LOGIN\nS: 334 VXNlcm5hbWU6\n"
         "C: dXNlcg==\nS: 334 UGFzc3dvcmQ6\nC: c2VjcmV0\nS: 235 ok\nC: DATA\nS: 354 go\nDATA\nS: 250 queued\n"
         "C: QUIT\nS: 221 bye\n"_s);
-  smtp.Authtype = TAuthtype::LOGIN;
+  smtp.Authtype = AuthType::LOGIN;
   smtp.UserName = u"user"_s;
   smtp.Password = u"secret"_s;
   smtp.Connect();
   smtp.SendMail();
   smtp.Disconnect();
   EXPECT_EQ(events, QStringList({u"connect"_s, u"success"_s}));
-  EXPECT_TRUE(smtp.MailRecord.ToAddress.isEmpty()) << "ClearParams empties the lists after success";
+  EXPECT_TRUE(smtp.mailRecord.ToAddress.isEmpty()) << "ClearParams empties the lists after success";
   EXPECT_FALSE(server->log().contains(u"MISMATCH"_s)) << server->log().toStdString();
 }
 
@@ -130,7 +130,7 @@ TEST_F(SmtpFaultTest, CramMd5AnswersTheChallengeAndARefusalRaisesTheReply) {
         std::pair{u"falsch"_s, u"535 5.7.8 Authentication credentials invalid\r\n"_s}}) {
     start(QString::fromLatin1(kGreet) +
           u"C: EHLO kalmora.test\nS: 250 AUTH CRAM-MD5\nC: AUTH CRAM-MD5\nCRAM tim tanne\nC: QUIT\nS: 221 bye\n"_s);
-    smtp.Authtype = TAuthtype::CRAM_MD5;
+    smtp.Authtype = AuthType::CRAM_MD5;
     smtp.UserName = u"tim"_s;
     smtp.Password = password;
     EXPECT_EQ(errorOf([&] {
@@ -175,12 +175,12 @@ TEST_F(SmtpFaultTest, AConnectionDroppedInDataFailsTheMailAndKeepsItsLists) {
         "C: RCPT TO: <b@example.org>\nS: 250 ok\nC: DATA\nS: 354 go\nC: From: .*\nCLOSE\n"_s);
   smtp.Connect();
   int disconnects = 0;
-  smtp.OnDisconnect = [&](TSockSession*) { ++disconnects; };
+  smtp.OnDisconnect = [&](SockSession*) { ++disconnects; };
   const QString error = errorOf([&] { smtp.SendMail(); });
   EXPECT_TRUE(error.startsWith(u"100"_s)) << error.toStdString();  // a Winsock code: reset or not connected
   EXPECT_FALSE(smtp.Connected);
   EXPECT_EQ(disconnects, 1);
-  EXPECT_EQ(smtp.MailRecord.ToAddress, QStringList{u"b@example.org"_s});
+  EXPECT_EQ(smtp.mailRecord.ToAddress, QStringList{u"b@example.org"_s});
   EXPECT_EQ(events, QStringList{u"connect"_s});
   EXPECT_NO_THROW(smtp.Disconnect());
 }
@@ -190,7 +190,7 @@ TEST_F(SmtpFaultTest, RefusedPortAndUnknownHost) {
   smtp.Port = test::closedPort();
   smtp.TimeOut = 10000;
   int failed = 0;
-  smtp.OnConnectionFailed = [&](TSockSession*) { ++failed; };
+  smtp.OnConnectionFailed = [&](SockSession*) { ++failed; };
   try {
     smtp.Connect();
     ADD_FAILURE() << "connected to a closed port";
@@ -224,7 +224,7 @@ TEST_F(SmtpFaultTest, RefusedPortAndUnknownHost) {
     handled = true;
   };
   bool resolved = false;
-  smtp.OnHostResolved = [&](TSockSession*) { resolved = true; };
+  smtp.OnHostResolved = [&](SockSession*) { resolved = true; };
   smtp.Connect();
   EXPECT_TRUE(resolved);
   smtp.Disconnect();
@@ -234,7 +234,7 @@ TEST_F(SmtpFaultTest, AServerThatNeverAcceptsTimesOutTheConnect) {
   start(u"FULL\n"_s);
   smtp.TimeOut = 2000;
   int failed = 0;
-  smtp.OnConnectionFailed = [&](TSockSession*) { ++failed; };
+  smtp.OnConnectionFailed = [&](SockSession*) { ++failed; };
   smtp.ReportLevel = 8;
   EXPECT_EQ(errorOf([&] { smtp.Connect(); }), u"Connection Timed out"_s);
   EXPECT_TRUE(smtp.TimedOut);
@@ -251,7 +251,7 @@ TEST_F(SmtpFaultTest, ProxyReplacesHostAndPort) {
   smtp.Host = u"kalmora.invalid"_s;
   smtp.Port = test::closedPort();
   bool resolved = false;
-  smtp.OnHostResolved = [&](TSockSession*) { resolved = true; };
+  smtp.OnHostResolved = [&](SockSession*) { resolved = true; };
   smtp.Connect();
   smtp.Disconnect();
   EXPECT_EQ(events, QStringList{u"connect"_s});
@@ -267,17 +267,17 @@ TEST_F(SmtpFaultTest, AddressesWithControlCharactersAreRefusedBeforeSending) {
   const QStringList bad = {u"x@example.org>\r\nRCPT TO: <victim@example.org"_s,
                            u"Name <x@example.org>\r\nBcc: y@z.de"_s, u"a\u0000b@example.org"_s};
   for (const QString& address : bad) {
-    smtp.MailRecord.ToAddress = {address};
+    smtp.mailRecord.ToAddress = {address};
     EXPECT_THROW(smtp.SendMail(), ValueError);
   }
-  smtp.MailRecord.ToAddress = {u"b@example.org"_s};
-  smtp.MailRecord.FromAddress = u"anna@example.org\r\nRSET"_s;
+  smtp.mailRecord.ToAddress = {u"b@example.org"_s};
+  smtp.mailRecord.FromAddress = u"anna@example.org\r\nRSET"_s;
   EXPECT_THROW(smtp.SendMail(), ValueError);
-  smtp.MailRecord.FromAddress = u"anna@example.org"_s;
-  smtp.MailRecord.ToBlindCarbonCopy = {u"c@example.org\nDATA"_s};
+  smtp.mailRecord.FromAddress = u"anna@example.org"_s;
+  smtp.mailRecord.ToBlindCarbonCopy = {u"c@example.org\nDATA"_s};
   EXPECT_THROW(smtp.SendMail(), ValueError);
-  smtp.MailRecord.ToBlindCarbonCopy.clear();
-  smtp.OnSendStart = [](TSmtpSession* s) {
+  smtp.mailRecord.ToBlindCarbonCopy.clear();
+  smtp.OnSendStart = [](SmtpSession* s) {
     EXPECT_THROW(s->FinalHeader.SetHeader(u"X-Extra"_s, u"a\r\nBcc: y@z.de"_s), ValueError);
   };
   smtp.SendMail();
@@ -290,16 +290,16 @@ TEST_F(SmtpFaultTest, SendMailWhileSendingRaisesAndIncompleteHeaderSendsNothing)
   start(QString::fromLatin1(kGreet) + u"C: EHLO kalmora.test\nS: 250 ok\n"_s + QString::fromLatin1(kMailDialogue) +
         u"C: QUIT\nS: 221 bye\n"_s);
   smtp.Connect();
-  smtp.MailRecord.FromAddress.clear();
+  smtp.mailRecord.FromAddress.clear();
   EXPECT_EQ(errorOf([&] { smtp.SendMail(); }), u"Incomplete Header"_s);
   int hiType = 0;
   smtp.OnHeaderIncomplete = [&](bool& handled, int type) {
     hiType = type;
-    smtp.MailRecord.FromAddress = u"anna@example.org"_s;
+    smtp.mailRecord.FromAddress = u"anna@example.org"_s;
     handled = true;
   };
   QString reentry;
-  smtp.OnSendStart = [&](TSmtpSession* s) { reentry = errorOf([&] { s->SendMail(); }); };
+  smtp.OnSendStart = [&](SmtpSession* s) { reentry = errorOf([&] { s->SendMail(); }); };
   smtp.SendMail();
   EXPECT_EQ(reentry, u"Es wird bereits eine Mail gesendet; eine weitere kann erst danach gesendet werden."_s);
   EXPECT_EQ(hiType, 1);
@@ -317,9 +317,9 @@ TEST_F(SmtpFaultTest, PipeliningSendsTheEnvelopeInOneWrite) {
         "C: RSET\nC: MAIL FROM: <anna@example.org>\nC: RCPT TO: <b@example.org>\nC: DATA\n"
         "S: 250 ok\nS: 250 ok\nS: 550 unknown\nS: 554 no valid recipients\nC: QUIT\nS: 221 bye\n"_s);
   smtp.Connect();
-  smtp.MailRecord.ToCarbonCopy = {u"c@example.org"_s};
+  smtp.mailRecord.ToCarbonCopy = {u"c@example.org"_s};
   smtp.SendMail();
-  smtp.MailRecord.ToAddress = {u"b@example.org"_s};
+  smtp.mailRecord.ToAddress = {u"b@example.org"_s};
   EXPECT_EQ(errorOf([&] { smtp.SendMail(); }), u"554 no valid recipients\r\n"_s);
   smtp.Disconnect();
   EXPECT_EQ(events, QStringList({u"connect"_s, u"notfound c@example.org:550 unknown"_s, u"success"_s,

@@ -13,7 +13,7 @@ namespace {
 
 // The data as the server keeps it: the header lines, an empty line, the body without its dot
 // stuffing, and the empty line the end of data adds.
-QByteArray expectedData(const TSmtpSession& smtp) {
+QByteArray expectedData(const SmtpSession& smtp) {
   QByteArray data;
   for (const QString& line : smtp.FinalHeader.Lines) data += line.toLatin1() + "\r\n";
   data += "\r\n";
@@ -27,17 +27,17 @@ class SmtpServerTest : public ::testing::Test {
  protected:
   test::TempFolder folder;
 
-  void configure(TSmtpSession& smtp, int port) {
+  void configure(SmtpSession& smtp, int port) {
     smtp.Host = u"127.0.0.1"_s;
     smtp.Port = port;
     smtp.UserID = u"kalmora.test"_s;
     smtp.TimeOut = 15000;
     smtp.Charset = u"ISO-8859-1"_s;
-    smtp.MailRecord.FromName = u"Anna Müller"_s;
-    smtp.MailRecord.FromAddress = u"anna@example.org"_s;
-    smtp.MailRecord.Subject = u"Grüße zum Fest"_s;
-    smtp.MailRecord.LocalProgram = u"Kalmora"_s;
-    smtp.MailRecord.Body = {u"Liebe Kundin,"_s, u"."_s, u".. zwei Punkte"_s, u""_s, u"Größe: 42 €"_s};
+    smtp.mailRecord.FromName = u"Anna Müller"_s;
+    smtp.mailRecord.FromAddress = u"anna@example.org"_s;
+    smtp.mailRecord.Subject = u"Grüße zum Fest"_s;
+    smtp.mailRecord.LocalProgram = u"Kalmora"_s;
+    smtp.mailRecord.Body = {u"Liebe Kundin,"_s, u"."_s, u".. zwei Punkte"_s, u""_s, u"Größe: 42 €"_s};
   }
   QString attachment(const QString& name, const QByteArray& bytes) {
     const QString path = folder.path(name);
@@ -52,20 +52,20 @@ TEST_F(SmtpServerTest, MailsArriveByteForByteWithAuthLoginAndPlain) {
   QByteArray binary;
   for (int i = 0; i < 100'000; ++i) binary += char(i * 7 % 256);
   QList<QByteArray> expected;
-  for (const TAuthtype auth : {TAuthtype::LOGIN, TAuthtype::PLAIN}) {
-    TSmtpSession smtp;
+  for (const AuthType auth : {AuthType::LOGIN, AuthType::PLAIN}) {
+    SmtpSession smtp;
     configure(smtp, server.port());
     smtp.Authtype = auth;
     smtp.UserName = u"kunde"_s;
     smtp.Password = u"geheim"_s;
     smtp.Connect();
-    smtp.MailRecord.ToAddress = {u"b@example.org"_s, u"Carl <c@example.org>"_s};
-    smtp.MailRecord.ToBlindCarbonCopy = {u"hidden@example.org"_s};
-    smtp.MailRecord.Attachments = {attachment(u"bild.jpg"_s, binary), attachment(u"seite.htm"_s, "<p>\r\n.\r\nx \r\n")};
-    smtp.OnSendStart = [](TSmtpSession* s) { s->FinalHeader.SetHeader(u"X-Priority"_s, u"3"_s); };
+    smtp.mailRecord.ToAddress = {u"b@example.org"_s, u"Carl <c@example.org>"_s};
+    smtp.mailRecord.ToBlindCarbonCopy = {u"hidden@example.org"_s};
+    smtp.mailRecord.Attachments = {attachment(u"bild.jpg"_s, binary), attachment(u"seite.htm"_s, "<p>\r\n.\r\nx \r\n")};
+    smtp.OnSendStart = [](SmtpSession* s) { s->FinalHeader.SetHeader(u"X-Priority"_s, u"3"_s); };
     smtp.SendMail();
     expected << expectedData(smtp);
-    smtp.MailRecord.ToAddress = {u"d@example.org"_s};
+    smtp.mailRecord.ToAddress = {u"d@example.org"_s};
     smtp.SendMail();  // a second mail on the same connection, without attachments
     expected << expectedData(smtp);
     smtp.Disconnect();
@@ -81,18 +81,18 @@ TEST_F(SmtpServerTest, MailsArriveByteForByteWithAuthLoginAndPlain) {
 
 TEST_F(SmtpServerTest, WrongPasswordFailsTheConnect) {
   test::SmtpServer server({u"--user"_s, u"kunde"_s, u"--password"_s, u"geheim"_s});
-  TSmtpSession smtp;
+  SmtpSession smtp;
   configure(smtp, server.port());
   smtp.UserName = u"kunde"_s;
   smtp.Password = u"falsch"_s;
-  for (const TAuthtype auth : {TAuthtype::PLAIN, TAuthtype::LOGIN}) {
+  for (const AuthType auth : {AuthType::PLAIN, AuthType::LOGIN}) {
     smtp.Authtype = auth;
     try {
       smtp.Connect();
       ADD_FAILURE() << "connected with a wrong password";
     } catch (const Error& e) {
-      EXPECT_EQ(e.message(), auth == TAuthtype::PLAIN ? u"535 5.7.8 Authentication credentials invalid\r\n"_s
-                                                      : u"Password Failed"_s);
+      EXPECT_EQ(e.message(),
+                auth == AuthType::PLAIN ? u"535 5.7.8 Authentication credentials invalid\r\n"_s : u"Password Failed"_s);
     }
     EXPECT_FALSE(smtp.Connected);
   }
@@ -107,14 +107,14 @@ TEST_F(SmtpServerTest, StartTlsAndImplicitTlsWithTheTestAuthority) {
     test::SmtpServer server({u"--tls"_s, mode, u"--cert"_s, ca.cert, u"--key"_s, ca.key, u"--user"_s, u"kunde"_s,
                              u"--password"_s, u"geheim"_s});
     ASSERT_GT(server.port(), 0);
-    TSmtpSession smtp;
+    SmtpSession smtp;
     configure(smtp, server.port());
     smtp.Tls = tls;
     smtp.CaCertificates = caCerts;
-    smtp.Authtype = TAuthtype::PLAIN;
+    smtp.Authtype = AuthType::PLAIN;
     smtp.UserName = u"kunde"_s;
     smtp.Password = u"geheim"_s;
-    smtp.MailRecord.ToAddress = {u"b@example.org"_s};
+    smtp.mailRecord.ToAddress = {u"b@example.org"_s};
     smtp.Connect();
     EXPECT_TRUE(smtp.Capabilities().contains(u"AUTH LOGIN PLAIN"_s)) << smtp.Capabilities().join(u'|').toStdString();
     smtp.SendMail();
@@ -125,7 +125,7 @@ TEST_F(SmtpServerTest, StartTlsAndImplicitTlsWithTheTestAuthority) {
     EXPECT_EQ(mails[0].data, expected);
 
     // Without the test authority the certificate cannot be verified, and the error says why.
-    TSmtpSession untrusting;
+    SmtpSession untrusting;
     configure(untrusting, server.port());
     untrusting.Tls = tls;
     untrusting.TimeOut = 10000;

@@ -21,7 +21,7 @@ namespace {
 class SockSessionTest : public ::testing::Test {
  protected:
   std::unique_ptr<test::FaultServer> server;
-  TSockSession session;
+  SockSession session;
   QStringList reports;
 
   void start(const QString& scenario) {
@@ -30,7 +30,7 @@ class SockSessionTest : public ::testing::Test {
     session.Host = u"127.0.0.1"_s;
     session.Port = server->port();
     session.TimeOut = 10000;
-    session.OnStatus = [this](TSockSession*, const QString& text) { reports << text; };
+    session.OnStatus = [this](SockSession*, const QString& text) { reports << text; };
   }
 };
 
@@ -61,7 +61,7 @@ TEST_F(SockSessionTest, ALongWriteGoesOutAsAStreamWithPacketEvents) {
   start(u"C: x{69998}\nS: 250 got it\n"_s);
   session.Connect();
   int packets = 0;
-  session.OnPacketSent = [&](TSockSession* s) {
+  session.OnPacketSent = [&](SockSession* s) {
     ++packets;
     EXPECT_EQ(s->BytesTotal, 70000);
   };
@@ -93,7 +93,7 @@ TEST_F(SockSessionTest, TheServersCloseEndsTheSession) {
   // Closed once the client has connected and spoken, with the line before it still unread.
   start(u"S: 220 one line then gone\nC: NOOP\nCLOSE\n"_s);
   int disconnects = 0;
-  session.OnDisconnect = [&](TSockSession*) { ++disconnects; };
+  session.OnDisconnect = [&](SockSession*) { ++disconnects; };
   session.Connect();
   session.Writeln(u"NOOP"_s);
   EXPECT_EQ(session.ReadLn(), u"220 one line then gone\r\n"_s) << "what came before the close is kept";
@@ -153,7 +153,7 @@ TEST_F(SockSessionTest, CancelEndsAWriteTheServerDoesNotTakeAndANewConnectionWor
 // time-out calls): a send that waits for the server ends as an abort, not as a socket failure,
 // and leaves Canceled clear for the next connection.
 TEST_F(SockSessionTest, AnAbortThatClosesEndsAWaitingWriteAsAnAbort) {
-  struct ClosingSession : TSockSession {
+  struct ClosingSession : SockSession {
     void Abort() override {
       Cancel();
       if (Connected) Disconnect();
@@ -212,31 +212,31 @@ TEST_F(SockSessionTest, EveryEndOfAConnectionReleasesItsSocket) {
   const struct {
     const char* name;
     QString scenario;
-    std::function<void(TSockSession&)> run;
+    std::function<void(SockSession&)> run;
   } cases[] = {
       {"disconnect", u"C: NOOP\nS: 250 ok\n"_s,
-       [](TSockSession& s) {
+       [](SockSession& s) {
          s.Connect();
          s.Transaction(u"NOOP"_s);
          s.Disconnect();
        }},
       {"server's close", u"S: 220 bye\nC: NOOP\nCLOSE\n"_s,
-       [](TSockSession& s) {
+       [](SockSession& s) {
          s.Connect();
          s.Writeln(u"NOOP"_s);
          s.ReadLn();
          EXPECT_THROW(s.ReadLn(), ESockError);
        }},
       {"session destroyed while connected", u"C: NOOP\nS: 250 ok\n"_s,
-       [this](TSockSession&) {
-         TSockSession other;
+       [this](SockSession&) {
+         SockSession other;
          other.Host = session.Host;
          other.Port = session.Port;
          other.Connect();
          other.Transaction(u"NOOP"_s);
        }},
       {"cancelled write, then disconnect", u"SLEEP 3\n"_s,
-       [](TSockSession& s) {
+       [](SockSession& s) {
          s.Connect();
          QTimer::singleShot(100, [&] { s.Cancel(); });
          EXPECT_THROW(s.Writeln(QString(kBeyondSocketBuffers, u'x')), EAbortError);
@@ -254,11 +254,11 @@ TEST_F(SockSessionTest, EveryEndOfAConnectionReleasesItsSocket) {
 }
 
 TEST(SockSessionErrors, WinsockTexts) {
-  EXPECT_EQ(TSockSession::SocketErrorText(10061), u"10061:Connection refused"_s);
-  EXPECT_EQ(TSockSession::SocketErrorText(11001), u"11001:Host not found"_s);
-  EXPECT_EQ(TSockSession::SocketErrorText(12345), u"Unknown Error No. 12345"_s);
-  EXPECT_EQ(TSockSession::SocketErrorCode(QAbstractSocket::ConnectionRefusedError), 10061);
-  EXPECT_EQ(TSockSession::SocketErrorCode(QAbstractSocket::HostNotFoundError), 11001);
+  EXPECT_EQ(SockSession::SocketErrorText(10061), u"10061:Connection refused"_s);
+  EXPECT_EQ(SockSession::SocketErrorText(11001), u"11001:Host not found"_s);
+  EXPECT_EQ(SockSession::SocketErrorText(12345), u"Unknown Error No. 12345"_s);
+  EXPECT_EQ(SockSession::SocketErrorCode(QAbstractSocket::ConnectionRefusedError), 10061);
+  EXPECT_EQ(SockSession::SocketErrorCode(QAbstractSocket::HostNotFoundError), 11001);
   // The plain connection's system calls report errno values.
   const std::pair<int, int> errnoCodes[] = {
       {ECONNREFUSED, 10061}, {ECONNRESET, 10054},  {EPIPE, 10057},   {ETIMEDOUT, 10060},

@@ -40,7 +40,7 @@ class FixedClock final : public Clock {
   // No real waiting: the time moves on by the pause, and the pending events run as in a wait.
   void pause(int milliseconds) const override {
     now_ = now_.addMSecs(milliseconds);
-    EventWait().Step(0);
+    EventWait().step(0);
   }
   QChar dateSeparator() const override { return dateSeparator_; }
   QChar timeSeparator() const override { return timeSeparator_; }

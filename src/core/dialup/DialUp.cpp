@@ -48,11 +48,11 @@ std::optional<StatusRow> statusRow(int state) {
 
 }  // namespace
 
-TDialUp::TDialUp(RasApi& ras, Prompter& prompter) : ras_(ras), prompter_(prompter) { Entries(); }
+DialUp::DialUp(RasApi& ras, Prompter& prompter) : ras_(ras), prompter_(prompter) { Entries(); }
 
-TDialUp::~TDialUp() = default;
+DialUp::~DialUp() = default;
 
-const QStringList& TDialUp::Entries() {
+const QStringList& DialUp::Entries() {
   entries_.clear();
   if (!ras_.Offers(RasApi::Function::EnumEntries)) return entries_;
   QStringList names;
@@ -63,9 +63,9 @@ const QStringList& TDialUp::Entries() {
   return entries_;
 }
 
-bool TDialUp::RasAvailable() { return !Entries().isEmpty(); }
+bool DialUp::RasAvailable() { return !Entries().isEmpty(); }
 
-void TDialUp::SetService(const QString& service) {
+void DialUp::SetService(const QString& service) {
   if (service.isEmpty()) {
     service_.clear();
     return;
@@ -86,7 +86,7 @@ void TDialUp::SetService(const QString& service) {
   service_ = service;
 }
 
-QList<RasConnection> TDialUp::activeConnections() {
+QList<RasConnection> DialUp::activeConnections() {
   if (!ras_.Offers(RasApi::Function::EnumConnections)) return {};
   QList<RasConnection> connections;
   int code = ras_.EnumConnections(connections);
@@ -95,7 +95,7 @@ QList<RasConnection> TDialUp::activeConnections() {
   return connections;
 }
 
-bool TDialUp::FindConnection() {
+bool DialUp::FindConnection() {
   const QList<RasConnection> connections = activeConnections();
   for (const RasConnection& c : connections) {
     if (c.entryName == service_ && c.handle != handle_) {
@@ -116,7 +116,7 @@ bool TDialUp::FindConnection() {
   return false;
 }
 
-void TDialUp::Dial() {
+void DialUp::Dial() {
   // Our own connection that is still up is kept as it is, so that Dial after Dial neither dials
   // a second time nor forgets that HangUp must end it.
   if (connected_ && dialedHere_ && handle_ != NoRasHandle) {
@@ -148,7 +148,7 @@ void TDialUp::Dial() {
     if (code != RasResult::Success) raise(code);
   }
 
-  const std::weak_ptr<TDialUp*> self = alive_;
+  const std::weak_ptr<DialUp*> self = alive_;
   code = ras_.Dial(params, handle_, [self](int state, int errorCode) {
     if (const auto dialUp = self.lock()) (*dialUp)->deliver(state, errorCode);
   });
@@ -162,7 +162,7 @@ void TDialUp::Dial() {
   const QDeadlineTimer countdown(std::max(TimeOut, 1) * qint64(1000));
   inDial_ = true;
   failure_ = nullptr;
-  EventWait().Until([this] { return connected_ || lastError_ != 0 || failure_ != nullptr; }, countdown);
+  EventWait().until([this] { return connected_ || lastError_ != 0 || failure_ != nullptr; }, countdown);
   inDial_ = false;
   if (failure_) {
     // An owner's handler failed during the wait: the dialling stays for the caller's HangUp.
@@ -182,7 +182,7 @@ void TDialUp::Dial() {
   }
 }
 
-void TDialUp::deliver(int state, int errorCode) {
+void DialUp::deliver(int state, int errorCode) {
   try {
     RasDialEvent(state, errorCode);
   } catch (...) {
@@ -194,7 +194,7 @@ void TDialUp::deliver(int state, int errorCode) {
   }
 }
 
-void TDialUp::HangUp() {
+void DialUp::HangUp() {
   // A connection without a handle (never made, or already hung up) is not reported as ended.
   if (ras_.Offers(RasApi::Function::HangUp) && handle_ != NoRasHandle && dialedHere_ && RasAvailable()) {
     ras_.HangUp(handle_);
@@ -204,14 +204,14 @@ void TDialUp::HangUp() {
   handle_ = NoRasHandle;
 }
 
-QString TDialUp::StatusText(int state) {
+QString DialUp::StatusText(int state) {
   const std::optional<StatusRow> row = statusRow(state);
   if (!row) return {};
   const QString own = ras_.ResourceString(row->resourceId).left(255);
   return own.isEmpty() ? QString::fromUtf16(row->text) : own;
 }
 
-void TDialUp::RasDialEvent(int state, int errorCode) {
+void DialUp::RasDialEvent(int state, int errorCode) {
   const bool wasConnected = connected_;
   if (OnStatusChange) OnStatusChange(this, StatusText(state));
   if (!connected_ && state == RasState::Connected) connected_ = true;
@@ -221,7 +221,7 @@ void TDialUp::RasDialEvent(int state, int errorCode) {
   }
 }
 
-void TDialUp::raise(int code) {
+void DialUp::raise(int code) {
   lastError_ = code;
   QString text;
   if (ras_.Offers(RasApi::Function::ErrorString)) {

@@ -19,17 +19,17 @@ class Prompter;
 // service's code and text. Without a service there are no entries, Service cannot be set and Dial
 // dials nothing: it reports the connection as usable, so the caller goes on over whatever network
 // exists.
-class TDialUp {
+class DialUp {
  public:
   // The most entries and active connections the service is asked for; more fail with
   // RasResult::BufferTooSmall.
   static constexpr int MaxEntries = 25;
   static constexpr int MaxConnections = 10;
 
-  TDialUp(RasApi& ras, Prompter& prompter);
-  ~TDialUp();
-  TDialUp(const TDialUp&) = delete;
-  TDialUp& operator=(const TDialUp&) = delete;
+  DialUp(RasApi& ras, Prompter& prompter);
+  ~DialUp();
+  DialUp(const DialUp&) = delete;
+  DialUp& operator=(const DialUp&) = delete;
 
   // true: only a connection of Service counts as already up; false: any connection with an IP address.
   bool ForceService = true;
@@ -38,13 +38,13 @@ class TDialUp {
   bool RemovePassword = true;  // the service is asked not to keep that password in the entry
   int TimeOut = 120;           // seconds the dialling may take
 
-  std::function<void(TDialUp* sender, const QString& statusText)> OnStatusChange;  // every dialling step
-  std::function<void(TDialUp* sender)> OnDisconnected;  // HangUp ended a connection dialled here
+  std::function<void(DialUp* sender, const QString& statusText)> OnStatusChange;  // every dialling step
+  std::function<void(DialUp* sender)> OnDisconnected;  // HangUp ended a connection dialled here
   // A failure that arrives with a progress report outside Dial (an error on the established
   // connection, or a handler that raised): no exception may pass through the event loop, so it is
   // handed to the owner, who reports it like any unhandled error. Must not raise. Unassigned: the
   // failure is kept in LastError only.
-  std::function<void(TDialUp* sender, std::exception_ptr failure)> OnError;
+  std::function<void(DialUp* sender, std::exception_ptr failure)> OnError;
 
   // The phone-book entries, read anew from the service (LastError is the enumeration's code).
   const QStringList& Entries();
@@ -93,7 +93,7 @@ class TDialUp {
   bool inDial_ = false;         // Dial is waiting for the dialling
   std::exception_ptr failure_;  // a failure of a progress report during the wait
   // Progress reports that arrive after the component is gone are dropped.
-  std::shared_ptr<TDialUp*> alive_ = std::make_shared<TDialUp*>(this);
+  std::shared_ptr<DialUp*> alive_ = std::make_shared<DialUp*>(this);
 };
 
 }  // namespace kalmora

@@ -69,11 +69,11 @@ class Dispatcher {
   // the dial-up component adopts any connection with an IP address and dials for at most 60 seconds. Its
   // OnError shows a failure that arrives outside Dial as an error; the window may route it to its
   // exception logger instead.
-  TSmtpSession smtp;
-  TPop3Session pop;
-  TDialUp dialUp;
-  TEmail mapiMail;
-  TMapiControl mapiControl;
+  SmtpSession smtp;
+  Pop3Session pop;
+  DialUp dialUp;
+  Email mapiMail;
+  MapiControl mapiControl;
 
   MergeEngine merge;
   MessageIdGenerator messageIds;  // seeded once from the clock
@@ -93,7 +93,7 @@ class Dispatcher {
   // The SMTP run's event handlers (SmtpEvents.cpp).
   void reportStatus(const QString& text);   // the status window's upper line and the send log
   void reportFailure(const QString& text);  // closes the status window, logs and shows the error
-  void onSmtpStatus(TSockSession* sender, const QString& text);
+  void onSmtpStatus(SockSession* sender, const QString& text);
   void onSmtpConnect();
   void onSmtpDisconnect();
   void onSmtpConnectionFailed();

@@ -7,7 +7,7 @@
 #include "core/dispatch/RunThenCleanUp.h"
 #include "core/dispatch/SendWindow.h"
 #include "core/dispatch/TableRecord.h"
-#include "core/mapi/MAPIMail.h"
+#include "core/mapi/MapiMail.h"
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
 #include "core/settings/Settings.h"
@@ -94,9 +94,9 @@ void MapiRun::handOver(const QString& address, const QString& subject, const QSt
   const QStringList attachments = d_.ports.window.attachments();
   switch (method_) {
     case 0: {
-      TEmail& email = d_.mapiMail;
+      Email& email = d_.mapiMail;
       email.To = QStringList{address};
-      email.Subject = subject.left(TEmail::MaxSubjectLength);
+      email.Subject = subject.left(Email::MaxSubjectLength);
       email.Body = body;
       email.Attachments = attachments;
       int result = MapiResult::Failure;
@@ -114,7 +114,7 @@ void MapiRun::handOver(const QString& address, const QString& subject, const QSt
       return;
     }
     case 1: {
-      TMapiControl& control = d_.mapiControl;
+      MapiControl& control = d_.mapiControl;
       control.Reset();
       control.Body = body;
       control.Subject = subject;
@@ -127,7 +127,7 @@ void MapiRun::handOver(const QString& address, const QString& subject, const QSt
       return;
     }
     default: {
-      TMAPIMail mail(d_.ports.mapi);
+      MapiMail mail(d_.ports.mapi);
       mail.Subject = subject;
       mail.Body = body;
       mail.Recipients = QStringList{address};

@@ -8,7 +8,7 @@ class Dispatcher;
 
 // The three runs that hand every personalised mail to the desktop mail client instead of a mail
 // server: method I through mapiMail (logged on for the whole run), method II through mapiControl
-// (the component shows its own failure messages), method III through a fresh TMAPIMail per mail
+// (the component shows its own failure messages), method III through a fresh MapiMail per mail
 // (its result is not looked at). MAPI mails are always plain text.
 class MapiRun {
  public:

@@ -31,15 +31,15 @@ void Dispatcher::reportFailure(const QString& text) {
 }
 
 void Dispatcher::attachSmtpEvents() {
-  TSmtpSession& s = smtp;
-  s.OnStatus = [this](TSockSession* sender, const QString& text) { onSmtpStatus(sender, text); };
-  s.OnConnect = [this](TSmtpSession*) { onSmtpConnect(); };
-  s.TSockSession::OnDisconnect = [this](TSockSession*) { onSmtpDisconnect(); };
-  s.OnConnectionFailed = [this](TSockSession*) { onSmtpConnectionFailed(); };
+  SmtpSession& s = smtp;
+  s.OnStatus = [this](SockSession* sender, const QString& text) { onSmtpStatus(sender, text); };
+  s.OnConnect = [this](SmtpSession*) { onSmtpConnect(); };
+  s.SockSession::OnDisconnect = [this](SockSession*) { onSmtpDisconnect(); };
+  s.OnConnectionFailed = [this](SockSession*) { onSmtpConnectionFailed(); };
   s.OnInvalidHost = [this](bool& handled) { onSmtpInvalidHost(handled); };
   s.OnAuthenticationFailed = [this](bool& handled) { onSmtpAuthenticationFailed(handled); };
   s.OnHeaderIncomplete = [this](bool& handled, int hiType) { onSmtpHeaderIncomplete(handled, hiType); };
-  s.OnSendStart = [this](TSmtpSession*) { onSmtpSendStart(); };
+  s.OnSendStart = [this](SmtpSession*) { onSmtpSendStart(); };
   s.Composer.OnAttachmentStartEncode = [this](const QString&, const QString& fileType, QString& attachType,
                                               QString& encodeType, QStringList*) {
     onSmtpAttachmentStartEncode(fileType, attachType, encodeType);
@@ -47,25 +47,25 @@ void Dispatcher::attachSmtpEvents() {
   s.Composer.OnAttachmentNotFound = [this](const QString& filename) { onSmtpAttachmentNotFound(filename); };
   s.Composer.OnEncodeStart = [this](const QString&) { onSmtpEncodeStart(); };
   s.Composer.OnEncodeEnd = [this](const QString&) { onSmtpEncodeEnd(); };
-  s.OnPacketSent = [this](TSockSession*) { onSmtpPacketSent(); };
-  s.OnSuccess = [this](TSmtpSession*) { onSmtpSuccess(); };
-  s.OnFailure = [this](TSmtpSession*) { onSmtpFailure(); };
+  s.OnPacketSent = [this](SockSession*) { onSmtpPacketSent(); };
+  s.OnSuccess = [this](SmtpSession*) { onSmtpSuccess(); };
+  s.OnFailure = [this](SmtpSession*) { onSmtpFailure(); };
   s.OnRecipientNotFound = [this](const QString& text) { onSmtpRecipientNotFound(text); };
 }
 
 void Dispatcher::attachPopEvents() {
-  TPop3Session& p = pop;
-  p.OnConnect = [this](TPop3Session*) { onPopConnect(); };
-  p.TSockSession::OnDisconnect = [this](TSockSession*) { onPopDisconnect(); };
-  p.OnConnectionFailed = [this](TSockSession*) { onPopConnectionFailed(); };
+  Pop3Session& p = pop;
+  p.OnConnect = [this](Pop3Session*) { onPopConnect(); };
+  p.SockSession::OnDisconnect = [this](SockSession*) { onPopDisconnect(); };
+  p.OnConnectionFailed = [this](SockSession*) { onPopConnectionFailed(); };
   p.OnInvalidHost = [this](bool& handled) { onPopInvalidHost(handled); };
   p.OnAuthenticationFailed = [this](bool& handled) { onPopAuthenticationFailed(handled); };
 }
 
 void Dispatcher::attachDialUpEvents() {
-  dialUp.OnStatusChange = [this](TDialUp*, const QString& text) { onDialUpStatusChange(text); };
-  dialUp.OnDisconnected = [this](TDialUp*) { onDialUpDisconnected(); };
-  dialUp.OnError = [this](TDialUp*, std::exception_ptr failure) {
+  dialUp.OnStatusChange = [this](DialUp*, const QString& text) { onDialUpStatusChange(text); };
+  dialUp.OnDisconnected = [this](DialUp*) { onDialUpDisconnected(); };
+  dialUp.OnError = [this](DialUp*, std::exception_ptr failure) {
     try {
       std::rethrow_exception(failure);
     } catch (const Error& e) {
@@ -80,7 +80,7 @@ void Dispatcher::onDialUpStatusChange(const QString& text) { reportStatus(text);
 
 void Dispatcher::onDialUpDisconnected() { reportStatus(u"DFÜ-Netzwerk-Verbindung beendet."_s); }
 
-void Dispatcher::onSmtpStatus(TSockSession* sender, const QString& text) {
+void Dispatcher::onSmtpStatus(SockSession* sender, const QString& text) {
   reportStatus(text);
   if (sender->Canceled) sendLog.WriteLogFile(u"Input/ouput operation canceled"_s);
   if (sender->TimedOut) sendLog.WriteLogFile(u"Operation timed out"_s);
@@ -109,7 +109,7 @@ void Dispatcher::onSmtpHeaderIncomplete(bool&, int) {}
 
 void Dispatcher::onSmtpSendStart() {
   ports.status.setLowerLine(QString());
-  AddMailHeaderLines(smtp.FinalHeader, ports.window.attributes(), smtp.MailRecord.ReplyTo, messageIds.next());
+  AddMailHeaderLines(smtp.FinalHeader, ports.window.attributes(), smtp.mailRecord.ReplyTo, messageIds.next());
 }
 
 void Dispatcher::onSmtpAttachmentStartEncode(const QString& fileType, QString& attachType, QString& encodeType) {
@@ -125,7 +125,7 @@ void Dispatcher::onSmtpEncodeStart() { ports.status.setLowerLine(u"Starte Kodier
 void Dispatcher::onSmtpEncodeEnd() {}
 
 void Dispatcher::onSmtpPacketSent() {
-  if (smtp.MailRecord.Attachments.isEmpty()) return;
+  if (smtp.mailRecord.Attachments.isEmpty()) return;
   ports.status.setLowerLine(
       u"%1 Bytes von %2 versendet"_s.arg(QString::number(smtp.BytesSent), QString::number(smtp.BytesTotal)));
 }

@@ -11,7 +11,7 @@
 #include "core/platform/Product.h"
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
-#include "core/rtf2html/TRtfHtml.h"
+#include "core/rtf2html/RtfHtml.h"
 #include "core/settings/Settings.h"
 #include "core/tablestore/ReadSnapshot.h"
 #include "core/tablestore/Table.h"
@@ -80,11 +80,11 @@ void SmtpRun::sendAll() {
   configureAuthentication();
   connect();
 
-  d_.smtp.MailRecord.Body.clear();
+  d_.smtp.mailRecord.Body.clear();
   html_ = settings.flag(Key::SendHtml);
   if (html_) {
-    TRtfHtml converter;
-    TRtfHtml::configureForProgram(converter);
+    RtfHtml converter;
+    RtfHtml::configureForProgram(converter);
     htmlText_ = converter.RichEditToHtml(window.body());
   }
   prepareSender();
@@ -149,7 +149,7 @@ void SmtpRun::checkNumbers() const {
 
 // An active connection is used as it is; otherwise the entry chosen under "Verbindung" is dialled.
 void SmtpRun::dial() {
-  TDialUp& dialUp = d_.dialUp;
+  DialUp& dialUp = d_.dialUp;
   if (!dialUp.Connected()) {
     const QStringList& entries = d_.ports.settings.dialUpEntries();
     const int chosen = d_.ports.settings.number(Key::DialUpEntry);
@@ -173,7 +173,7 @@ void SmtpRun::configureProxy() {
 
 void SmtpRun::popBeforeRelay() {
   const Settings& settings = d_.ports.settings;
-  TPop3Session& pop = d_.pop;
+  Pop3Session& pop = d_.pop;
   d_.ports.status.setUpperLine(u"Pop before Relay läuft..."_s);
   pop.ReportLevel = settings.reportLevelText().toInt();
   pop.TimeOut = 20000;
@@ -196,22 +196,22 @@ void SmtpRun::popBeforeRelay() {
 
 void SmtpRun::configureAuthentication() {
   const Settings& settings = d_.ports.settings;
-  TSmtpSession& smtp = d_.smtp;
+  SmtpSession& smtp = d_.smtp;
   if (settings.flag(Key::SmtpAuth)) {
     smtp.UserName = settings.text(Key::SmtpUser);
     smtp.Password = settings.text(Key::SmtpPassword);
     const int type = settings.number(Key::SmtpAuthType);
-    smtp.Authtype = type == 1 ? TAuthtype::PLAIN : type == 2 ? TAuthtype::CRAM_MD5 : TAuthtype::LOGIN;
+    smtp.Authtype = type == 1 ? AuthType::PLAIN : type == 2 ? AuthType::CRAM_MD5 : AuthType::LOGIN;
   } else {
     smtp.UserName.clear();
     smtp.Password.clear();
-    smtp.Authtype = TAuthtype::NONE;
+    smtp.Authtype = AuthType::NONE;
   }
 }
 
 void SmtpRun::connect() {
   const Settings& settings = d_.ports.settings;
-  TSmtpSession& smtp = d_.smtp;
+  SmtpSession& smtp = d_.smtp;
   smtp.Host = settings.text(Key::SmtpServer);
   smtp.UserID = settings.text(Key::HeloName);
   smtp.Port = number(settings, kSmtpPort);
@@ -221,15 +221,15 @@ void SmtpRun::connect() {
 
 void SmtpRun::prepareSender() {
   const Settings& settings = d_.ports.settings;
-  TSmtpSession& smtp = d_.smtp;
+  SmtpSession& smtp = d_.smtp;
   smtp.Charset = settings.text(Key::Charset);
-  smtp.EncodeType = settings.number(Key::Encoding) == 0 ? TEncodeMethod::emBase64 : TEncodeMethod::emUU;
-  smtp.MailRecord.LocalProgram = u"%1 %2 %3"_s.arg(kMakerName, kProductName, kProductVersion);
-  smtp.MailRecord.FromName = settings.text(Key::SenderName);
-  smtp.MailRecord.FromAddress = settings.text(Key::SenderAddress);
+  smtp.EncodeType = settings.number(Key::Encoding) == 0 ? EncodeMethod::emBase64 : EncodeMethod::emUU;
+  smtp.mailRecord.LocalProgram = u"%1 %2 %3"_s.arg(kMakerName, kProductName, kProductVersion);
+  smtp.mailRecord.FromName = settings.text(Key::SenderName);
+  smtp.mailRecord.FromAddress = settings.text(Key::SenderAddress);
   const QString reply = settings.text(Key::ReplyAddress);
-  smtp.MailRecord.ReplyTo = reply.isEmpty() ? settings.text(Key::SenderAddress) : reply;
-  smtp.MailRecord.Attachments.clear();
+  smtp.mailRecord.ReplyTo = reply.isEmpty() ? settings.text(Key::SenderAddress) : reply;
+  smtp.mailRecord.Attachments.clear();
 }
 
 void SmtpRun::pauseIfDue(tablestore::ReadSnapshot& snapshot) {
@@ -245,23 +245,23 @@ void SmtpRun::pauseIfDue(tablestore::ReadSnapshot& snapshot) {
 
 void SmtpRun::prepareMail(const QString& address) {
   Dispatcher& d = d_;
-  TSmtpSession& smtp = d.smtp;
+  SmtpSession& smtp = d.smtp;
   SendWindow& window = d.ports.window;
   TableRecord& record = *record_;
   record.read();
-  smtp.MailRecord.Attachments = window.attachments();
+  smtp.mailRecord.Attachments = window.attachments();
   // The body line list is the client's own: merging into it reuses the last mail's strings.
-  QStringList& bodyLines = smtp.MailRecord.Body;
+  QStringList& bodyLines = smtp.mailRecord.Body;
   smtp.ReportLevel = d.ports.settings.reportLevelText().toInt();
   if (html_) {
-    smtp.SubType = TSubType::stHtml;
+    smtp.subType = SubType::stHtml;
     d.merge.MergeMail(bodyLines, htmlText_, record);
   } else {
-    smtp.SubType = TSubType::stPlain;
+    smtp.subType = SubType::stPlain;
     d.merge.MergeMail(bodyLines, plainText_, record);
   }
-  d.merge.MergeSubject(smtp.MailRecord.Subject, window.subject(), record);
-  smtp.MailRecord.ToAddress = QStringList{address};
+  d.merge.MergeSubject(smtp.mailRecord.Subject, window.subject(), record);
+  smtp.mailRecord.ToAddress = QStringList{address};
   // Receiving filters refuse or penalise mail without a date: the time of composition.
   // Within one second the line is the same, and only a new second needs the local time, whose
   // conversion consults the time zone.
@@ -270,11 +270,11 @@ void SmtpRun::prepareMail(const QString& address) {
     dateSecond_ = second;
     dateLine_ = Rfc5322Date(d.ports.clock.now());
   }
-  smtp.MailRecord.Date = dateLine_;
+  smtp.mailRecord.Date = dateLine_;
 }
 
 void SmtpRun::sendOne(const QString& address, bool hasLfdNr) {
-  TSmtpSession& smtp = d_.smtp;
+  SmtpSession& smtp = d_.smtp;
   tablestore::Table& table = d_.ports.recipients;
   try {
     smtp.SendMail();
@@ -299,24 +299,24 @@ void SmtpRun::sendOne(const QString& address, bool hasLfdNr) {
 // Once per drop: a dropped connection is made again before the next mail. When that fails, the
 // connection's error ends the run as a failed first connection would.
 void SmtpRun::reconnectIfDropped() {
-  TSmtpSession& smtp = d_.smtp;
+  SmtpSession& smtp = d_.smtp;
   if (!reconnectDue_ && smtp.Connected) return;
   reconnectDue_ = false;
   // No QUIT: after a broken dialogue the next reply line could belong to anything.
-  if (smtp.Connected) smtp.TSockSession::Disconnect();
+  if (smtp.Connected) smtp.SockSession::Disconnect();
   smtp.Connect();
   d_.sendLog.WriteLogFile(u"Verbindung zum SMTP-Server neu aufgebaut."_s);
 }
 
 void SmtpRun::cleanUp() {
-  TSmtpSession& smtp = d_.smtp;
+  SmtpSession& smtp = d_.smtp;
   std::exception_ptr first;
   try {
     if (smtp.Connected) smtp.Disconnect();
   } catch (...) {
     first = std::current_exception();
   }
-  smtp.MailRecord.Body.clear();
+  smtp.mailRecord.Body.clear();
   if (gridDetached_) d_.ports.recipients.enableControls();
   gridDetached_ = false;
   d_.ports.status.close();

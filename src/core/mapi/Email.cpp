@@ -4,13 +4,13 @@
 
 namespace kalmora {
 
-TEmail::TEmail(MapiBridge& mapi) : mapi_(mapi) {}
+Email::Email(MapiBridge& mapi) : mapi_(mapi) {}
 
-TEmail::~TEmail() {
+Email::~Email() {
   if (LoggedOn()) mapi_.Logoff(session_);
 }
 
-int TEmail::Logon() {
+int Email::Logon() {
   if (LoggedOn()) return MapiResult::Success;
   const QString profile = mapi_.DefaultProfile();
   MapiSession session = NoMapiSession;
@@ -24,14 +24,14 @@ int TEmail::Logon() {
   return result;
 }
 
-int TEmail::Logoff() {
+int Email::Logoff() {
   if (!LoggedOn()) return MapiResult::Success;
   const int result = mapi_.Logoff(session_);
   session_ = NoMapiSession;
   return result;
 }
 
-int TEmail::SendMail() {
+int Email::SendMail() {
   MapiMessage message;
   message.subject = Subject.left(MaxSubjectLength);
   message.body = Body;
@@ -59,7 +59,7 @@ int TEmail::SendMail() {
   return mapi_.SendMail(session_, message, false);
 }
 
-int TEmail::Address() {
+int Email::Address() {
   QList<MapiRecipient> picked;
   const int result = mapi_.Address(session_, 4, QString(), picked);
   if (result != MapiResult::Success) return result;

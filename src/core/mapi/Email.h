@@ -10,14 +10,14 @@ namespace kalmora {
 // The mail client component of the main window: logs on once and stays logged on, hands over
 // mails and shows the client's address book. It shows no messages; every operation answers a
 // MapiResult code.
-class TEmail {
+class Email {
  public:
   static constexpr int MaxSubjectLength = 255;
 
-  explicit TEmail(MapiBridge& mapi);
-  ~TEmail();  // logs off a session that is still open
-  TEmail(const TEmail&) = delete;
-  TEmail& operator=(const TEmail&) = delete;
+  explicit Email(MapiBridge& mapi);
+  ~Email();  // logs off a session that is still open
+  Email(const Email&) = delete;
+  Email& operator=(const Email&) = delete;
 
   // Recipients of the next mail, each a name or an address the address book resolves. After
   // Address the entries read address ";" name.

@@ -6,9 +6,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 
-TMapiControl::TMapiControl(MapiBridge& mapi, Prompter& prompter) : mapi_(mapi), prompter_(prompter) {}
+MapiControl::MapiControl(MapiBridge& mapi, Prompter& prompter) : mapi_(mapi), prompter_(prompter) {}
 
-void TMapiControl::Reset() {
+void MapiControl::Reset() {
   Subject.clear();
   Body.clear();
   Recipients.clear();
@@ -16,7 +16,7 @@ void TMapiControl::Reset() {
   Attachments.clear();
 }
 
-int TMapiControl::Send() {
+int MapiControl::Send() {
   MapiMessage message;
   message.subject = Subject;
   message.body = Body;

@@ -11,9 +11,9 @@ class Prompter;
 
 // Hands one mail to the mail client without a dialog and without a logon of its own. A failed
 // hand-over shows the component's own error box for the codes that have a German text.
-class TMapiControl {
+class MapiControl {
  public:
-  TMapiControl(MapiBridge& mapi, Prompter& prompter);
+  MapiControl(MapiBridge& mapi, Prompter& prompter);
 
   QString Subject;  // handed over whole
   QString Body;

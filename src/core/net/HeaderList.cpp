@@ -22,7 +22,7 @@ bool isHeaderName(QStringView name) {
 
 }  // namespace
 
-int THeaderList::IndexOfHeader(QStringView name) const {
+int HeaderList::IndexOfHeader(QStringView name) const {
   if (Sorted) {
     int low = 0;
     int high = int(Lines.size()) - 1;
@@ -53,7 +53,7 @@ int THeaderList::IndexOfHeader(QStringView name) const {
   return -1;
 }
 
-void THeaderList::SetHeader(const QString& name, const QString& value) {
+void HeaderList::SetHeader(const QString& name, const QString& value) {
   if (!isHeaderName(name)) {
     throw ValueError(
         u"Der Kopfzeilenname \"%1\" ist ungültig: erlaubt sind nur druckbare ASCII-Zeichen ohne \":\"."_s.arg(name));

@@ -6,7 +6,7 @@
 namespace kalmora {
 
 // Header lines of the form name, ":", space, value, in the order they are written.
-class THeaderList {
+class HeaderList {
  public:
   QStringList Lines;
   // When set, the lines are kept sorted and IndexOfHeader searches by halving.

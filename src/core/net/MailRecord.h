@@ -7,7 +7,7 @@ namespace kalmora {
 
 // The mail an SMTP session sends next. Texts are the program's Windows-1252 text; lists are
 // copied on assignment.
-struct TMailRecord {
+struct MailRecord {
   QString FromName;               // display name, encoded-word form in the From line
   QString FromAddress;            // From line and MAIL FROM
   QString Subject;                // encoded-word form in the Subject line
@@ -22,6 +22,6 @@ struct TMailRecord {
 };
 
 // Content type of the text part.
-enum class TSubType { stPlain, stHtml };
+enum class SubType { stPlain, stHtml };
 
 }  // namespace kalmora

@@ -34,7 +34,7 @@ constexpr AttachmentDefault kDefaults[] = {
 
 QString joinedEntries(const QStringList& entries) {
   QStringList trimmed;
-  for (const QString& entry : entries) trimmed.append(TMimeComposer::TrimmedEntry(entry));
+  for (const QString& entry : entries) trimmed.append(MimeComposer::TrimmedEntry(entry));
   return trimmed.join(u',');
 }
 
@@ -87,42 +87,42 @@ bool copyAscii(QStringView text, char* out) {
 
 }  // namespace
 
-TMimeComposer::TMimeComposer() { BodyStream.open(QIODevice::ReadWrite); }
+MimeComposer::MimeComposer() { BodyStream.open(QIODevice::ReadWrite); }
 
-QString TMimeComposer::TrimmedEntry(const QString& entry) {
+QString MimeComposer::TrimmedEntry(const QString& entry) {
   return entry.endsWith(u'\n') ? entry.chopped(qMin<qsizetype>(2, entry.size())) : entry;
 }
 
-QString TMimeComposer::TextContentType() const {
-  switch (SubType) {
-    case TSubType::stPlain:
+QString MimeComposer::TextContentType() const {
+  switch (subType) {
+    case SubType::stPlain:
       return u"Content-Type: text/plain; charset="_s;
-    case TSubType::stHtml:
+    case SubType::stHtml:
       return u"Content-Type: text/html; charset="_s;
   }
   return {};
 }
 
-QString TMimeComposer::EncodeHeaderWord(const QString& text) const {
+QString MimeComposer::EncodeHeaderWord(const QString& text) const {
   const QByteArray bytes = cp1252::encode(text);
   if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 32 && uchar(c) <= 'z'; })) return text;
   // RFC 2047 4.2: the Q encoding, one word without soft line breaks.
   return u"=?"_s + Charset + u"?Q?"_s + QString::fromLatin1(QEncodeWordText(bytes)) + u"?="_s;
 }
 
-void TMimeComposer::writeBody(QByteArrayView bytes) { BodyStream.write(bytes.data(), bytes.size()); }
+void MimeComposer::writeBody(QByteArrayView bytes) { BodyStream.write(bytes.data(), bytes.size()); }
 
 // One Body entry is one line. An entry that holds line ends of its own (merged from imported
 // data, say) is written as several lines, each ended by CR LF and dot-stuffed: a bare CR or LF
 // on the wire is no SMTP line end, and an unstuffed "." line inside would end the data early.
-void TMimeComposer::writeBodyLines() {
+void MimeComposer::writeBodyLines() {
   QByteArray& out = lines_;  // reused, so a run of mails allocates once
   if (out.capacity() > kKeptCapacity) out.clear();
   qsizetype room = 0;  // enough for every entry as one line, stuffed, with CR LF
-  for (const QString& entry : MailRecord.Body) room += entry.size() + 3;
+  for (const QString& entry : mailRecord.Body) room += entry.size() + 3;
   out.resize(room);
   qsizetype used = 0;
-  for (const QString& entry : MailRecord.Body) {
+  for (const QString& entry : mailRecord.Body) {
     // Most lines are ASCII without line ends of their own: copied straight across.
     const qsizetype n = entry.size();
     char* text = out.data() + used;
@@ -155,8 +155,8 @@ void TMimeComposer::writeBodyLines() {
   writeBody(out);
 }
 
-void TMimeComposer::BuildMessage() {
-  const TMailRecord& m = MailRecord;
+void MimeComposer::BuildMessage() {
+  const MailRecord& m = mailRecord;
   FinalHeader.Clear();
   FinalHeader.Add(u"From: "_s + EncodeHeaderWord(m.FromName) + u'<' + m.FromAddress + u'>');
   if (!m.ToAddress.isEmpty()) FinalHeader.Add(u"To: "_s + joinedEntries(m.ToAddress));
@@ -192,8 +192,8 @@ void TMimeComposer::BuildMessage() {
   BodyStream.seek(0);
 }
 
-void TMimeComposer::EncodeAttachment(int index) {
-  const QString entry = MailRecord.Attachments.at(index - 1);
+void MimeComposer::EncodeAttachment(int index) {
+  const QString entry = mailRecord.Attachments.at(index - 1);
   const QString name = EncodeHeaderWord(QFileInfo(entry).fileName());
   const qsizetype dot = name.indexOf(u'.');
   const QString fileType = (dot < 0 ? name : name.mid(dot + 1)).left(255);
@@ -210,7 +210,7 @@ void TMimeComposer::EncodeAttachment(int index) {
 
   BodyStream.seek(BodyStream.size());
   writeBody(cp1252::encode(u"--"_s + kBoundary.toString() + u"\r\n"_s));
-  THeaderList header;
+  HeaderList header;
   header.SetHeader(u"Content-Type"_s, attachType + u"; name=\""_s + name + u'"');
   header.SetHeader(u"Content-Transfer-Encoding"_s, encodeType);
   header.SetHeader(u"Content-Disposition"_s, u"attachment; filename=\""_s + name + u'"');
@@ -220,15 +220,15 @@ void TMimeComposer::EncodeAttachment(int index) {
   writeBody(headerBytes);
 
   const QString lower = encodeType.toLower();
-  const TEncodeMethod method = lower.contains(u"quoted-printable"_s) ? TEncodeMethod::emQP
-                               : lower.contains(u"base64"_s)         ? TEncodeMethod::emBase64
-                                                                     : TEncodeMethod::emNone;
+  const EncodeMethod method = lower.contains(u"quoted-printable"_s) ? EncodeMethod::emQP
+                              : lower.contains(u"base64"_s)         ? EncodeMethod::emBase64
+                                                                    : EncodeMethod::emNone;
   QFile file(entry);
   if (!file.open(QIODevice::ReadOnly)) {
     if (OnAttachmentNotFound) OnAttachmentNotFound(entry);
   } else {
     if (OnEncodeStart) OnEncodeStart(entry);
-    if (method == TEncodeMethod::emNone) {
+    if (method == EncodeMethod::emNone) {
       QBuffer copy;
       copy.open(QIODevice::ReadWrite);
       CopyPlain(file, copy);
@@ -236,7 +236,7 @@ void TMimeComposer::EncodeAttachment(int index) {
       writeBody(dotStuffed(copy.buffer()));
     } else {
       BodyStream.seek(BodyStream.size());
-      TStreamEncoder encoder;
+      StreamEncoder encoder;
       encoder.Method = method;
       encoder.InputStream = &file;
       encoder.OutputStream = &BodyStream;

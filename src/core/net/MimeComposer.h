@@ -9,22 +9,22 @@
 
 namespace kalmora {
 
-// Turns a TMailRecord into the two things an SMTP session transmits after DATA: the header list
+// Turns a MailRecord into the two things an SMTP session transmits after DATA: the header list
 // FinalHeader and the body BodyStream (in memory). Nothing here touches the network; the session
 // sends every FinalHeader line with CR LF, one more CR LF, then the bytes of BodyStream.
 //
 // Single part without attachments; with attachments multipart/mixed with the constant boundary
 // kBoundary, the text part first, then one part per attachment (Base64 or quoted-printable by
 // file type, changeable in OnAttachmentStartEncode). Body lines are dot-stuffed for SMTP.
-class TMimeComposer {
+class MimeComposer {
  public:
   static constexpr QStringView kBoundary = u"====================54535====";
 
-  TMimeComposer();
+  MimeComposer();
 
-  TMailRecord MailRecord;
-  THeaderList FinalHeader;
-  TSubType SubType = TSubType::stPlain;
+  MailRecord mailRecord;
+  HeaderList FinalHeader;
+  SubType subType = SubType::stPlain;
   QString Charset = QStringLiteral("us-ascii");
   QBuffer BodyStream;  // left at position 0 by BuildMessage
 

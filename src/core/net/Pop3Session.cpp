@@ -10,11 +10,11 @@ namespace {
 const QString kAuthFailed = u"Authentication failed"_s;
 }
 
-TPop3Session::TPop3Session() { Port = 110; }
+Pop3Session::Pop3Session() { Port = 110; }
 
-bool TPop3Session::Accepted(const QString& reply) { return reply.section(u' ', 0, 0).contains(u"+OK"_s); }
+bool Pop3Session::Accepted(const QString& reply) { return reply.section(u' ', 0, 0).contains(u"+OK"_s); }
 
-void TPop3Session::login() {
+void Pop3Session::login() {
   for (int attempt = 0;; ++attempt) {
     if (Accepted(Transaction(u"USER "_s + UserID)) && Accepted(Transaction(u"PASS "_s + Password))) return;
     bool handled = false;
@@ -23,7 +23,7 @@ void TPop3Session::login() {
   }
 }
 
-void TPop3Session::Connect() {
+void Pop3Session::Connect() {
   for (int pass = 0; UserID.isEmpty() || Password.isEmpty(); ++pass) {
     if (!OnAuthenticationNeeded) throw Error(kAuthFailed);
     if (pass > 0) break;  // the handler had its chance: go on with what is there
@@ -39,7 +39,7 @@ void TPop3Session::Connect() {
     if (loggedIn_ && OnConnect) OnConnect(this);
   };
   try {
-    TSockSession::Connect();
+    SockSession::Connect();
   } catch (...) {
     finish();
     throw;
@@ -67,23 +67,23 @@ void TPop3Session::Connect() {
   finish();
 }
 
-void TPop3Session::Disconnect() {
+void Pop3Session::Disconnect() {
   if (!Connected) return;
   QString reply;
   try {
     reply = Transaction(u"QUIT"_s);
   } catch (...) {
-    TSockSession::Disconnect();
+    SockSession::Disconnect();
     throw;
   }
-  TSockSession::Disconnect();
+  SockSession::Disconnect();
   if (!Accepted(reply)) throw ReplyError(reply);
 }
 
-void TPop3Session::Abort() {
+void Pop3Session::Abort() {
   Cancel();
   if (Connected) {
-    TSockSession::Disconnect();
+    SockSession::Disconnect();
     ClearInput();
   }
 }

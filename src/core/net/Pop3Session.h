@@ -10,17 +10,17 @@ namespace kalmora {
 //
 // A reply is accepted when its first word contains "+OK". Failures raise Error "Authentication
 // failed", ServerReplyError with the reply line (greeting, STLS, STAT, QUIT refused) and the
-// socket errors of TSockSession. A time-out or Abort closes the connection.
-class TPop3Session : public TSockSession {
+// socket errors of SockSession. A time-out or Abort closes the connection.
+class Pop3Session : public SockSession {
  public:
-  TPop3Session();
+  Pop3Session();
 
   QString UserID;
   QString Password;
 
   std::function<void(bool& handled)> OnAuthenticationNeeded;  // UserID or Password empty
   std::function<void(bool& handled)> OnAuthenticationFailed;  // USER or PASS refused
-  std::function<void(TPop3Session*)> OnConnect;               // the login succeeded
+  std::function<void(Pop3Session*)> OnConnect;                // the login succeeded
 
   void Connect() override;
   void Disconnect() override;

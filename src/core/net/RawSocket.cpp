@@ -12,9 +12,9 @@
 
 namespace kalmora {
 
-TRawSocket::~TRawSocket() { Close(); }
+RawSocket::~RawSocket() { Close(); }
 
-void TRawSocket::SetNotify(bool writable, bool enabled) {
+void RawSocket::SetNotify(bool writable, bool enabled) {
   QSocketNotifier* n = writable ? writeNotifier_.get() : readNotifier_.get();
   if (n && n->isEnabled() != enabled) n->setEnabled(enabled);
 }
@@ -35,7 +35,7 @@ constexpr int kNoSignal = 0;
 
 }  // namespace
 
-bool TRawSocket::Adopt(qintptr descriptor, const std::function<void()>& onActivity) {
+bool RawSocket::Adopt(qintptr descriptor, const std::function<void()>& onActivity) {
   Close();
   if (descriptor < 0) return false;
   const int fd = ::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0);
@@ -65,7 +65,7 @@ bool TRawSocket::Adopt(qintptr descriptor, const std::function<void()>& onActivi
   return true;
 }
 
-void TRawSocket::Close() {
+void RawSocket::Close() {
   // The notifiers must go before the descriptor: a notifier on a closed descriptor is an error.
   readNotifier_.reset();
   writeNotifier_.reset();
@@ -73,7 +73,7 @@ void TRawSocket::Close() {
   fd_ = -1;
 }
 
-TRawSocket::Result TRawSocket::Receive(char* buffer, qint64 size, qint64& count, bool wait) {
+RawSocket::Result RawSocket::Receive(char* buffer, qint64 size, qint64& count, bool wait) {
   count = 0;
   if (fd_ < 0) return Result::Closed;
   for (;;) {
@@ -93,7 +93,7 @@ TRawSocket::Result TRawSocket::Receive(char* buffer, qint64 size, qint64& count,
   }
 }
 
-TRawSocket::Result TRawSocket::Send(const char* data, qint64 size, qint64& count) {
+RawSocket::Result RawSocket::Send(const char* data, qint64 size, qint64& count) {
   count = 0;
   if (fd_ < 0) return Result::Closed;
   for (;;) {
@@ -109,7 +109,7 @@ TRawSocket::Result TRawSocket::Send(const char* data, qint64 size, qint64& count
   }
 }
 
-bool TRawSocket::WaitFor(bool writable, int ms) const {
+bool RawSocket::WaitFor(bool writable, int ms) const {
   if (fd_ < 0) return true;
   pollfd p{fd_, short(writable ? POLLOUT : POLLIN), 0};
   const int n = ::poll(&p, 1, ms);
@@ -119,25 +119,25 @@ bool TRawSocket::WaitFor(bool writable, int ms) const {
 #else
 // Elsewhere nothing is taken over: the session stays on Qt's socket, and the other calls are
 // never reached.
-bool TRawSocket::Adopt(qintptr, const std::function<void()>&) { return false; }
+bool RawSocket::Adopt(qintptr, const std::function<void()>&) { return false; }
 
-void TRawSocket::Close() {
+void RawSocket::Close() {
   readNotifier_.reset();
   writeNotifier_.reset();
   fd_ = -1;
 }
 
-TRawSocket::Result TRawSocket::Receive(char*, qint64, qint64& count, bool) {
+RawSocket::Result RawSocket::Receive(char*, qint64, qint64& count, bool) {
   count = 0;
   return Result::Closed;
 }
 
-TRawSocket::Result TRawSocket::Send(const char*, qint64, qint64& count) {
+RawSocket::Result RawSocket::Send(const char*, qint64, qint64& count) {
   count = 0;
   return Result::Closed;
 }
 
-bool TRawSocket::WaitFor(bool, int) const { return true; }
+bool RawSocket::WaitFor(bool, int) const { return true; }
 #endif
 
 }  // namespace kalmora

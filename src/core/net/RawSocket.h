@@ -12,15 +12,15 @@ namespace kalmora {
 // through QTcpSocket costs several system calls and a signal more than one recv. Every call
 // returns at once except WaitFor and a waiting Receive, which wait on this socket alone. For
 // waits inside the event loop, the notifiers wake the loop while they are enabled.
-class TRawSocket {
+class RawSocket {
  public:
   enum class Result { Done, WouldBlock, Closed, Failed };
   static constexpr int kReceiveWaitMs = 10;  // the longest a waiting Receive waits
 
-  TRawSocket() = default;
-  ~TRawSocket();
-  TRawSocket(const TRawSocket&) = delete;
-  TRawSocket& operator=(const TRawSocket&) = delete;
+  RawSocket() = default;
+  ~RawSocket();
+  RawSocket(const RawSocket&) = delete;
+  RawSocket& operator=(const RawSocket&) = delete;
 
   // Takes a duplicate of a connected socket's descriptor; the caller then lets the original go.
   // False (and nothing taken) when the descriptor cannot be duplicated.

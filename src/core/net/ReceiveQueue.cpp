@@ -10,11 +10,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 
-TReceiveQueue::TReceiveQueue() : memory_(kMemorySize + 1, 0) {}
+ReceiveQueue::ReceiveQueue() : memory_(kMemorySize + 1, 0) {}
 
-TReceiveQueue::~TReceiveQueue() { closeSpillFile(); }
+ReceiveQueue::~ReceiveQueue() { closeSpillFile(); }
 
-void TReceiveQueue::createSpillFile() {
+void ReceiveQueue::createSpillFile() {
   QString name;
   try {
     name = MakeTempFileName(QDir::tempPath(), u"Buf"_s);
@@ -30,7 +30,7 @@ void TReceiveQueue::createSpillFile() {
   spillWrite_ = spillRead_ = spillCount_ = 0;
 }
 
-void TReceiveQueue::closeSpillFile() {
+void ReceiveQueue::closeSpillFile() {
   if (!spill_) return;
   spill_->close();
   spill_->remove();
@@ -38,7 +38,7 @@ void TReceiveQueue::closeSpillFile() {
   spillWrite_ = spillRead_ = spillCount_ = 0;
 }
 
-void TReceiveQueue::Write(const char* block, qint64 n) {
+void ReceiveQueue::Write(const char* block, qint64 n) {
   if (n <= 0) return;
   if (block == nullptr) throw Error(u"Can't read the source buffer"_s);
   const qint64 inMemory = qMin(n, kMemorySize - memWrite_);
@@ -60,7 +60,7 @@ void TReceiveQueue::Write(const char* block, qint64 n) {
   total_ += rest;
 }
 
-qint64 TReceiveQueue::Read(char* destination, qint64 n) {
+qint64 ReceiveQueue::Read(char* destination, qint64 n) {
   if (n <= 0 || total_ == 0) return 0;
   if (destination == nullptr) throw Error(u"Can't write to the destination buffer"_s);
   qint64 taken = qMin(n, memCount_);
@@ -86,7 +86,7 @@ qint64 TReceiveQueue::Read(char* destination, qint64 n) {
   return taken;
 }
 
-void TReceiveQueue::refill() {
+void ReceiveQueue::refill() {
   const qint64 piece = qMin(spillCount_, kMemorySize);
   qint64 got = 0;
   if (spill_->seek(spillRead_)) got = qMax<qint64>(0, spill_->read(memory_.data(), piece));
@@ -103,7 +103,7 @@ void TReceiveQueue::refill() {
   }
 }
 
-qint64 TReceiveQueue::Search(QByteArrayView text) {
+qint64 ReceiveQueue::Search(QByteArrayView text) {
   if (memCount_ == 0) return 0;
   if (total_ < text.size() || text.size() > 65534) return -1;
   const QByteArrayView inMemory(memory_.data() + memRead_, memCount_);
@@ -120,14 +120,14 @@ qint64 TReceiveQueue::Search(QByteArrayView text) {
   return memCount_ - keep + found + text.size();
 }
 
-void TReceiveQueue::Clear() {
+void ReceiveQueue::Clear() {
   closeSpillFile();
   memRead_ = memWrite_ = memCount_ = total_ = 0;
   memory_[0] = 0;
 }
 
-qint64 TReceiveQueue::TotalCount() { return total_; }
+qint64 ReceiveQueue::TotalCount() { return total_; }
 
-QString TReceiveQueue::SpillFileName() const { return spill_ ? spill_->fileName() : QString(); }
+QString ReceiveQueue::SpillFileName() const { return spill_ ? spill_->fileName() : QString(); }
 
 }  // namespace kalmora

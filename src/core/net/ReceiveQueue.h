@@ -14,14 +14,14 @@ namespace kalmora {
 //
 // The memory part is no ring: once it is full, every further byte goes to the spill file until
 // the memory part has been read empty.
-class TReceiveQueue {
+class ReceiveQueue {
  public:
   static constexpr qint64 kMemorySize = 65536;
 
-  TReceiveQueue();
-  ~TReceiveQueue();
-  TReceiveQueue(const TReceiveQueue&) = delete;
-  TReceiveQueue& operator=(const TReceiveQueue&) = delete;
+  ReceiveQueue();
+  ~ReceiveQueue();
+  ReceiveQueue(const ReceiveQueue&) = delete;
+  ReceiveQueue& operator=(const ReceiveQueue&) = delete;
 
   // Appends n bytes. Raises "Can't read the source buffer" for a null block and "Can't create a
   // temporary file" when a spill file is needed and none can be made.

@@ -4,9 +4,9 @@
 
 namespace kalmora {
 
-TReplySpin::TReplySpin(bool enabled) : enabled_(enabled), budget_(enabled ? kMaxNs : 0) {}
+ReplySpin::ReplySpin(bool enabled) : enabled_(enabled), budget_(enabled ? kMaxNs : 0) {}
 
-void TReplySpin::Record(qint64 waitedNs) {
+void ReplySpin::Record(qint64 waitedNs) {
   if (!enabled_ || waitedNs <= budget_) return;  // caught by the poll: the budget fits
   if (waitedNs <= kNearNs) {
     budget_ = std::min(kMaxNs, std::max(budget_ * 2, kGrowStartNs));

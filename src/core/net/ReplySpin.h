@@ -13,13 +13,13 @@ namespace kalmora {
 // wake-up included) grows it, a long wait halves it, so a distant or slow server soon costs no
 // polling at all. On a single processor polling would only keep a local server from running, so
 // there it is off.
-class TReplySpin {
+class ReplySpin {
  public:
   static constexpr qint64 kMaxNs = 50'000;
   static constexpr qint64 kGrowStartNs = 10'000;
   static constexpr qint64 kNearNs = 200'000;  // a wait this short speaks for polling
 
-  explicit TReplySpin(bool enabled);
+  explicit ReplySpin(bool enabled);
 
   qint64 BudgetNs() const { return budget_; }
   // After a reply came: how long its wait took, the polling included.

@@ -2,29 +2,29 @@
 
 namespace kalmora {
 
-TSessionTimer::TSessionTimer() {
+SessionTimer::SessionTimer() {
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     if (onTimer_) onTimer_();
   });
 }
 
-void TSessionTimer::SetEnabled(bool enabled) {
+void SessionTimer::SetEnabled(bool enabled) {
   enabled_ = enabled;
   update();
 }
 
-void TSessionTimer::SetInterval(int milliseconds) {
+void SessionTimer::SetInterval(int milliseconds) {
   interval_ = milliseconds;
   update();
 }
 
-void TSessionTimer::SetOnTimer(std::function<void()> onTimer) {
+void SessionTimer::SetOnTimer(std::function<void()> onTimer) {
   onTimer_ = std::move(onTimer);
   update();
 }
 
-void TSessionTimer::update() {
+void SessionTimer::update() {
   timer_.stop();
   if (enabled_ && interval_ > 0 && onTimer_) timer_.start(interval_);
 }

@@ -9,9 +9,9 @@ namespace kalmora {
 // The time-out timer of a socket session, on the session's thread. Any change of Enabled,
 // Interval or OnTimer stops it; it runs again when it is enabled, the interval is above 0 and
 // OnTimer is set. It fires only while the thread runs its event loop (the sessions' wait steps).
-class TSessionTimer {
+class SessionTimer {
  public:
-  TSessionTimer();
+  SessionTimer();
 
   bool Enabled() const { return enabled_; }
   int Interval() const { return interval_; }

@@ -30,9 +30,9 @@ bool isContinued(const QString& line) { return line.startsWith(u' ') || (line.si
 
 }  // namespace
 
-TSmtpSession::TSmtpSession() { Port = 25; }
+SmtpSession::SmtpSession() { Port = 25; }
 
-int TSmtpSession::parseReplyNumber(const QString& line) const {
+int SmtpSession::parseReplyNumber(const QString& line) const {
   qint64 number = 0;
   for (qsizetype i = 0; i < line.size() && i < 10 && line[i] >= u'0' && line[i] <= u'9'; ++i) {
     number = number * 10 + line[i].digitValue();
@@ -40,7 +40,7 @@ int TSmtpSession::parseReplyNumber(const QString& line) const {
   return int(quint16(number));
 }
 
-void TSmtpSession::readContinuation() {
+void SmtpSession::readContinuation() {
   replyLines_.clear();  // keeps the capacity
   replyLines_ << LastReply;
   while (isContinued(LastReply)) {
@@ -50,8 +50,8 @@ void TSmtpSession::readContinuation() {
   }
 }
 
-QString TSmtpSession::Transaction(const QString& command) {
-  TSockSession::Transaction(command);
+QString SmtpSession::Transaction(const QString& command) {
+  SockSession::Transaction(command);
   readContinuation();
   if (ReplyNumber == 553 && !inAuth_) Authenticate();
   return LastReply;
@@ -59,7 +59,7 @@ QString TSmtpSession::Transaction(const QString& command) {
 
 // --- connecting -----------------------------------------------------------------------------
 
-void TSmtpSession::ehloStep() {
+void SmtpSession::ehloStep() {
   for (int attempt = 0;; ++attempt) {
     capabilities_.clear();
     Transaction(u"EHLO "_s + UserID);
@@ -75,13 +75,13 @@ void TSmtpSession::ehloStep() {
   }
 }
 
-void TSmtpSession::Connect() {
+void SmtpSession::Connect() {
   const bool wasBusy = busy_;
   busy_ = true;
   bool loggedIn = false;
   capabilities_.clear();
   try {
-    TSockSession::Connect();
+    SockSession::Connect();
     try {
       LastReply = ReadLn();
       ReplyNumber = parseReplyNumber(LastReply);
@@ -114,16 +114,16 @@ void TSmtpSession::Connect() {
   if (loggedIn && OnConnect) OnConnect(this);
 }
 
-void TSmtpSession::Authenticate() {
+void SmtpSession::Authenticate() {
   inAuth_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{inAuth_};
   switch (Authtype) {
-    case TAuthtype::NONE:
+    case AuthType::NONE:
       return;
-    case TAuthtype::LOGIN:
+    case AuthType::LOGIN:
       Transaction(u"AUTH LOGIN"_s);
       if (ReplyNumber >= 400) throw ReplyError(LastReply);
       Transaction(QString::fromLatin1(Base64Line(cp1252::encode(UserName))));
@@ -131,14 +131,14 @@ void TSmtpSession::Authenticate() {
       Transaction(QString::fromLatin1(Base64Line(cp1252::encode(Password))));
       if (ReplyNumber >= 400) throw Error(u"Password Failed"_s);
       return;
-    case TAuthtype::PLAIN: {
+    case AuthType::PLAIN: {
       // RFC 4616: empty authorisation identity, NUL, user name, NUL, password.
       const QByteArray message = '\0' + cp1252::encode(UserName) + '\0' + cp1252::encode(Password);
       Transaction(u"AUTH PLAIN "_s + QString::fromLatin1(Base64Line(message)));
       if (ReplyNumber >= 300) throw ReplyError(LastReply);
       return;
     }
-    case TAuthtype::CRAM_MD5:
+    case AuthType::CRAM_MD5:
       authCramMd5();
       return;
   }
@@ -146,7 +146,7 @@ void TSmtpSession::Authenticate() {
 
 // RFC 2195: the answer is Base64 of the user name, a space and the lower-case hex HMAC-MD5 of
 // the decoded challenge, keyed with the password.
-void TSmtpSession::authCramMd5() {
+void SmtpSession::authCramMd5() {
   Transaction(u"AUTH CRAM-MD5"_s);
   if (ReplyNumber >= 400) throw ReplyError(LastReply);
   const QByteArray challenge = QByteArray::fromBase64(cp1252::encode(LastReply.mid(4).trimmed()));
@@ -156,27 +156,27 @@ void TSmtpSession::authCramMd5() {
   if (ReplyNumber >= 300) throw ReplyError(LastReply);
 }
 
-void TSmtpSession::Disconnect() {
+void SmtpSession::Disconnect() {
   Canceled = false;
   if (!Connected) {  // a QUIT on a closed connection cannot be sent
-    TSockSession::Disconnect();
+    SockSession::Disconnect();
     return;
   }
   try {
     Transaction(u"QUIT"_s);
   } catch (...) {
-    TSockSession::Disconnect();
+    SockSession::Disconnect();
     throw;
   }
   const bool refused = ReplyNumber > 339;
   const QString reply = LastReply;
-  TSockSession::Disconnect();
+  SockSession::Disconnect();
   if (refused) throw ReplyError(reply);
 }
 
 // --- sending --------------------------------------------------------------------------------
 
-QString TSmtpSession::ExtractAddress(const QString& entry) {
+QString SmtpSession::ExtractAddress(const QString& entry) {
   const qsizetype lt = entry.indexOf(u'<');
   if (lt >= 0) {
     QString rest = entry.mid(lt + 1);
@@ -192,46 +192,46 @@ QString TSmtpSession::ExtractAddress(const QString& entry) {
   return entry.mid(first + 1, second - first - 1);
 }
 
-void TSmtpSession::checkAddresses() const {
+void SmtpSession::checkAddresses() const {
   auto refuse = [](const QString& address) {
     QString shown = address;
     shown.replace(u'\r', u"\\r"_s).replace(u'\n', u"\\n"_s);
     throw ValueError(u"Die Adresse \"%1\" enthält ein Steuerzeichen; die Mail wird nicht gesendet."_s.arg(shown));
   };
-  if (hasControlCharacter(MailRecord.FromAddress)) refuse(MailRecord.FromAddress);
+  if (hasControlCharacter(mailRecord.FromAddress)) refuse(mailRecord.FromAddress);
   // To and CC entries are written into the header as they stand (after trimming), so the whole
   // entry counts; BCC entries only reach RCPT TO.
-  for (const QStringList* list : {&MailRecord.ToAddress, &MailRecord.ToCarbonCopy}) {
+  for (const QStringList* list : {&mailRecord.ToAddress, &mailRecord.ToCarbonCopy}) {
     for (const QString& entry : *list) {
-      if (hasControlCharacter(TMimeComposer::TrimmedEntry(entry))) refuse(entry);
+      if (hasControlCharacter(MimeComposer::TrimmedEntry(entry))) refuse(entry);
     }
   }
-  for (const QString& entry : MailRecord.ToBlindCarbonCopy) {
+  for (const QString& entry : mailRecord.ToBlindCarbonCopy) {
     if (hasControlCharacter(ExtractAddress(entry))) refuse(entry);
   }
 }
 
-void TSmtpSession::afterRecipientReply(const QString& entry) {
+void SmtpSession::afterRecipientReply(const QString& entry) {
   if (ReplyNumber > 300 && OnRecipientNotFound) OnRecipientNotFound(entry + u':' + LastReply);
 }
 
 // The recipients in order, each with the untrimmed entry and the address for RCPT TO.
-static QList<std::pair<QString, QString>> recipients(const TMailRecord& m) {
+static QList<std::pair<QString, QString>> recipients(const MailRecord& m) {
   QList<std::pair<QString, QString>> result;
-  for (const QString& e : m.ToAddress) result.append({e, TSmtpSession::ExtractAddress(TMimeComposer::TrimmedEntry(e))});
+  for (const QString& e : m.ToAddress) result.append({e, SmtpSession::ExtractAddress(MimeComposer::TrimmedEntry(e))});
   for (const QString& e : m.ToCarbonCopy)
-    result.append({e, TSmtpSession::ExtractAddress(TMimeComposer::TrimmedEntry(e))});
-  for (const QString& e : m.ToBlindCarbonCopy) result.append({e, TSmtpSession::ExtractAddress(e)});
+    result.append({e, SmtpSession::ExtractAddress(MimeComposer::TrimmedEntry(e))});
+  for (const QString& e : m.ToBlindCarbonCopy) result.append({e, SmtpSession::ExtractAddress(e)});
   result.removeIf([](const auto& r) { return r.second.isEmpty(); });
   return result;
 }
 
-void TSmtpSession::sendEnvelope() {
+void SmtpSession::sendEnvelope() {
   Transaction(u"RSET"_s);
   if (ReplyNumber >= 400) throw ReplyError(LastReply);
-  Transaction(u"MAIL FROM: <"_s + MailRecord.FromAddress + u'>');
+  Transaction(u"MAIL FROM: <"_s + mailRecord.FromAddress + u'>');
   if (ReplyNumber >= 400) throw ReplyError(LastReply);
-  for (const auto& [entry, address] : recipients(MailRecord)) {
+  for (const auto& [entry, address] : recipients(mailRecord)) {
     Transaction(u"RCPT TO: <"_s + address + u'>');
     afterRecipientReply(entry);
   }
@@ -241,9 +241,9 @@ void TSmtpSession::sendEnvelope() {
 
 // RFC 2920: RSET, MAIL FROM, the RCPT TO lines and DATA in one write; the replies are read in
 // the same order and checked as the one-by-one dialogue checks them.
-void TSmtpSession::sendEnvelopePipelined() {
-  const auto rcpts = recipients(MailRecord);
-  QString batch = u"RSET\r\nMAIL FROM: <"_s + MailRecord.FromAddress + u">\r\n"_s;
+void SmtpSession::sendEnvelopePipelined() {
+  const auto rcpts = recipients(mailRecord);
+  QString batch = u"RSET\r\nMAIL FROM: <"_s + mailRecord.FromAddress + u">\r\n"_s;
   for (const auto& r : rcpts) batch += u"RCPT TO: <"_s + r.second + u">\r\n"_s;
   batch += u"DATA\r\n"_s;
   Status(8, u"Transaction"_s);
@@ -263,7 +263,7 @@ void TSmtpSession::sendEnvelopePipelined() {
   for (const auto& [entry, address] : rcpts) {
     readReply();
     // A 553 with authentication configured runs the login instead of reporting the recipient.
-    if (ReplyNumber == 553 && Authtype != TAuthtype::NONE) continue;
+    if (ReplyNumber == 553 && Authtype != AuthType::NONE) continue;
     afterRecipientReply(entry);
   }
   const int dataReply = readReply();
@@ -284,7 +284,7 @@ void TSmtpSession::sendEnvelopePipelined() {
   }
 }
 
-void TSmtpSession::SendMail() {
+void SmtpSession::SendMail() {
   // A mail started from an event handler of the running one would interleave both dialogues.
   if (busy_) throw Error(u"Es wird bereits eine Mail gesendet; eine weitere kann erst danach gesendet werden."_s);
   busy_ = true;
@@ -293,11 +293,11 @@ void TSmtpSession::SendMail() {
     BuildMessage();
     CheckConnection();
     for (int attempt = 0;; ++attempt) {
-      const bool haveRecipient = !MailRecord.ToAddress.isEmpty() || !MailRecord.ToCarbonCopy.isEmpty() ||
-                                 !MailRecord.ToBlindCarbonCopy.isEmpty();
-      if (!MailRecord.FromAddress.isEmpty() && haveRecipient) break;
+      const bool haveRecipient = !mailRecord.ToAddress.isEmpty() || !mailRecord.ToCarbonCopy.isEmpty() ||
+                                 !mailRecord.ToBlindCarbonCopy.isEmpty();
+      if (!mailRecord.FromAddress.isEmpty() && haveRecipient) break;
       bool handled = false;
-      if (attempt == 0 && OnHeaderIncomplete) OnHeaderIncomplete(handled, MailRecord.FromAddress.isEmpty() ? 1 : 2);
+      if (attempt == 0 && OnHeaderIncomplete) OnHeaderIncomplete(handled, mailRecord.FromAddress.isEmpty() ? 1 : 2);
       if (!handled) throw Error(u"Incomplete Header"_s);
     }
     checkAddresses();
@@ -341,10 +341,10 @@ void TSmtpSession::SendMail() {
     }
     sent = true;
     if (ClearParams) {
-      MailRecord.ToAddress.clear();
-      MailRecord.ToCarbonCopy.clear();
-      MailRecord.ToBlindCarbonCopy.clear();
-      MailRecord.Attachments.clear();
+      mailRecord.ToAddress.clear();
+      mailRecord.ToCarbonCopy.clear();
+      mailRecord.ToBlindCarbonCopy.clear();
+      mailRecord.Attachments.clear();
     }
   } catch (...) {
     busy_ = false;

@@ -8,13 +8,13 @@
 
 namespace kalmora {
 
-enum class TAuthtype { NONE, LOGIN, PLAIN, CRAM_MD5 };
+enum class AuthType { NONE, LOGIN, PLAIN, CRAM_MD5 };
 
 // The SMTP client. The owner sets the properties, calls Connect once (greeting, EHLO with HELO
 // after a 500, STARTTLS when Tls says so, AUTH), then SendMail once per mail with MailRecord
 // refilled each time, then Disconnect (QUIT).
 //
-// SendMail composes the mail with the session's TMimeComposer (Composer; MailRecord, FinalHeader,
+// SendMail composes the mail with the session's MimeComposer (Composer; MailRecord, FinalHeader,
 // BodyStream, SubType and Charset are its fields), fires OnSendStart, the moment to add header
 // lines with FinalHeader.SetHeader, and sends RSET, MAIL FROM, RCPT TO per recipient, DATA, the
 // header, the body and the end of data. When the server's EHLO reply offers PIPELINING (RFC
@@ -25,31 +25,31 @@ enum class TAuthtype { NONE, LOGIN, PLAIN, CRAM_MD5 };
 // "Authentication failed", "User ID Failed", "Password Failed", "Incomplete Header", ValueError
 // for an address with a control character (nothing of that mail is sent), Error for a SendMail
 // started while the session connects or sends (from one of its event handlers), and the socket
-// errors of TSockSession. A failed SendMail leaves the session connected unless the socket failed.
-class TSmtpSession : public TSockSession {
+// errors of SockSession. A failed SendMail leaves the session connected unless the socket failed.
+class SmtpSession : public SockSession {
  public:
-  TSmtpSession();
+  SmtpSession();
 
   QString UserID;    // the name sent with EHLO and HELO
   QString UserName;  // AUTH credentials
   QString Password;
-  TAuthtype Authtype = TAuthtype::NONE;
-  TEncodeMethod EncodeType = TEncodeMethod::emBase64;  // kept for the owner; not consulted
-  bool ClearParams = true;    // after a successful send: empty the recipient lists and attachments
+  AuthType Authtype = AuthType::NONE;
+  EncodeMethod EncodeType = EncodeMethod::emBase64;  // kept for the owner; not consulted
+  bool ClearParams = true;  // after a successful send: empty the recipient lists and attachments
 
-  TMimeComposer Composer;
-  TMailRecord& MailRecord = Composer.MailRecord;
-  THeaderList& FinalHeader = Composer.FinalHeader;
-  TSubType& SubType = Composer.SubType;
+  MimeComposer Composer;
+  MailRecord& mailRecord = Composer.mailRecord;
+  HeaderList& FinalHeader = Composer.FinalHeader;
+  SubType& subType = Composer.subType;
   QString& Charset = Composer.Charset;
 
-  std::function<void(TSmtpSession*)> OnConnect;                       // after greeting, EHLO and AUTH succeeded
+  std::function<void(SmtpSession*)> OnConnect;                        // after greeting, EHLO and AUTH succeeded
   std::function<void(bool& handled)> OnAuthenticationFailed;          // EHLO/HELO refused; handled: once more
   std::function<void(bool& handled, int hiType)> OnHeaderIncomplete;  // 1 no sender, 2 no recipient
-  std::function<void(TSmtpSession*)> OnSendStart;
+  std::function<void(SmtpSession*)> OnSendStart;
   std::function<void(const QString& recipient)> OnRecipientNotFound;  // entry, ":", reply line
-  std::function<void(TSmtpSession*)> OnFailure;
-  std::function<void(TSmtpSession*)> OnSuccess;
+  std::function<void(SmtpSession*)> OnFailure;
+  std::function<void(SmtpSession*)> OnSuccess;
 
   void Connect() override;
   void Disconnect() override;

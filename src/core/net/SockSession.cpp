@@ -29,11 +29,11 @@ bool isDottedIPv4(const QString& name) {
 
 }  // namespace
 
-QString TSockSession::SocketErrorText(int code) { return WinsockErrorText(code); }
+QString SockSession::SocketErrorText(int code) { return WinsockErrorText(code); }
 
-int TSockSession::SocketErrorCode(QAbstractSocket::SocketError error) { return WinsockErrorCode(error); }
+int SockSession::SocketErrorCode(QAbstractSocket::SocketError error) { return WinsockErrorCode(error); }
 
-TSockSession::TSockSession() : receiveBuffer_(kPiece + 1, Qt::Uninitialized), spin_(QThread::idealThreadCount() > 1) {
+SockSession::SockSession() : receiveBuffer_(kPiece + 1, Qt::Uninitialized), spin_(QThread::idealThreadCount() > 1) {
   eventClock_.start();
   Status(8, u"Create"_s);
   timer_.SetEnabled(false);
@@ -42,7 +42,7 @@ TSockSession::TSockSession() : receiveBuffer_(kPiece + 1, Qt::Uninitialized), sp
   openSocket();
 }
 
-TSockSession::~TSockSession() {
+SockSession::~SockSession() {
   Status(8, u"Destroy"_s);
   destroying_ = true;
   Canceled = true;
@@ -55,14 +55,14 @@ TSockSession::~TSockSession() {
 
 // A plain session uses a plain TCP socket (less buffering per reply); TLS needs QSslSocket from
 // the first byte, since STARTTLS upgrades the standing connection.
-void TSockSession::openSocket() {
+void SockSession::openSocket() {
   encrypted_ = false;
   tlsErrors_.clear();
   if (Tls == TlsMode::None) {
     socket_ = std::make_unique<QTcpSocket>();
   } else {
     auto ssl = std::make_unique<QSslSocket>();
-    connect(ssl.get(), &QSslSocket::encrypted, this, &TSockSession::onEncrypted);
+    connect(ssl.get(), &QSslSocket::encrypted, this, &SockSession::onEncrypted);
     connect(ssl.get(), &QSslSocket::encryptedBytesWritten, this, [this] { wakeUp(); });
     connect(ssl.get(), &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
       QStringList texts;
@@ -73,22 +73,22 @@ void TSockSession::openSocket() {
   }
   QTcpSocket* s = socket_.get();
   connect(s, &QTcpSocket::readyRead, this, [this] { receiveAll(); });
-  connect(s, &QTcpSocket::connected, this, &TSockSession::onConnected);
-  connect(s, &QTcpSocket::disconnected, this, &TSockSession::onClosed);
-  connect(s, &QTcpSocket::errorOccurred, this, &TSockSession::onError);
+  connect(s, &QTcpSocket::connected, this, &SockSession::onConnected);
+  connect(s, &QTcpSocket::disconnected, this, &SockSession::onClosed);
+  connect(s, &QTcpSocket::errorOccurred, this, &SockSession::onError);
   connect(s, &QTcpSocket::bytesWritten, this, [this] { wakeUp(); });
 }
 
 // The system's trust store, plus the owner's CaCertificates when there are any.
-QSslConfiguration TSockSession::tlsConfiguration() const {
+QSslConfiguration SockSession::tlsConfiguration() const {
   QSslConfiguration config = QSslConfiguration::defaultConfiguration();
   if (!CaCertificates.isEmpty()) config.setCaCertificates(QSslConfiguration::systemCaCertificates() + CaCertificates);
   return config;
 }
 
-QSslSocket* TSockSession::sslSocket() const { return qobject_cast<QSslSocket*>(socket_.get()); }
+QSslSocket* SockSession::sslSocket() const { return qobject_cast<QSslSocket*>(socket_.get()); }
 
-void TSockSession::Status(int level, const QString& text) {
+void SockSession::Status(int level, const QString& text) {
   if (ReportLevel < level) return;
   LastStatus = text;
   if (destroying_ || !OnStatus) return;
@@ -101,35 +101,35 @@ void TSockSession::Status(int level, const QString& text) {
 
 // --- waiting --------------------------------------------------------------------------------
 
-void TSockSession::wakeUp() { wake_ = true; }
+void SockSession::wakeUp() { wake_ = true; }
 
 // Waits until at least one event was handled, at most about 300 ms (one step of the EventWait).
 // Notifications (data, close, the time-out, a cancel) arrive as events and end the wait; after
 // one that came already, the step only runs what is pending.
-void TSockSession::WaitStep() {
+void SockSession::WaitStep() {
   armTimer();
-  wait_.Step(wake_ ? 0 : EventWait::kStepMs);
+  wait_.step(wake_ ? 0 : EventWait::kStepMs);
   wake_ = false;
   eventClock_.restart();
 }
 
 // A session that never has to wait (a fast server) still lets pending events through now and
 // then, so the time-out timer, a cancel button and repaints are not starved.
-void TSockSession::processDueEvents() {
+void SockSession::processDueEvents() {
   if (!eventClock_.hasExpired(kEventIntervalMs)) return;
   armTimer();
-  wait_.Step(0);
+  wait_.step(0);
   eventClock_.restart();
 }
 
-int TSockSession::msUntilEventsDue() const {
+int SockSession::msUntilEventsDue() const {
   return int(std::clamp<qint64>(kEventIntervalMs - eventClock_.elapsed(), 0, kEventIntervalMs));
 }
 
 // The first wait of a step polls the socket alone until events are due (a server on the same
 // network answers within a millisecond, and the event loop's round costs more than the wait);
 // later waits are wait steps that the socket's notifier ends.
-void TSockSession::waitRaw(bool writable, bool& first) {
+void SockSession::waitRaw(bool writable, bool& first) {
   if (first) {
     first = false;
     if (raw_.WaitFor(writable, msUntilEventsDue())) return;
@@ -141,7 +141,7 @@ void TSockSession::waitRaw(bool writable, bool& first) {
 
 // Most steps end before the event loop runs once, so the time-out only notes its deadline here;
 // the timer itself starts when the event loop runs (armTimer), with the time that is left.
-void TSockSession::StartTimer() {
+void SockSession::StartTimer() {
   Status(8, u"Timer On"_s);
   TimedOut = false;
   if (timerRunning_) timer_.SetEnabled(false);
@@ -150,14 +150,14 @@ void TSockSession::StartTimer() {
   if (timerArmed_) timeOutDeadline_.setRemainingTime(TimeOut, Qt::PreciseTimer);
 }
 
-void TSockSession::StopTimer() {
+void SockSession::StopTimer() {
   Status(8, u"Timer Off"_s);
   if (timerRunning_) timer_.SetEnabled(false);
   timerRunning_ = false;
   timerArmed_ = false;
 }
 
-void TSockSession::armTimer() {
+void SockSession::armTimer() {
   if (!timerArmed_ || timerRunning_) return;
   const qint64 left = timeOutDeadline_.remainingTime();
   if (left <= 0) {
@@ -170,11 +170,11 @@ void TSockSession::armTimer() {
   timerRunning_ = true;
 }
 
-void TSockSession::Cork() { corked_ = true; }
+void SockSession::Cork() { corked_ = true; }
 
-void TSockSession::Uncork() { corked_ = false; }
+void SockSession::Uncork() { corked_ = false; }
 
-void TSockSession::onTimeOut() {
+void SockSession::onTimeOut() {
   Status(8, u"Timer Triggered"_s);
   timer_.SetEnabled(false);
   timerRunning_ = false;
@@ -186,7 +186,7 @@ void TSockSession::onTimeOut() {
 
 // --- notifications --------------------------------------------------------------------------
 
-void TSockSession::receiveAll() {
+void SockSession::receiveAll() {
   if (!socket_) return;
   try {
     for (;;) {
@@ -201,24 +201,24 @@ void TSockSession::receiveAll() {
   wakeUp();
 }
 
-void TSockSession::onConnected() {
+void SockSession::onConnected() {
   if (Tls == TlsMode::Implicit) return;  // connected once the handshake is done
   notificationOk_ = true;
   Connected = true;
   wakeUp();
-  if (TSockSession::OnConnect) TSockSession::OnConnect(this);
+  if (SockSession::OnConnect) SockSession::OnConnect(this);
 }
 
-void TSockSession::onEncrypted() {
+void SockSession::onEncrypted() {
   encrypted_ = true;
   if (Tls == TlsMode::Implicit && !Connected) {
     Connected = true;
-    if (TSockSession::OnConnect) TSockSession::OnConnect(this);
+    if (SockSession::OnConnect) SockSession::OnConnect(this);
   }
   wakeUp();
 }
 
-void TSockSession::onClosed() {
+void SockSession::onClosed() {
   receiveAll();  // what arrived before the close stays readable
   if (Connected) {
     Connected = false;
@@ -228,7 +228,7 @@ void TSockSession::onClosed() {
   wakeUp();
 }
 
-void TSockSession::onError(QAbstractSocket::SocketError error) {
+void SockSession::onError(QAbstractSocket::SocketError error) {
   if (error == QAbstractSocket::RemoteHostClosedError) return;  // the close notification follows
   notificationOk_ = false;
   LastSocketError = SocketErrorCode(error);
@@ -237,7 +237,7 @@ void TSockSession::onError(QAbstractSocket::SocketError error) {
 
 // --- connection -----------------------------------------------------------------------------
 
-QHostAddress TSockSession::ResolveHost() {
+QHostAddress SockSession::ResolveHost() {
   Status(8, u"Resolve Host"_s);
   const QString name = targetName();
   if (isDottedIPv4(name)) return QHostAddress(name);
@@ -262,7 +262,7 @@ QHostAddress TSockSession::ResolveHost() {
   });
   while (!lookupDone_ && !TimedOut && !Canceled) WaitStep();
   StopTimer();
-  wait_.Stop();
+  wait_.stop();
   if (!lookupDone_) QHostInfo::abortHostLookup(lookupId_);
   lookupId_ = -1;
   if (TimedOut) throw SocketError(SocketFailure::LookupTimedOut);
@@ -272,7 +272,7 @@ QHostAddress TSockSession::ResolveHost() {
   return lookupResult_;
 }
 
-void TSockSession::Connect() {
+void SockSession::Connect() {
   Status(8, u"Connecting"_s);
   Canceled = false;
   queue_.Clear();
@@ -320,7 +320,7 @@ void TSockSession::Connect() {
     if (Tls == TlsMode::None) adoptDescriptor();
     return;
   }
-  wait_.Stop();
+  wait_.stop();
   if (OnConnectionFailed) OnConnectionFailed(this);
   const QString tlsErrors = tlsErrors_;
   const int code = LastSocketError;
@@ -342,7 +342,7 @@ void TSockSession::Connect() {
   throw SocketError(SocketFailure::ConnectFailed);
 }
 
-void TSockSession::StartTlsHandshake() {
+void SockSession::StartTlsHandshake() {
   queue_.Clear();  // RFC 3207 5: nothing read before the handshake may count afterwards
   tlsErrors_.clear();
   notificationOk_ = true;
@@ -361,7 +361,7 @@ void TSockSession::StartTlsHandshake() {
   throw SocketError(SocketFailure::TlsRefused, 0, reason);
 }
 
-void TSockSession::setLingerZero() {
+void SockSession::setLingerZero() {
   const qintptr fd = socket_->socketDescriptor();
   if (fd < 0) return;
   // A close resets the connection at once instead of lingering in the kernel.
@@ -375,7 +375,7 @@ void TSockSession::setLingerZero() {
 
 // The plain connection continues on a duplicate of the descriptor; Qt's socket lets its own go
 // (a close without shutdown, so the connection stands) and is not used until the next connect.
-void TSockSession::adoptDescriptor() {
+void SockSession::adoptDescriptor() {
   receiveAll();  // what Qt has buffered already
   // Should the descriptor not be taken, the session goes on with Qt's socket.
   if (!raw_.Adopt(socket_->socketDescriptor(), [this] { wakeUp(); })) return;
@@ -383,14 +383,14 @@ void TSockSession::adoptDescriptor() {
   socket_->abort();
 }
 
-bool TSockSession::socketReady() const {
+bool SockSession::socketReady() const {
   return raw_.IsOpen() || (socket_ && socket_->state() == QAbstractSocket::ConnectedState);
 }
 
-void TSockSession::CloseSocket() {
+void SockSession::CloseSocket() {
   Status(4, u"Request Close Socket"_s);
   Connected = false;
-  wait_.Stop();
+  wait_.stop();
   corked_ = false;
   pending_.resize(0);
   raw_.Close();
@@ -405,23 +405,23 @@ void TSockSession::CloseSocket() {
   if (!destroying_) openSocket();
 }
 
-void TSockSession::Disconnect() {
+void SockSession::Disconnect() {
   Status(8, u"Disconnecting"_s);
   if (Connected) CloseSocket();
 }
 
-void TSockSession::Abort() {
+void SockSession::Abort() {
   Status(8, u"Abort"_s);
   Cancel();
 }
 
-void TSockSession::Cancel() {
+void SockSession::Cancel() {
   Status(8, u"Canceling"_s);
   Canceled = true;
   wakeUp();
 }
 
-void TSockSession::CheckConnection() {
+void SockSession::CheckConnection() {
   Status(8, u"Checking Connection"_s);
   for (int pass = 0; !Connected; ++pass) {
     bool handled = false;
@@ -430,7 +430,7 @@ void TSockSession::CheckConnection() {
   }
 }
 
-void TSockSession::TranslateError(int code) {
+void SockSession::TranslateError(int code) {
   LastSocketError = code;
   if (code == 10035 || code <= 10000) return;
   Status(8, u"Looking Up Error Message"_s);

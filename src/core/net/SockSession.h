@@ -36,7 +36,7 @@ enum class TlsMode { None = 0, StartTls = 1, Implicit = 2 };
 // session works).
 //
 // A plain session (no TLS) connects with QTcpSocket, then reads and writes the connected
-// socket's descriptor directly (TRawSocket): a command and its reply cost one send and one
+// socket's descriptor directly (RawSocket): a command and its reply cost one send and one
 // receive. TLS sessions stay on QSslSocket.
 //
 // Failures raise: ESockError (lookup, connect, socket and TLS failures, texts such as
@@ -47,10 +47,10 @@ enum class TlsMode { None = 0, StartTls = 1, Implicit = 2 };
 //
 // Status reports go to OnStatus when ReportLevel is at least their level: 1 the reply lines of
 // Transaction, 4 also "Sending Buffer" and "Request Close Socket", 8 every step.
-class TSockSession : public QObject {
+class SockSession : public QObject {
  public:
-  TSockSession();
-  ~TSockSession() override;
+  SockSession();
+  ~SockSession() override;
 
   // Properties set by the owner.
   QString Host;   // server name or dotted IPv4 address
@@ -74,14 +74,14 @@ class TSockSession : public QObject {
   qint64 BytesTotal = 0;
 
   // Events.
-  std::function<void(TSockSession*, const QString&)> OnStatus;
-  std::function<void(TSockSession*)> OnHostResolved;
+  std::function<void(SockSession*, const QString&)> OnStatus;
+  std::function<void(SockSession*)> OnHostResolved;
   std::function<void(bool& handled)> OnInvalidHost;  // handled: try the lookup once more
-  std::function<void(TSockSession*)> OnConnect;      // the TCP (and TLS) connection stands
-  std::function<void(TSockSession*)> OnConnectionFailed;
-  std::function<void(TSockSession*)> OnDisconnect;
+  std::function<void(SockSession*)> OnConnect;       // the TCP (and TLS) connection stands
+  std::function<void(SockSession*)> OnConnectionFailed;
+  std::function<void(SockSession*)> OnDisconnect;
   std::function<void(bool& handled)> OnConnectionRequired;  // handled: the handler connected
-  std::function<void(TSockSession*)> OnPacketSent;
+  std::function<void(SockSession*)> OnPacketSent;
 
   // Resolves, connects (and for Implicit TLS completes the handshake). Raises when connected.
   virtual void Connect();
@@ -128,7 +128,7 @@ class TSockSession : public QObject {
   // sends everything queued with it, so a mail's header, body and end of data leave together.
   void Cork();
   void Uncork();
-  TReceiveQueue& Queue() { return queue_; }
+  ReceiveQueue& Queue() { return queue_; }
   bool destroying_ = false;
 
  private:
@@ -162,8 +162,8 @@ class TSockSession : public QObject {
   QSslConfiguration tlsConfiguration() const;
 
   std::unique_ptr<QTcpSocket> socket_;
-  TReceiveQueue queue_;
-  TSessionTimer timer_;
+  ReceiveQueue queue_;
+  SessionTimer timer_;
   QDeadlineTimer timeOutDeadline_;
   bool timerArmed_ = false;    // a step's time-out counts
   bool timerRunning_ = false;  // and timer_ runs for it
@@ -178,8 +178,8 @@ class TSockSession : public QObject {
   QString tlsErrors_;
   QHostAddress lookupResult_;
   QByteArray receiveBuffer_;
-  TRawSocket raw_;
-  TReplySpin spin_;
+  RawSocket raw_;
+  ReplySpin spin_;
   QByteArray pending_;  // corked bytes of the plain connection
   QByteArray sendPiece_;
   QElapsedTimer eventClock_;  // since pending events were last processed

@@ -1,4 +1,4 @@
-// TSockSession: sending and receiving.
+// SockSession: sending and receiving.
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QThread>
@@ -21,24 +21,24 @@ constexpr int kSocketOnlyWaitMs = 2;
 
 // Plain connection: sends everything, waiting while the kernel's buffer is full; returns early
 // only when Canceled is set (the time-out sets it too).
-void TSockSession::sendRaw(const char* data, qint64 length) {
+void SockSession::sendRaw(const char* data, qint64 length) {
   bool first = true;
   while (length > 0 && !Canceled) {
     qint64 sent = 0;
     switch (raw_.Send(data, length, sent)) {
-      case TRawSocket::Result::Done:
+      case RawSocket::Result::Done:
         data += sent;
         length -= sent;
         break;
-      case TRawSocket::Result::WouldBlock:
+      case RawSocket::Result::WouldBlock:
         waitRaw(true, first);
         // An Abort that also closed the connection ends the send as an abort.
         if (!Connected && !Canceled) TranslateError(kNotConnected);
         break;
-      case TRawSocket::Result::Failed:
+      case RawSocket::Result::Failed:
         LastSocketError = WinsockErrorCodeForErrno(raw_.Errno());
         [[fallthrough]];
-      case TRawSocket::Result::Closed: {
+      case RawSocket::Result::Closed: {
         const int code = LastSocketError > 10000 ? LastSocketError : kNotConnected;
         pullRaw();  // a reply sent before the close stays readable
         if (Connected) CloseSocket();
@@ -50,7 +50,7 @@ void TSockSession::sendRaw(const char* data, qint64 length) {
 
 // Plain connection: while corked the bytes wait in pending_ (sent whenever a piece is full);
 // otherwise they leave with whatever was pending, in one send where the kernel takes it all.
-void TSockSession::queueOrSend(const char* data, qint64 length) {
+void SockSession::queueOrSend(const char* data, qint64 length) {
   if (!corked_ && pending_.isEmpty()) return sendRaw(data, length);
   pending_.append(data, length);
   if (corked_ && pending_.size() <= kPiece) return;
@@ -63,7 +63,7 @@ void TSockSession::queueOrSend(const char* data, qint64 length) {
   pending_.resize(0);  // keeps the capacity for the next mail
 }
 
-void TSockSession::SendBuffer(const char* block, qint64 length) {
+void SockSession::SendBuffer(const char* block, qint64 length) {
   Status(4, u"Sending Buffer"_s);
   StartTimer();
   try {
@@ -92,7 +92,7 @@ void TSockSession::SendBuffer(const char* block, qint64 length) {
   }
 }
 
-void TSockSession::WriteBytes(const QByteArray& bytes) {
+void SockSession::WriteBytes(const QByteArray& bytes) {
   if (bytes.size() <= 65535) {
     if (!bytes.isEmpty()) SendBuffer(bytes.constData(), bytes.size());
     return;
@@ -103,17 +103,17 @@ void TSockSession::WriteBytes(const QByteArray& bytes) {
   SendStream(stream);
 }
 
-void TSockSession::Write(const QString& text) {
+void SockSession::Write(const QString& text) {
   Status(8, u"Write"_s);
   WriteBytes(cp1252::encode(text));
 }
 
-void TSockSession::Writeln(const QString& text) {
+void SockSession::Writeln(const QString& text) {
   Status(8, u"Writeln"_s);
   WriteBytes(cp1252::encode(text) + "\r\n");
 }
 
-void TSockSession::SendStream(QIODevice& stream) {
+void SockSession::SendStream(QIODevice& stream) {
   Status(8, u"SendStream"_s);
   stream.seek(0);
   if (!Canceled) {
@@ -132,7 +132,7 @@ void TSockSession::SendStream(QIODevice& stream) {
       }
       BytesSent += n;
       if (OnPacketSent) OnPacketSent(this);
-      if (!corked_) wait_.Step(0);
+      if (!corked_) wait_.step(0);
       // Keep Qt's write buffer small: wait until the kernel took most of it.
       while (!raw_.IsOpen() && Connected && socket_->bytesToWrite() > kPiece && !Canceled) WaitStep();
     }
@@ -147,12 +147,12 @@ void TSockSession::SendStream(QIODevice& stream) {
 
 // Plain connection: takes everything the kernel holds into the queue; a close or failure ends
 // the session as the socket's close notification does.
-void TSockSession::pullRaw(bool wait) {
+void SockSession::pullRaw(bool wait) {
   for (;; wait = false) {
     qint64 n = 0;
-    const TRawSocket::Result result = raw_.Receive(receiveBuffer_.data(), kPiece, n, wait);
-    if (result == TRawSocket::Result::WouldBlock) return;
-    if (result == TRawSocket::Result::Done) {
+    const RawSocket::Result result = raw_.Receive(receiveBuffer_.data(), kPiece, n, wait);
+    if (result == RawSocket::Result::WouldBlock) return;
+    if (result == RawSocket::Result::Done) {
       try {
         queue_.Write(receiveBuffer_.constData(), n);
       } catch (...) {
@@ -161,7 +161,7 @@ void TSockSession::pullRaw(bool wait) {
       if (n < kPiece) return;  // the kernel had no more
       continue;
     }
-    if (result == TRawSocket::Result::Failed) {
+    if (result == RawSocket::Result::Failed) {
       LastSocketError = WinsockErrorCodeForErrno(raw_.Errno());
       notificationOk_ = false;
     }
@@ -172,7 +172,7 @@ void TSockSession::pullRaw(bool wait) {
 
 // Plain connection: polls for a whole line until the wait has lasted the spin's budget; true
 // when one came.
-bool TSockSession::pollForLine(const QElapsedTimer& waited) {
+bool SockSession::pollForLine(const QElapsedTimer& waited) {
   const qint64 budget = spin_.BudgetNs();
   if (budget <= 0) return false;
   do {
@@ -185,7 +185,7 @@ bool TSockSession::pollForLine(const QElapsedTimer& waited) {
   return false;
 }
 
-bool TSockSession::DataAvailable() {
+bool SockSession::DataAvailable() {
   if (raw_.IsOpen()) {
     pullRaw();
     return queue_.TotalCount() > 0;
@@ -202,7 +202,7 @@ bool TSockSession::DataAvailable() {
   return answer;
 }
 
-QByteArray TSockSession::ReadLnBytes() {
+QByteArray SockSession::ReadLnBytes() {
   Status(8, u"ReadLn"_s);
   StartTimer();
   processDueEvents();
@@ -219,7 +219,7 @@ QByteArray TSockSession::ReadLnBytes() {
       }
       // A reply is seldom there the moment its command left: wait first (at once when it is
       // there), then take what came.
-      if (firstWait && msUntilEventsDue() >= TRawSocket::kReceiveWaitMs) {
+      if (firstWait && msUntilEventsDue() >= RawSocket::kReceiveWaitMs) {
         firstWait = false;
         pullRaw(true);
       } else {
@@ -259,9 +259,9 @@ QByteArray TSockSession::ReadLnBytes() {
   return line;
 }
 
-QString TSockSession::ReadLn() { return cp1252::decode(ReadLnBytes()); }
+QString SockSession::ReadLn() { return cp1252::decode(ReadLnBytes()); }
 
-QString TSockSession::Transaction(const QString& command) {
+QString SockSession::Transaction(const QString& command) {
   Status(8, u"Transaction"_s);
   ReplyNumber = 0;
   Writeln(command);
@@ -277,7 +277,7 @@ QString TSockSession::Transaction(const QString& command) {
   return LastReply;
 }
 
-void TSockSession::ClearInput() {
+void SockSession::ClearInput() {
   Status(8, u"Clearing Input"_s);
   if (raw_.IsOpen()) {
     qint64 n = 0;

@@ -48,13 +48,13 @@ inline bool isLiteral(uchar b) { return kLiteral[b]; }
 
 }  // namespace
 
-TReadAheadBuffer::TReadAheadBuffer(QIODevice& stream) : stream_(stream), size_(stream.size()) {
+ReadAheadBuffer::ReadAheadBuffer(QIODevice& stream) : stream_(stream), size_(stream.size()) {
   stream_.seek(0);
   Current = End = block_.data() + 1;
   Refill();
 }
 
-bool TReadAheadBuffer::Refill() {
+bool ReadAheadBuffer::Refill() {
   if (stream_.pos() >= size_) return false;
   // The piece lies after the block's first byte, as the encoders expect.
   const qint64 n =
@@ -68,10 +68,9 @@ bool TReadAheadBuffer::Refill() {
 // RFC 2045 6.8: groups of three bytes, a line end after every 60 characters; the last line,
 // short or padded, has no line end.
 void EncodeBase64(QIODevice& input, QIODevice& output) {
-  TReadAheadBuffer buffer(input);
+  ReadAheadBuffer buffer(input);
   output.seek(output.size());
-  QByteArray chunk(TReadAheadBuffer::kPiece / 3 * 4 + TReadAheadBuffer::kPiece / kLineBytes * 2 + 64,
-                   Qt::Uninitialized);
+  QByteArray chunk(ReadAheadBuffer::kPiece / 3 * 4 + ReadAheadBuffer::kPiece / kLineBytes * 2 + 64, Qt::Uninitialized);
   uchar carry[3];
   int carried = 0;
   int lineBytes = 0;
@@ -112,7 +111,7 @@ void EncodeBase64(QIODevice& input, QIODevice& output) {
 // Lines of 45 bytes: a length character, four characters for every three bytes, CR LF. The
 // last line holds the rest, so a multiple of 45 (zero too) ends with the grave accent alone.
 void EncodeUU(QIODevice& input, QIODevice& output) {
-  TReadAheadBuffer buffer(input);
+  ReadAheadBuffer buffer(input);
   output.seek(output.size());
   QByteArray out;
   uchar line[kLineBytes + 2];
@@ -256,20 +255,20 @@ QByteArray QEncodeWordText(QByteArrayView bytes) {
   return out;
 }
 
-void TStreamEncoder::Encode() {
+void StreamEncoder::Encode() {
   InputStream->seek(0);
   if (OnBeginEncode) OnBeginEncode(this);
   switch (Method) {
-    case TEncodeMethod::emBase64:
+    case EncodeMethod::emBase64:
       EncodeBase64(*InputStream, *OutputStream);
       break;
-    case TEncodeMethod::emUU:
+    case EncodeMethod::emUU:
       EncodeUU(*InputStream, *OutputStream);
       break;
-    case TEncodeMethod::emQP:
+    case EncodeMethod::emQP:
       EncodeQuotedPrintable(*InputStream, *OutputStream);
       break;
-    case TEncodeMethod::emNone:
+    case EncodeMethod::emNone:
       CopyPlain(*InputStream, *OutputStream);
       break;
   }

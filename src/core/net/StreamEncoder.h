@@ -8,16 +8,16 @@
 namespace kalmora {
 
 // Transfer encodings of mail contents, header words and AUTH credentials.
-enum class TEncodeMethod { emBase64, emUU, emQP, emNone };
+enum class EncodeMethod { emBase64, emUU, emQP, emNone };
 
 // Reads an input stream ahead in pieces of 65,533 bytes so the encoders touch the stream
 // rarely. Creation notes the stream's size once, rewinds it and loads the first piece; the
 // loaded bytes lie between Current and End. The stream is not owned.
-class TReadAheadBuffer {
+class ReadAheadBuffer {
  public:
   static constexpr int kPiece = 65533;
 
-  explicit TReadAheadBuffer(QIODevice& stream);
+  explicit ReadAheadBuffer(QIODevice& stream);
 
   // Loads the next piece; false when the stream is exhausted (nothing was loaded).
   bool Refill();
@@ -44,13 +44,13 @@ void CopyPlain(QIODevice& input, QIODevice& output);
 QByteArray Base64Line(QByteArrayView bytes);
 
 // The encoder component: set Method and the two streams (not owned), call Encode.
-class TStreamEncoder {
+class StreamEncoder {
  public:
-  TEncodeMethod Method = TEncodeMethod::emBase64;
+  EncodeMethod Method = EncodeMethod::emBase64;
   QIODevice* InputStream = nullptr;
   QIODevice* OutputStream = nullptr;
-  std::function<void(TStreamEncoder*)> OnBeginEncode;
-  std::function<void(TStreamEncoder*)> OnEndEncode;
+  std::function<void(StreamEncoder*)> OnBeginEncode;
+  std::function<void(StreamEncoder*)> OnEndEncode;
 
   // Rewinds the input, fires OnBeginEncode, encodes, rewinds both streams, fires OnEndEncode.
   void Encode();

@@ -13,7 +13,7 @@ EventWait::EventWait() {
   wakeUp_.setTimerType(Qt::PreciseTimer);
 }
 
-void EventWait::Step(int ms) {
+void EventWait::step(int ms) {
   ms = std::clamp(ms, 0, kStepMs);
   if (QAbstractEventDispatcher::instance() == nullptr) {
     if (ms > 0) QThread::msleep(ms);
@@ -29,13 +29,13 @@ void EventWait::Step(int ms) {
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-bool EventWait::Until(const std::function<bool()>& done, QDeadlineTimer deadline) {
+bool EventWait::until(const std::function<bool()>& done, QDeadlineTimer deadline) {
   for (;;) {
     if (done && done()) break;
     if (deadline.hasExpired()) return false;
     // remainingTime() rounds up and is -1 for a deadline that never comes.
     const qint64 left = deadline.remainingTime();
-    Step(left < 0 ? kStepMs : int(std::min<qint64>(left, kStepMs)));
+    step(left < 0 ? kStepMs : int(std::min<qint64>(left, kStepMs)));
   }
   return true;
 }

@@ -22,12 +22,12 @@ class EventWait {
 
   // One step: runs the events that are pending and, when none are, sleeps until the next one
   // arrives, at most ms (and never more than kStepMs). With 0 it only runs what is pending.
-  void Step(int ms = kStepMs);
+  void step(int ms = kStepMs);
   // Steps until done() holds or the deadline has passed, whichever comes first; done() is asked
   // before every step, and an empty done() waits for the deadline alone. True when done() held.
-  bool Until(const std::function<bool()>& done, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+  bool until(const std::function<bool()>& done, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
   // Stops the wake-up of the last step, once the owner's waiting is over for a while.
-  void Stop() { wakeUp_.stop(); }
+  void stop() { wakeUp_.stop(); }
 
  private:
   QTimer wakeUp_;  // only ends a step that has nothing else to do

@@ -30,7 +30,7 @@ QString MakeTempFileName(const QString& folder, const QString& prefix) {
 void Delay(int milliseconds) {
   // More than the milliseconds: the deadline lies one millisecond beyond them. (A negative time
   // would make a deadline that never comes.)
-  EventWait().Until({}, QDeadlineTimer(std::max<qint64>(qint64(milliseconds) + 1, 0), Qt::PreciseTimer));
+  EventWait().until({}, QDeadlineTimer(std::max<qint64>(qint64(milliseconds) + 1, 0), Qt::PreciseTimer));
 }
 
 }  // namespace kalmora

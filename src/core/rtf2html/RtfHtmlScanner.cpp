@@ -30,7 +30,7 @@ int hexValue(QChar ch) {
 
 }  // namespace
 
-void TRtfHtml::scan() {
+void RtfHtml::scan() {
   State& s = *state_;
   // The last character, the closing brace, is not handled.
   while (s.pos < s.input.size() - 1) {
@@ -50,7 +50,7 @@ void TRtfHtml::scan() {
   flushLine();
 }
 
-void TRtfHtml::step(QChar ch) {
+void RtfHtml::step(QChar ch) {
   State& s = *state_;
   if (s.control) {
     controlChar(ch);
@@ -61,7 +61,7 @@ void TRtfHtml::step(QChar ch) {
   }
 }
 
-void TRtfHtml::advance(QChar handled) {
+void RtfHtml::advance(QChar handled) {
   State& s = *state_;
   if (handled == u'}') s.control = false;
   ++s.pos;
@@ -79,7 +79,7 @@ void TRtfHtml::advance(QChar handled) {
   if (s.pos < s.input.size() && opensControl(s.input[s.pos])) s.control = true;
 }
 
-void TRtfHtml::controlChar(QChar ch) {
+void RtfHtml::controlChar(QChar ch) {
   State& s = *state_;
   if (isWordChar(ch)) {
     s.word += ch;
@@ -124,7 +124,7 @@ void TRtfHtml::controlChar(QChar ch) {
   }
 }
 
-void TRtfHtml::endWord() {
+void RtfHtml::endWord() {
   State& s = *state_;
   if (s.word.isEmpty()) return;
   const QString word = s.word;
@@ -137,7 +137,7 @@ void TRtfHtml::endWord() {
   }
 }
 
-void TRtfHtml::hexEscape() {
+void RtfHtml::hexEscape() {
   State& s = *state_;
   const int code = hexValue(s.input[s.pos + 1]) * 16 + hexValue(s.input[s.pos + 2]);
   const QString token = u'\'' + s.input.mid(s.pos + 1, 2);
@@ -150,17 +150,17 @@ void TRtfHtml::hexEscape() {
   }
 }
 
-void TRtfHtml::emitToken(const QString& token) { write(ProcessToken(token)); }
+void RtfHtml::emitToken(const QString& token) { write(ProcessToken(token)); }
 
-void TRtfHtml::write(const QString& html) {
+void RtfHtml::write(const QString& html) {
   State& s = *state_;
   s.line += html;
   if (html.contains(QChar(u'\r'))) s.lineHasBreak = true;
 }
 
-void TRtfHtml::writeText(QStringView text) { state_->line += text; }
+void RtfHtml::writeText(QStringView text) { state_->line += text; }
 
-void TRtfHtml::flushLine() {
+void RtfHtml::flushLine() {
   State& s = *state_;
   if (s.line.isEmpty()) return;
   QString& line = s.line;
@@ -186,7 +186,7 @@ void TRtfHtml::flushLine() {
   s.lineHasBreak = false;
 }
 
-void TRtfHtml::headerText(QChar ch) {
+void RtfHtml::headerText(QChar ch) {
   State& s = *state_;
   if (!s.font.inFontTable) return;
   // Font numbers are expected to run 0, 1, 2, …: a number one past the last entry starts a new one.
@@ -194,7 +194,7 @@ void TRtfHtml::headerText(QChar ch) {
   if (s.font.fontNumber >= 0 && s.font.fontNumber < s.fonts.size()) s.fonts[s.font.fontNumber] += ch;
 }
 
-void TRtfHtml::bodyText(QChar ch) {
+void RtfHtml::bodyText(QChar ch) {
   State& s = *state_;
   if (ch == u'<') {
     const QStringView rest = QStringView(s.input).sliced(s.pos);

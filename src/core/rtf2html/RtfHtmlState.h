@@ -4,12 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/rtf2html/TRtfHtml.h"
+#include "core/rtf2html/RtfHtml.h"
 
 namespace kalmora {
 
 // Everything one conversion changes; made fresh for every conversion.
-struct TRtfHtml::State {
+struct RtfHtml::State {
   QString input;
   qsizetype pos = 0;  // index of the current character
   bool control = true;
@@ -23,7 +23,7 @@ struct TRtfHtml::State {
   QStringList fonts{QString()};
   QStringList colors{QString()};
   bool fontNamesFinished = false;
-  TFontInfo font;
+  FontInfo font;
 
   bool bold = false, italic = false, underline = false, strike = false, subscript = false, superscript = false;
   bool embeddedHtml = false, inList = false, bulletPending = false, alignOpen = false, courier = false;

@@ -37,7 +37,7 @@ QString hexComponent(std::optional<int> value) {
 
 }  // namespace
 
-QString TFontInfo::SetFontSize(int points) {
+QString FontInfo::SetFontSize(int points) {
   const int size = owner->MapFontSize(points);
   if (size == htmlSize) return {};
   htmlSize = size;
@@ -45,7 +45,7 @@ QString TFontInfo::SetFontSize(int points) {
   return u"<FONT SIZE=%1>"_s.arg(size);
 }
 
-int TRtfHtml::MapFontSize(int points) {
+int RtfHtml::MapFontSize(int points) {
   int size = 7;
   if (points >= 0 && points <= 8)
     size = 1;
@@ -62,7 +62,7 @@ int TRtfHtml::MapFontSize(int points) {
   return size;
 }
 
-QString TRtfHtml::MapFontName(int fontNumber) {
+QString RtfHtml::MapFontName(int fontNumber) {
   const State& s = *state_;
   // An empty entry counts as missing.
   QString name = fontNumber >= 0 && fontNumber < s.fonts.size() ? s.fonts[fontNumber] : QString();
@@ -70,14 +70,14 @@ QString TRtfHtml::MapFontName(int fontNumber) {
   return name;
 }
 
-QString TRtfHtml::CharToHtml(int code) {
+QString RtfHtml::CharToHtml(int code) {
   if (code == 183 && state_->inList) return {};  // the bullet of a list item is the LI tag itself
   if (code >= 160 && code <= 255) return latin1EntityName(code).toString();
   const char byte = static_cast<char>(code);
   return cp1252::decode(QByteArrayView(&byte, 1));
 }
 
-void TRtfHtml::finishFontNames() {
+void RtfHtml::finishFontNames() {
   State& s = *state_;
   if (s.fontNamesFinished) return;
   s.fontNamesFinished = true;
@@ -94,7 +94,7 @@ void TRtfHtml::finishFontNames() {
   }
 }
 
-void TRtfHtml::ProcessHeaderToken(const QString& token) {
+void RtfHtml::ProcessHeaderToken(const QString& token) {
   State& s = *state_;
   const Word word(token);
   if (token == u"colortbl"_s) {
@@ -117,7 +117,7 @@ void TRtfHtml::ProcessHeaderToken(const QString& token) {
   }
 }
 
-void TRtfHtml::closeForPlain() {
+void RtfHtml::closeForPlain() {
   State& s = *state_;
   // Each open format is closed exactly as its off word closes it.
   QString html;
@@ -133,7 +133,7 @@ void TRtfHtml::closeForPlain() {
   write(html);
 }
 
-QString TRtfHtml::unicodeCharacter(int code) {
+QString RtfHtml::unicodeCharacter(int code) {
   // RTF writes codes above 32767 as negative numbers.
   const char16_t unit = static_cast<char16_t>(code < 0 ? code + 65536 : code);
   State& s = *state_;
@@ -147,7 +147,7 @@ QString TRtfHtml::unicodeCharacter(int code) {
   return u"&#%1;"_s.arg(character);
 }
 
-QString TRtfHtml::ProcessToken(const QString& token) {
+QString RtfHtml::ProcessToken(const QString& token) {
   State& s = *state_;
   const Word word(token);
   if (token.startsWith(u'\'')) return CharToHtml(token.mid(1).toInt(nullptr, 16));

@@ -51,7 +51,7 @@ class MainWindow : public QMainWindow {
   const MainActions& actions() const { return actions_; }
   HelpMode& helpMode() const { return *helpMode_; }
   ExceptionLogger& exceptionLogger() const { return *logger_; }
-  TEmail& email() { return email_; }  // mapiMail, the mail client component
+  Email& email() { return email_; }  // mapiMail, the mail client component
 
   // SideBarButtonClick: the view switch, by the side bar button's caption.
   void sideBarButtonClick(const QString& caption);
@@ -127,7 +127,7 @@ class MainWindow : public QMainWindow {
   tablestore::Table textBlocks_;
   std::unique_ptr<ExceptionLogger> logger_;
   std::unique_ptr<MapiBridge> mapi_;
-  TEmail email_;
+  Email email_;
 
   MainActions actions_{};
   SideBar* sideBar_ = nullptr;

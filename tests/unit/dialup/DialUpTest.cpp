@@ -26,15 +26,15 @@ struct DialUpFixture : ::testing::Test {
 
   DialUpFixture() { ras.entries = {u"T-Online"_s, u"Büro"_s}; }
 
-  std::unique_ptr<TDialUp> make() {
-    auto dialUp = std::make_unique<TDialUp>(ras, prompter);
-    dialUp->OnStatusChange = [this](TDialUp*, const QString& text) { statusTexts.append(text); };
-    dialUp->OnDisconnected = [this](TDialUp*) { ++disconnected; };
+  std::unique_ptr<DialUp> make() {
+    auto dialUp = std::make_unique<DialUp>(ras, prompter);
+    dialUp->OnStatusChange = [this](DialUp*, const QString& text) { statusTexts.append(text); };
+    dialUp->OnDisconnected = [this](DialUp*) { ++disconnected; };
     return dialUp;
   }
 
   // The error Dial raises, or nullopt when it returns.
-  static std::optional<EDialUpError> dialError(TDialUp& dialUp) {
+  static std::optional<EDialUpError> dialError(DialUp& dialUp) {
     try {
       dialUp.Dial();
     } catch (const EDialUpError& e) {
@@ -48,7 +48,7 @@ struct DialUpFixture : ::testing::Test {
 
 TEST_F(DialUpFixture, EntriesComeFromThePhoneBookAndFailWholeBeyondTheBuffer) {
   QStringList many;
-  for (int i = 1; i <= TDialUp::MaxEntries + 1; ++i) many.append(u"Eintrag %1"_s.arg(i));
+  for (int i = 1; i <= DialUp::MaxEntries + 1; ++i) many.append(u"Eintrag %1"_s.arg(i));
   struct Case {
     const char* name;
     QStringList entries;
@@ -58,7 +58,7 @@ TEST_F(DialUpFixture, EntriesComeFromThePhoneBookAndFailWholeBeyondTheBuffer) {
     int lastError;
   } cases[] = {
       {"listed", {u"A"_s, u"B"_s}, 0, true, {u"A"_s, u"B"_s}, 0},
-      {"exactly the buffer", many.mid(0, TDialUp::MaxEntries), 0, true, many.mid(0, TDialUp::MaxEntries), 0},
+      {"exactly the buffer", many.mid(0, DialUp::MaxEntries), 0, true, many.mid(0, DialUp::MaxEntries), 0},
       {"one more than the buffer", many, 0, true, {}, RasResult::BufferTooSmall},
       {"enumeration fails", {u"A"_s}, 610, true, {}, 610},
       {"no enumeration", {u"A"_s}, 0, false, {}, 0},
@@ -68,7 +68,7 @@ TEST_F(DialUpFixture, EntriesComeFromThePhoneBookAndFailWholeBeyondTheBuffer) {
     ras.entries = c.entries;
     ras.enumEntriesResult = c.enumResult;
     ras.missing = c.offered ? QList<RasApi::Function>{} : QList{RasApi::Function::EnumEntries};
-    TDialUp dialUp(ras, prompter);
+    DialUp dialUp(ras, prompter);
     EXPECT_EQ(dialUp.Entries(), c.expected);
     EXPECT_EQ(dialUp.RasAvailable(), !c.expected.isEmpty());
     EXPECT_EQ(dialUp.LastError(), c.lastError);
@@ -128,7 +128,7 @@ TEST_F(DialUpFixture, WithoutServiceDialDialsNothingAndHangUpEndsNothing) {
 TEST(DialUpOnThisPlatform, HasNoEntriesAndGoesOnWithoutDialling) {
   LinuxRasApi ras;
   test::RecordingPrompter prompter;
-  TDialUp dialUp(ras, prompter);
+  DialUp dialUp(ras, prompter);
   EXPECT_TRUE(dialUp.Entries().isEmpty());
   EXPECT_FALSE(dialUp.RasAvailable());
   dialUp.SetService(u"T-Online"_s);
@@ -291,7 +291,7 @@ TEST_F(DialUpFixture, FailingServiceCallsRaiseTheirCode) {
     ras.active = {{{5, u"LAN"_s}, {}}};
     ras.passwordStored = false;
     ras.*c.result = 623;
-    TDialUp dialUp(ras, prompter);
+    DialUp dialUp(ras, prompter);
     dialUp.ForceService = c.forceService;
     dialUp.SetService(u"T-Online"_s);
     const std::optional<EDialUpError> error = dialError(dialUp);
@@ -305,7 +305,7 @@ TEST_F(DialUpFixture, FailingServiceCallsRaiseTheirCode) {
 }
 
 TEST_F(DialUpFixture, TooManyActiveConnectionsFailWithTheBufferCode) {
-  for (int i = 0; i <= TDialUp::MaxConnections; ++i)
+  for (int i = 0; i <= DialUp::MaxConnections; ++i)
     ras.active.append(FakeRasApi::Active{{RasHandle(10 + i), u"LAN"_s}, {}});
   auto dialUp = make();
   dialUp->SetService(u"T-Online"_s);
@@ -357,7 +357,7 @@ TEST_F(DialUpFixture, ErrorOnAnEstablishedConnectionRaises) {
 
   // Reported by the service from the event loop, it goes to the owner instead.
   QList<int> codes;
-  dialUp->OnError = [&](TDialUp* sender, std::exception_ptr failure) {
+  dialUp->OnError = [&](DialUp* sender, std::exception_ptr failure) {
     EXPECT_EQ(sender, dialUp.get());
     try {
       std::rethrow_exception(failure);
@@ -435,7 +435,7 @@ TEST_F(DialUpFixture, AFailingStatusHandlerEndsTheWaitCleanly) {
   ras.steps = {{RasState::OpenPort}, {RasState::Connected}};
   auto dialUp = make();
   dialUp->SetService(u"T-Online"_s);
-  dialUp->OnStatusChange = [](TDialUp*, const QString&) { throw FileError(u"Log voll"_s); };
+  dialUp->OnStatusChange = [](DialUp*, const QString&) { throw FileError(u"Log voll"_s); };
   EXPECT_THROW(dialUp->Dial(), FileError);
   EXPECT_FALSE(dialUp->Connected());
   dialUp->OnStatusChange = nullptr;

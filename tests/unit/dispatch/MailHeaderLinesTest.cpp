@@ -15,8 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora {
 namespace {
 
-THeaderList headerOf(const MessageAttributes& attributes, QStringList start = {}) {
-  THeaderList header;
+HeaderList headerOf(const MessageAttributes& attributes, QStringList start = {}) {
+  HeaderList header;
   header.Lines = std::move(start);
   AddMailHeaderLines(header, attributes, u"antwort@example.org"_s, u"<0ABCDEF12Fg567ZjweRf45GT@morvane>"_s);
   return header;
@@ -52,7 +52,7 @@ TEST(MailHeaderLines, AttributesGiveTheirLinesInOrder) {
 }
 
 TEST(MailHeaderLines, LinesOfTheComposerAreReplacedNotDoubled) {
-  const THeaderList header =
+  const HeaderList header =
       headerOf({1, 0, {}, {}, false}, {u"From: a@example.org"_s, u"message-id: <alt>"_s, u"X-Priority: 9"_s});
   EXPECT_EQ(
       header.Lines.mid(0, 3),

@@ -4,8 +4,8 @@
 #include "Groups.h"
 #include "TestFiles.h"
 #include "core/mapi/Email.h"
-#include "core/mapi/MAPIMail.h"
 #include "core/mapi/MapiControl.h"
+#include "core/mapi/MapiMail.h"
 #include "core/platform/errors.h"
 
 using namespace kalmora;
@@ -45,7 +45,7 @@ TEST_F(MapiFixture, EmailLogsOnWithTheDefaultProfileThenWithTheDialog) {
     FakeMapiBridge mapi;
     mapi.logonResults = c.results;
     {
-      TEmail email(mapi);
+      Email email(mapi);
       EXPECT_EQ(email.Logon(), c.expected);
       EXPECT_EQ(email.LoggedOn(), c.expected == 0);
       ASSERT_EQ(mapi.logons.size(), c.logons);
@@ -61,7 +61,7 @@ TEST_F(MapiFixture, EmailLogsOnWithTheDefaultProfileThenWithTheDialog) {
 }
 
 TEST_F(MapiFixture, EmailStaysLoggedOnUntilLogoff) {
-  TEmail email(mapi);
+  Email email(mapi);
   ASSERT_EQ(email.Logon(), 0);
   email.To = {u"anna@example.com"_s};
   email.SendMail();
@@ -76,7 +76,7 @@ TEST_F(MapiFixture, EmailStaysLoggedOnUntilLogoff) {
 }
 
 TEST_F(MapiFixture, EmailHandsOverResolvedRecipientsAndCutsTheSubject) {
-  TEmail email(mapi);
+  Email email(mapi);
   email.To = {u"anna@example.com"_s, u"Bernd"_s};
   email.Cc = {u"carl@example.com"_s};
   email.Bcc = {u"dora@example.com"_s};
@@ -102,9 +102,9 @@ TEST_F(MapiFixture, EmailHandsOverResolvedRecipientsAndCutsTheSubject) {
 }
 
 TEST_F(MapiFixture, EmailSubjectUpToTheLimitStaysWhole) {
-  TEmail email(mapi);
+  Email email(mapi);
   email.To = {u"anna@example.com"_s};
-  for (int length : {0, 1, TEmail::MaxSubjectLength}) {
+  for (int length : {0, 1, Email::MaxSubjectLength}) {
     email.Subject = QString(length, u's');
     email.SendMail();
     EXPECT_EQ(mapi.handovers.last().message.subject, email.Subject) << length;
@@ -142,7 +142,7 @@ TEST_F(MapiFixture, EmailRefusesWithoutHandingOver) {
     SCOPED_TRACE(c.name);
     FakeMapiBridge mapi;
     mapi.resolveResults = c.resolve;
-    TEmail email(mapi);
+    Email email(mapi);
     email.To = c.to;
     email.Attachments = c.attachments;
     EXPECT_EQ(email.SendMail(), c.expected);
@@ -152,7 +152,7 @@ TEST_F(MapiFixture, EmailRefusesWithoutHandingOver) {
 
 TEST_F(MapiFixture, EmailAnswersTheClientsResult) {
   mapi.sendResults = {MapiResult::TextTooLarge, 0};
-  TEmail email(mapi);
+  Email email(mapi);
   email.To = {u""_s};  // an empty address is the mail client's to judge
   EXPECT_EQ(email.SendMail(), MapiResult::TextTooLarge);
   EXPECT_EQ(email.SendMail(), 0);
@@ -164,7 +164,7 @@ TEST_F(MapiFixture, EmailAddressBookFillsTheListsAsAddressAndName) {
                            {Class::Cc, u"Bernd Bär"_s, u"bernd@example.com"_s},
                            {Class::Bcc, u"Carl"_s, u"carl@example.com"_s},
                            {Class::To, u"Dora"_s, u"dora@example.com"_s}};
-  TEmail email(mapi);
+  Email email(mapi);
   email.To = {u"schon@example.com"_s};
   EXPECT_EQ(email.Address(), 0);
   EXPECT_EQ(mapi.addressCalls, (QList<std::pair<int, QString>>{{4, QString()}}));
@@ -182,7 +182,7 @@ TEST_F(MapiFixture, EmailAddressBookFillsTheListsAsAddressAndName) {
 }
 
 TEST_F(MapiFixture, MapiControlHandsOverSmtpAddressesWithNames) {
-  TMapiControl control(mapi, prompter);
+  MapiControl control(mapi, prompter);
   control.Subject = QString(300, u'x');
   control.Body = u"Text\r\n"_s;
   control.Recipients = {u"anna@example.com"_s, u"bernd@example.com"_s, u"carl@example.com"_s};
@@ -215,7 +215,7 @@ TEST_F(MapiFixture, MapiControlShowsItsOwnMessageForAFailure) {
     SCOPED_TRACE(code);
     prompter.shown.clear();
     mapi.sendResults = {code};
-    TMapiControl control(mapi, prompter);
+    MapiControl control(mapi, prompter);
     control.Recipients = {u"anna@example.com"_s};
     EXPECT_EQ(control.Send(), code);
     const QString message = MapiFailureMessage(code);
@@ -224,7 +224,7 @@ TEST_F(MapiFixture, MapiControlShowsItsOwnMessageForAFailure) {
 }
 
 TEST_F(MapiFixture, MapiControlWithoutRecipientsIsRefused) {
-  TMapiControl control(mapi, prompter);
+  MapiControl control(mapi, prompter);
   control.Subject = u"Betreff"_s;
   EXPECT_EQ(control.Send(), MapiResult::InvalidRecipients);
   EXPECT_TRUE(mapi.handovers.isEmpty());
@@ -232,7 +232,7 @@ TEST_F(MapiFixture, MapiControlWithoutRecipientsIsRefused) {
 
 TEST_F(MapiFixture, MapiMailLogsOnSendsAndLogsOffEachTime) {
   mapi.sendResults = {MapiResult::UnknownRecipient};
-  TMAPIMail mail(mapi);
+  MapiMail mail(mapi);
   mail.Subject = QString(300, u'x');
   mail.Body = u"Text\r\n"_s;
   mail.Recipients = {u"anna@example.com"_s, u"cc:bernd@example.com"_s, u"BCC: carl@example.com"_s,
@@ -258,7 +258,7 @@ TEST_F(MapiFixture, MapiMailLogsOnSendsAndLogsOffEachTime) {
 }
 
 TEST_F(MapiFixture, MapiMailShowsTheEditingDialogUnlessSwitchedOff) {
-  TMAPIMail mail(mapi);
+  MapiMail mail(mapi);
   EXPECT_TRUE(mail.EditDialog);
   EXPECT_EQ(mail.Send(), 0);  // the user adds the recipients in the dialog
   ASSERT_EQ(mapi.handovers.size(), 1);
@@ -282,7 +282,7 @@ TEST_F(MapiFixture, MapiMailRaisesAFailedLogon) {
   for (const auto& c : cases) {
     FakeMapiBridge mapi;
     mapi.logonResults = {c.code};
-    TMAPIMail mail(mapi);
+    MapiMail mail(mapi);
     mail.Recipients = {u"anna@example.com"_s};
     try {
       mail.Send();
@@ -297,7 +297,7 @@ TEST_F(MapiFixture, MapiMailRaisesAFailedLogon) {
 
 TEST_F(MapiFixture, MapiMailLogsOffWhenTheHandOverFails) {
   mapi.throwOnSend = true;
-  TMAPIMail mail(mapi);
+  MapiMail mail(mapi);
   mail.Recipients = {u"anna@example.com"_s};
   EXPECT_THROW(mail.Send(), std::runtime_error);
   EXPECT_EQ(mapi.logoffs.size(), 1);
@@ -307,7 +307,7 @@ TEST(MapiOnThisPlatform, NoMailClientAndNothingHandedOver) {
   NoMapiBridge mapi;
   test::RecordingPrompter prompter;
 
-  TEmail email(mapi);
+  Email email(mapi);
   EXPECT_FALSE(email.MapiAvail());
   EXPECT_EQ(email.Logon(), MapiResult::Failure);
   EXPECT_FALSE(email.LoggedOn());
@@ -316,12 +316,12 @@ TEST(MapiOnThisPlatform, NoMailClientAndNothingHandedOver) {
   EXPECT_NE(email.Address(), 0);
   EXPECT_TRUE(email.To == QStringList{u"anna@example.com"_s});
 
-  TMapiControl control(mapi, prompter);
+  MapiControl control(mapi, prompter);
   control.Recipients = {u"anna@example.com"_s};
   EXPECT_EQ(control.Send(), MapiResult::Failure);
   EXPECT_EQ(prompter.shown, QStringList{u"error: Unbekannter Fehler!"_s});
 
-  TMAPIMail mail(mapi);
+  MapiMail mail(mapi);
   mail.Recipients = {u"anna@example.com"_s};
   try {
     mail.Send();

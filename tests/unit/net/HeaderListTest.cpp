@@ -7,7 +7,7 @@ using namespace kalmora;
 using namespace Qt::Literals::StringLiterals;
 
 TEST(HeaderList, SetHeaderReplacesInPlaceAppendsAndDeletes) {
-  THeaderList h;
+  HeaderList h;
   h.Lines = {u"From: <a@b.de>"_s, u"no colon here"_s, u"Subject: alt"_s, u"X-Mailer: K"_s};
   EXPECT_EQ(h.IndexOfHeader(u"SUBJECT"), 2);
   EXPECT_EQ(h.IndexOfHeader(u"Missing"), -1);
@@ -24,7 +24,7 @@ TEST(HeaderList, SetHeaderReplacesInPlaceAppendsAndDeletes) {
 // A line's name is everything before its first colon: longer names, lines without a colon and
 // names with a colon do not match.
 TEST(HeaderList, NameEndsAtTheFirstColon) {
-  THeaderList h;
+  HeaderList h;
   h.Lines = {u"Subject"_s, u"Subject-Extra: x"_s, u"To: a:b"_s, u"X: y: z"_s, u"SUBJECT: ja"_s};
   EXPECT_EQ(h.IndexOfHeader(u"subject"), 4);
   EXPECT_EQ(h.IndexOfHeader(u"Subject-extra"), 1);
@@ -36,7 +36,7 @@ TEST(HeaderList, NameEndsAtTheFirstColon) {
 }
 
 TEST(HeaderList, SortedListIsSearchedByHalving) {
-  THeaderList h;
+  HeaderList h;
   h.Sorted = true;
   for (const char* name : {"Zeta", "Alpha", "Mid", "Beta", "Omega"}) h.SetHeader(QString::fromLatin1(name), u"v"_s);
   EXPECT_TRUE(std::is_sorted(h.Lines.begin(), h.Lines.end()));
@@ -47,7 +47,7 @@ TEST(HeaderList, SortedListIsSearchedByHalving) {
 
 // A value from imported data must not be able to write header lines of its own.
 TEST(HeaderList, RefusesNamesAndValuesThatWouldInjectLines) {
-  THeaderList h;
+  HeaderList h;
   for (const QString& name : {u"Bad Name"_s, u"A:B"_s, u""_s, u"X\u00e4"_s, u"X\r\nBcc"_s}) {
     EXPECT_THROW(h.SetHeader(name, u"v"_s), ValueError) << name.toStdString();
   }

@@ -11,27 +11,27 @@ namespace {
 class MimeComposerTest : public ::testing::Test {
  protected:
   MimeComposerTest() {
-    c.MailRecord.FromName = u"Anna Muster"_s;
-    c.MailRecord.FromAddress = u"anna@example.org"_s;
-    c.MailRecord.ToAddress = {u"b@example.org"_s, u"Carl <c@example.org>\r\n"_s};
-    c.MailRecord.ToBlindCarbonCopy = {u"hidden@example.org"_s};
-    c.MailRecord.Subject = u"Angebot"_s;
-    c.MailRecord.LocalProgram = u"Kalmora 2.7"_s;
-    c.MailRecord.Body = {u"Hallo,"_s, u""_s, u"."_s, u".punkt"_s, u"Ende"_s};
+    c.mailRecord.FromName = u"Anna Muster"_s;
+    c.mailRecord.FromAddress = u"anna@example.org"_s;
+    c.mailRecord.ToAddress = {u"b@example.org"_s, u"Carl <c@example.org>\r\n"_s};
+    c.mailRecord.ToBlindCarbonCopy = {u"hidden@example.org"_s};
+    c.mailRecord.Subject = u"Angebot"_s;
+    c.mailRecord.LocalProgram = u"Kalmora 2.7"_s;
+    c.mailRecord.Body = {u"Hallo,"_s, u""_s, u"."_s, u".punkt"_s, u"Ende"_s};
   }
   QString attachment(const QString& name, const QByteArray& bytes) {
     const QString path = folder.path(name);
     test::writeFile(path, bytes);
     return path;
   }
-  TMimeComposer c;
+  MimeComposer c;
   test::TempFolder folder;
 };
 
 }  // namespace
 
 TEST_F(MimeComposerTest, SinglePartHeaderAndDotStuffedBody) {
-  c.MailRecord.Date = u"Sat, 12 Dec 2026 10:00:00 +0100"_s;
+  c.mailRecord.Date = u"Sat, 12 Dec 2026 10:00:00 +0100"_s;
   c.BuildMessage();
   EXPECT_EQ(c.FinalHeader.Lines, QStringList({
                                      u"From: Anna Muster<anna@example.org>"_s,
@@ -58,11 +58,11 @@ TEST_F(MimeComposerTest, HeaderWordsAreEncodedOnlyWhenNeeded) {
       {u"Ärger "_s + QString(80, u'x'), u"=?ISO-8859-1?Q?=C4rger=20"_s + QString(80, u'x') + u"?="_s},
   };
   for (const auto& k : cases) EXPECT_EQ(c.EncodeHeaderWord(k.text), k.expected);
-  c.MailRecord.FromName.clear();
-  c.MailRecord.ToCarbonCopy = {u"d@example.org"_s};
-  c.MailRecord.Subject.clear();
-  c.MailRecord.LocalProgram.clear();
-  c.SubType = TSubType::stHtml;
+  c.mailRecord.FromName.clear();
+  c.mailRecord.ToCarbonCopy = {u"d@example.org"_s};
+  c.mailRecord.Subject.clear();
+  c.mailRecord.LocalProgram.clear();
+  c.subType = SubType::stHtml;
   c.BuildMessage();
   EXPECT_EQ(c.FinalHeader.Lines[0], u"From: <anna@example.org>"_s);
   EXPECT_EQ(c.FinalHeader.Lines[2], u"CC: d@example.org"_s);
@@ -71,7 +71,7 @@ TEST_F(MimeComposerTest, HeaderWordsAreEncodedOnlyWhenNeeded) {
 }
 
 TEST_F(MimeComposerTest, MultipartWithAttachmentsByFileType) {
-  c.MailRecord.Attachments = {attachment(u"a.jpg"_s, "JPEG"), attachment(u"b.PDF"_s, "PDF"),
+  c.mailRecord.Attachments = {attachment(u"a.jpg"_s, "JPEG"), attachment(u"b.PDF"_s, "PDF"),
                               attachment(u"bericht.v2.pdf"_s, "v2"), attachment(u"c.htm"_s, ".x=\r\n"),
                               folder.path(u"fehlt.gif"_s)};
   QStringList events;
@@ -101,7 +101,7 @@ TEST_F(MimeComposerTest, MultipartWithAttachmentsByFileType) {
 }
 
 TEST_F(MimeComposerTest, HandlerChangesTypeAndEncoding) {
-  c.MailRecord.Attachments = {attachment(u"notiz.txt"_s, ".a\r\n.b\r\n")};
+  c.mailRecord.Attachments = {attachment(u"notiz.txt"_s, ".a\r\n.b\r\n")};
   c.OnAttachmentStartEncode = [](const QString&, const QString&, QString& type, QString& enc, QStringList*) {
     type = u"text/plain"_s;
     enc = u"8bit"_s;
@@ -118,7 +118,7 @@ TEST_F(MimeComposerTest, HandlerChangesTypeAndEncoding) {
 // A body entry merged from imported data may hold line ends; "." on its own line must not end
 // the data, and bare CR or LF must not reach the wire.
 TEST_F(MimeComposerTest, BodyEntriesWithLineEndsBecomeSafeLines) {
-  c.MailRecord.Body = {u"a\r\n.\r\nMAIL FROM:<x@y>"_s, u"b\nc\rd"_s};
+  c.mailRecord.Body = {u"a\r\n.\r\nMAIL FROM:<x@y>"_s, u"b\nc\rd"_s};
   c.BuildMessage();
   EXPECT_EQ(c.Body(), "a\r\n..\r\nMAIL FROM:<x@y>\r\nb\r\nc\r\nd\r\n");
 }
@@ -143,14 +143,14 @@ TEST_F(MimeComposerTest, BodyLinesMixAsciiAndWindows1252) {
   };
   QByteArray all;
   for (const auto& [entry, bytes] : cases) {
-    c.MailRecord.Body = {entry};
+    c.mailRecord.Body = {entry};
     c.BuildMessage();
     EXPECT_EQ(c.Body(), bytes) << entry.toStdString();
-    c.MailRecord.Body.append(entry);
+    c.mailRecord.Body.append(entry);
     all += bytes;
   }
-  c.MailRecord.Body.clear();
-  for (const auto& [entry, bytes] : cases) c.MailRecord.Body.append(entry);
+  c.mailRecord.Body.clear();
+  for (const auto& [entry, bytes] : cases) c.mailRecord.Body.append(entry);
   c.BuildMessage();
   EXPECT_EQ(c.Body(), all) << "all lines in one body";
 }
@@ -170,7 +170,7 @@ TEST_F(MimeComposerTest, EveryPositionOfASpecialCharacterInALongLine) {
     for (qsizetype at = 0; at < ascii.size(); ++at) {
       QString line = QString::fromLatin1(ascii);
       line[at] = special;
-      c.MailRecord.Body = {line, QString::fromLatin1(ascii)};
+      c.mailRecord.Body = {line, QString::fromLatin1(ascii)};
       c.BuildMessage();
       const QByteArray expected = ascii.left(at) + bytes + ascii.mid(at + 1) + "\r\n" + ascii + "\r\n";
       ASSERT_EQ(c.Body(), expected) << "character " << int(special.unicode()) << " at " << at;
@@ -181,7 +181,7 @@ TEST_F(MimeComposerTest, EveryPositionOfASpecialCharacterInALongLine) {
 TEST_F(MimeComposerTest, RebuildStartsFromScratch) {
   c.BuildMessage();
   c.FinalHeader.SetHeader(u"X-Extra"_s, u"1"_s);
-  c.MailRecord.Body = {u"neu"_s};
+  c.mailRecord.Body = {u"neu"_s};
   c.BuildMessage();
   EXPECT_EQ(c.FinalHeader.IndexOfHeader(u"X-Extra"), -1);
   EXPECT_EQ(c.Body(), "neu\r\n");

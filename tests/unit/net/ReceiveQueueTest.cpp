@@ -18,7 +18,7 @@ QByteArray randomBytes(qsizetype n, quint32 seed) {
   return bytes;
 }
 
-QByteArray readAll(TReceiveQueue& q, qint64 piece) {
+QByteArray readAll(ReceiveQueue& q, qint64 piece) {
   QByteArray all;
   QByteArray buf(piece, Qt::Uninitialized);
   while (qint64 n = q.Read(buf.data(), piece)) all += buf.left(n);
@@ -28,7 +28,7 @@ QByteArray readAll(TReceiveQueue& q, qint64 piece) {
 }  // namespace
 
 TEST(ReceiveQueue, SpillsBeyondMemoryAndReadsBackInArrivalOrder) {
-  TReceiveQueue q;
+  ReceiveQueue q;
   const QByteArray data = randomBytes(70'000, 1);
   q.Write(data.constData(), data.size());
   EXPECT_EQ(q.MemoryCount(), 65536);
@@ -43,7 +43,7 @@ TEST(ReceiveQueue, SpillsBeyondMemoryAndReadsBackInArrivalOrder) {
 
 // Writes keep arriving while the reader drains: several spill cycles, order must hold.
 TEST(ReceiveQueue, InterleavedWritesAndReadsKeepOrder) {
-  TReceiveQueue q;
+  ReceiveQueue q;
   const QByteArray data = randomBytes(400'000, 2);
   QByteArray got;
   QByteArray buf(30'000, Qt::Uninitialized);
@@ -59,7 +59,7 @@ TEST(ReceiveQueue, InterleavedWritesAndReadsKeepOrder) {
 }
 
 TEST(ReceiveQueue, SearchFindsLinesInMemoryAcrossTheBoundaryAndInTheSpillFile) {
-  TReceiveQueue q;
+  ReceiveQueue q;
   EXPECT_EQ(q.Search("\n"), 0);  // empty
   q.Write("ab", 2);
   EXPECT_EQ(q.Search("abc"), -1);  // longer than the unread bytes
@@ -78,7 +78,7 @@ TEST(ReceiveQueue, SearchFindsLinesInMemoryAcrossTheBoundaryAndInTheSpillFile) {
 }
 
 TEST(ReceiveQueue, RefusesNullBlocks) {
-  TReceiveQueue q;
+  ReceiveQueue q;
   EXPECT_THROW(q.Write(nullptr, 3), kalmora::Error);
   q.Write("abc", 3);
   EXPECT_THROW(q.Read(nullptr, 3), kalmora::Error);

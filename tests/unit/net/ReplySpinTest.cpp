@@ -8,7 +8,7 @@ namespace {
 
 constexpr qint64 kUs = 1000;
 
-qint64 after(TReplySpin spin, std::initializer_list<qint64> waitsUs) {
+qint64 after(ReplySpin spin, std::initializer_list<qint64> waitsUs) {
   for (const qint64 w : waitsUs) spin.Record(w * kUs);
   return spin.BudgetNs();
 }
@@ -16,23 +16,23 @@ qint64 after(TReplySpin spin, std::initializer_list<qint64> waitsUs) {
 }  // namespace
 
 TEST(ReplySpin, BudgetFollowsHowSoonRepliesCome) {
-  const TReplySpin on(true);
-  EXPECT_EQ(on.BudgetNs(), TReplySpin::kMaxNs);
+  const ReplySpin on(true);
+  EXPECT_EQ(on.BudgetNs(), ReplySpin::kMaxNs);
   // Replies caught by the poll keep the budget.
-  EXPECT_EQ(after(on, {5, 20, 49}), TReplySpin::kMaxNs);
+  EXPECT_EQ(after(on, {5, 20, 49}), ReplySpin::kMaxNs);
   // A distant server: halved with every long wait, then no polling at all, and it stays so.
   EXPECT_EQ(after(on, {5000}), 25 * kUs);
   EXPECT_EQ(after(on, {5000, 5000, 5000}), 0);
   EXPECT_EQ(after(on, {5000, 5000, 5000, 4000, 90000}), 0);
   // A near server again (its reply within the wake-up's reach): polling comes back and grows.
-  EXPECT_EQ(after(on, {5000, 5000, 5000, 120}), TReplySpin::kGrowStartNs);
-  EXPECT_EQ(after(on, {5000, 5000, 5000, 120, 150, 150, 150}), TReplySpin::kMaxNs);
+  EXPECT_EQ(after(on, {5000, 5000, 5000, 120}), ReplySpin::kGrowStartNs);
+  EXPECT_EQ(after(on, {5000, 5000, 5000, 120, 150, 150, 150}), ReplySpin::kMaxNs);
   // A server quick for commands and slow at the end of the data keeps most of it.
   EXPECT_GE(after(on, {30, 30, 30, 2000, 30, 30, 30, 2000, 30, 30, 30, 2000}), 25 * kUs);
 }
 
 TEST(ReplySpin, OffOnASingleProcessor) {
-  const TReplySpin off(false);
+  const ReplySpin off(false);
   EXPECT_EQ(off.BudgetNs(), 0);
   EXPECT_EQ(after(off, {5, 120, 120, 120}), 0);
 }

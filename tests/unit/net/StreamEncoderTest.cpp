@@ -9,13 +9,13 @@ using namespace kalmora;
 
 namespace {
 
-QByteArray encode(TEncodeMethod method, const QByteArray& input) {
+QByteArray encode(EncodeMethod method, const QByteArray& input) {
   QBuffer in;
   in.setData(input);
   in.open(QIODevice::ReadOnly);
   QBuffer out;
   out.open(QIODevice::ReadWrite);
-  TStreamEncoder encoder;
+  StreamEncoder encoder;
   encoder.Method = method;
   encoder.InputStream = &in;
   encoder.OutputStream = &out;
@@ -26,7 +26,7 @@ QByteArray encode(TEncodeMethod method, const QByteArray& input) {
 
 struct Case {
   const char* name;
-  TEncodeMethod method;
+  EncodeMethod method;
   QByteArray input;
   QByteArray expected;
 };
@@ -40,23 +40,23 @@ TEST(StreamEncoder, EncodesTheTableOfCases) {
   const QByteArray b64line = QByteArray("QUFB").repeated(15);
   const QByteArray uuLine = "M" + QByteArray("04%!").repeated(15);
   const Case cases[] = {
-      {"base64 empty", TEncodeMethod::emBase64, "", ""},
-      {"base64 45 bytes: one line with CR LF", TEncodeMethod::emBase64, b45, b64line + "\r\n"},
-      {"base64 46 bytes: padded tail without CR LF", TEncodeMethod::emBase64, b45 + "A", b64line + "\r\nQQ=="},
-      {"base64 two-byte tail", TEncodeMethod::emBase64, "ab", "YWI="},
-      {"uu empty: grave accent line", TEncodeMethod::emUU, "", "`\r\n"},
-      {"uu 45 bytes", TEncodeMethod::emUU, b45, uuLine + "\r\n`\r\n"},
-      {"uu one byte", TEncodeMethod::emUU, "A", "!00``\r\n"},
-      {"qp leading dot", TEncodeMethod::emQP, ".x", "=2Ex"},
-      {"qp equals and 8-bit and zero", TEncodeMethod::emQP, QByteArray("=\xff\0", 3), "=3D=FF=00"},
-      {"qp long line gets a soft break after 72", TEncodeMethod::emQP, letters(100),
+      {"base64 empty", EncodeMethod::emBase64, "", ""},
+      {"base64 45 bytes: one line with CR LF", EncodeMethod::emBase64, b45, b64line + "\r\n"},
+      {"base64 46 bytes: padded tail without CR LF", EncodeMethod::emBase64, b45 + "A", b64line + "\r\nQQ=="},
+      {"base64 two-byte tail", EncodeMethod::emBase64, "ab", "YWI="},
+      {"uu empty: grave accent line", EncodeMethod::emUU, "", "`\r\n"},
+      {"uu 45 bytes", EncodeMethod::emUU, b45, uuLine + "\r\n`\r\n"},
+      {"uu one byte", EncodeMethod::emUU, "A", "!00``\r\n"},
+      {"qp leading dot", EncodeMethod::emQP, ".x", "=2Ex"},
+      {"qp equals and 8-bit and zero", EncodeMethod::emQP, QByteArray("=\xff\0", 3), "=3D=FF=00"},
+      {"qp long line gets a soft break after 72", EncodeMethod::emQP, letters(100),
        letters(72) + "=\r\n" + letters(28)},
-      {"qp space and TAB before line end are escaped", TEncodeMethod::emQP, "x \r\ny\t\r\n", "x=20\r\ny=09\r\n"},
-      {"qp lone CR and LF are escaped", TEncodeMethod::emQP, "a\rb\nc\r", "a=0Db=0Ac=0D"},
-      {"qp trailing space", TEncodeMethod::emQP, "x ", "x ="},
-      {"qp dot after CR LF", TEncodeMethod::emQP, "a\r\n.b\r\n", "a\r\n=2Eb\r\n"},
-      {"qp escape at the break column", TEncodeMethod::emQP, letters(71) + "\xe4z", letters(71) + "=E4=\r\nz"},
-      {"plain copy", TEncodeMethod::emNone, QByteArray("a\0.\r\n", 5), QByteArray("a\0.\r\n", 5)},
+      {"qp space and TAB before line end are escaped", EncodeMethod::emQP, "x \r\ny\t\r\n", "x=20\r\ny=09\r\n"},
+      {"qp lone CR and LF are escaped", EncodeMethod::emQP, "a\rb\nc\r", "a=0Db=0Ac=0D"},
+      {"qp trailing space", EncodeMethod::emQP, "x ", "x ="},
+      {"qp dot after CR LF", EncodeMethod::emQP, "a\r\n.b\r\n", "a\r\n=2Eb\r\n"},
+      {"qp escape at the break column", EncodeMethod::emQP, letters(71) + "\xe4z", letters(71) + "=E4=\r\nz"},
+      {"plain copy", EncodeMethod::emNone, QByteArray("a\0.\r\n", 5), QByteArray("a\0.\r\n", 5)},
   };
   for (const Case& c : cases) EXPECT_EQ(encode(c.method, c.input), c.expected) << c.name;
 }
@@ -66,7 +66,7 @@ TEST(StreamEncoder, Base64OfLargeInputMatchesQtAndKeepsLineLength) {
   QByteArray input(200'003, Qt::Uninitialized);
   QRandomGenerator rng(7);
   for (char& c : input) c = char(rng.generate());
-  const QByteArray out = encode(TEncodeMethod::emBase64, input);
+  const QByteArray out = encode(EncodeMethod::emBase64, input);
   const QList<QByteArray> lines = out.split('\n');
   for (qsizetype i = 0; i + 1 < lines.size(); ++i) ASSERT_EQ(lines[i].size(), 61) << i;  // 60 + CR
   QByteArray joined = out;
@@ -79,7 +79,7 @@ TEST(StreamEncoder, QuotedPrintableRoundTripsAndKeepsLinesShort) {
   QRandomGenerator rng(3);
   for (int i = 0; i < 50'000; ++i) input += char(rng.bounded(256));
   input += "ab \r\n\r\n.\r\nend ";
-  const QByteArray out = encode(TEncodeMethod::emQP, input);
+  const QByteArray out = encode(EncodeMethod::emQP, input);
   QByteArray decoded;
   for (const QByteArray& raw : out.split('\n')) {
     QByteArray line = raw;
@@ -111,11 +111,11 @@ TEST(StreamEncoder, FiresEventsAroundTheRun) {
   QBuffer out;
   out.open(QIODevice::ReadWrite);
   QStringList seen;
-  TStreamEncoder encoder;
+  StreamEncoder encoder;
   encoder.InputStream = &in;
   encoder.OutputStream = &out;
-  encoder.OnBeginEncode = [&](TStreamEncoder*) { seen << QStringLiteral("begin:%1").arg(out.size()); };
-  encoder.OnEndEncode = [&](TStreamEncoder*) { seen << QStringLiteral("end:%1").arg(out.size()); };
+  encoder.OnBeginEncode = [&](StreamEncoder*) { seen << QStringLiteral("begin:%1").arg(out.size()); };
+  encoder.OnEndEncode = [&](StreamEncoder*) { seen << QStringLiteral("end:%1").arg(out.size()); };
   encoder.Encode();
   EXPECT_EQ(seen, QStringList({QStringLiteral("begin:0"), QStringLiteral("end:4")}));
 }

@@ -19,10 +19,10 @@ TEST(EventWait, EndsWhenAnEventMakesTheConditionTrue) {
   bool done = false;
   QTimer::singleShot(20, [&done] { done = true; });
   EventWait wait;
-  EXPECT_TRUE(wait.Until([&done] { return done; }, QDeadlineTimer(60'000)));
+  EXPECT_TRUE(wait.until([&done] { return done; }, QDeadlineTimer(60'000)));
 
   // The same object waits again; the condition is asked before the first step.
-  EXPECT_TRUE(wait.Until([] { return true; }, QDeadlineTimer(0)));
+  EXPECT_TRUE(wait.until([] { return true; }, QDeadlineTimer(0)));
 }
 
 TEST(EventWait, WithoutTheConditionItEndsAtTheDeadlineAndRunsTheEventsMeanwhile) {
@@ -33,7 +33,7 @@ TEST(EventWait, WithoutTheConditionItEndsAtTheDeadlineAndRunsTheEventsMeanwhile)
   for (const std::function<bool()>& done : {std::function<bool()>(), std::function<bool()>([] { return false; })}) {
     ticks = 0;
     const QDeadlineTimer deadline(60);
-    EXPECT_FALSE(EventWait().Until(done, deadline));
+    EXPECT_FALSE(EventWait().until(done, deadline));
     EXPECT_TRUE(deadline.hasExpired());
     EXPECT_GT(ticks, 0);
   }
@@ -45,9 +45,9 @@ TEST(EventWait, AStepEndsWithThePendingEventsOrByItsWakeUp) {
   EventWait wait;
   bool fired = false;
   QTimer::singleShot(0, [&fired] { fired = true; });
-  wait.Step(0);
+  wait.step(0);
   EXPECT_TRUE(fired);
-  wait.Step(10);
+  wait.step(10);
 }
 
 // A thread that Qt did not start has no event loop: the wait sleeps in steps and still ends by
@@ -58,9 +58,9 @@ TEST(EventWait, OnAThreadWithoutAnEventLoopItSleeps) {
     EXPECT_EQ(QAbstractEventDispatcher::instance(), nullptr);
     EventWait wait;
     const QDeadlineTimer deadline(30);
-    EXPECT_FALSE(wait.Until([] { return false; }, deadline));
+    EXPECT_FALSE(wait.until([] { return false; }, deadline));
     EXPECT_TRUE(deadline.hasExpired());
-    EXPECT_TRUE(wait.Until([&release] { return release.load(); }, QDeadlineTimer(60'000)));
+    EXPECT_TRUE(wait.until([&release] { return release.load(); }, QDeadlineTimer(60'000)));
     Delay(5);
   });
   release = true;

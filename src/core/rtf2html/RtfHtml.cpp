@@ -1,4 +1,4 @@
-#include "core/rtf2html/TRtfHtml.h"
+#include "core/rtf2html/RtfHtml.h"
 
 #include <QScopeGuard>
 
@@ -12,10 +12,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 
-TRtfHtml::TRtfHtml() = default;
-TRtfHtml::~TRtfHtml() = default;
+RtfHtml::RtfHtml() = default;
+RtfHtml::~RtfHtml() = default;
 
-void TRtfHtml::configureForProgram(TRtfHtml& converter) {
+void RtfHtml::configureForProgram(RtfHtml& converter) {
   converter.DefaultFontName = u"Arial"_s;
   converter.DefaultFontSize = 10;
   converter.TabWidth = 3;
@@ -23,7 +23,7 @@ void TRtfHtml::configureForProgram(TRtfHtml& converter) {
   converter.MetaContentType = u"text/html;CHARSET=iso8859-1"_s;
 }
 
-QString TRtfHtml::RtfToHtml(const QString& rtf) {
+QString RtfHtml::RtfToHtml(const QString& rtf) {
   if (state_) throw Error(u"Der Nachrichtentext wird bereits in HTML umgewandelt."_s);
   if (!rtf.startsWith(u"{\\rtf1"_s)) throw Error(u"RtfHtml: RTF header is missing. Conversion aborted."_s);
   State state;
@@ -40,11 +40,11 @@ QString TRtfHtml::RtfToHtml(const QString& rtf) {
          state.result + u"</FONT>"_s + closingTags() + u"\r\n</BODY>\r\n</HTML>"_s;
 }
 
-QString TRtfHtml::RichEditToHtml(const QTextDocument& document) {
+QString RtfHtml::RichEditToHtml(const QTextDocument& document) {
   return RtfToHtml(cp1252::decode(RtfWriter::write(document)));
 }
 
-QString TRtfHtml::head() const {
+QString RtfHtml::head() const {
   QString head = u"<HTML>\r\n<HEAD>\r\n"_s;
   if (!MetaAuthor.isEmpty()) head += u"<meta name=\"author\" content=\"%1\">\r\n"_s.arg(MetaAuthor);
   if (!MetaContentType.isEmpty()) {
@@ -53,7 +53,7 @@ QString TRtfHtml::head() const {
   return head + u"</HEAD>\r\n<BODY>"_s;
 }
 
-QString TRtfHtml::closingTags() const {
+QString RtfHtml::closingTags() const {
   const State& s = *state_;
   const auto repeat = [](const QString& tag, int count) { return count > 0 ? tag.repeated(count) : QString(); };
   return repeat(u"</U>"_s, s.openU) + repeat(u"</B>"_s, s.openB) + repeat(u"</FONT>"_s, s.openFont) +
@@ -62,8 +62,8 @@ QString TRtfHtml::closingTags() const {
 }
 
 QByteArray convertBodyForPreview(const QByteArray& rtf) {
-  TRtfHtml converter;
-  TRtfHtml::configureForProgram(converter);
+  RtfHtml converter;
+  RtfHtml::configureForProgram(converter);
   const QString html = converter.RtfToHtml(cp1252::decode(rtf));
   return textfile::encode(textfile::joinLines(textfile::splitLines(html)));
 }

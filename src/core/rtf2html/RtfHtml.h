@@ -6,11 +6,11 @@ class QTextDocument;
 
 namespace kalmora {
 
-class TRtfHtml;
+class RtfHtml;
 
 // The current font while converting: the table the scanner is in, the font number and the HTML size.
-struct TFontInfo {
-  TRtfHtml* owner = nullptr;
+struct FontInfo {
+  RtfHtml* owner = nullptr;
   bool inFontTable = true;
   bool inColorTable = false;
   int fontNumber = 0;
@@ -26,15 +26,15 @@ struct TFontInfo {
 // tags, closing most of them only at the end. Typed anchors, image tags and text between typed
 // <HTML> and </HTML> markers pass through as markup. The page carries the author and content-type
 // meta tags when they are set, and its body stands in a FONT tag of the default font.
-class TRtfHtml {
+class RtfHtml {
  public:
-  TRtfHtml();
-  ~TRtfHtml();
-  TRtfHtml(const TRtfHtml&) = delete;
-  TRtfHtml& operator=(const TRtfHtml&) = delete;
+  RtfHtml();
+  ~RtfHtml();
+  RtfHtml(const RtfHtml&) = delete;
+  RtfHtml& operator=(const RtfHtml&) = delete;
 
   // The converter as the program configures it: Arial 10 pt, tab width 3, author and content type.
-  static void configureForProgram(TRtfHtml& converter);
+  static void configureForProgram(RtfHtml& converter);
 
   QString DefaultFontName = QStringLiteral("Arial");
   int DefaultFontSize = 10;
@@ -49,7 +49,7 @@ class TRtfHtml {
   QString RichEditToHtml(const QTextDocument& document);
 
  private:
-  friend struct TFontInfo;
+  friend struct FontInfo;
   struct State;
 
   QString MapFontName(int fontNumber);

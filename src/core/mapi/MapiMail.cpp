@@ -1,4 +1,4 @@
-#include "core/mapi/MAPIMail.h"
+#include "core/mapi/MapiMail.h"
 
 #include "core/platform/errors.h"
 
@@ -21,9 +21,9 @@ MapiRecipient recipientOf(const QString& entry) {
 
 }  // namespace
 
-TMAPIMail::TMAPIMail(MapiBridge& mapi) : mapi_(mapi) {}
+MapiMail::MapiMail(MapiBridge& mapi) : mapi_(mapi) {}
 
-int TMAPIMail::Send() {
+int MapiMail::Send() {
   MapiSession session = NoMapiSession;
   const int logon = mapi_.Logon(mapi_.DefaultProfile(), false, session);
   if (logon != MapiResult::Success) throw Error(u"MAPI Error %1: %2"_s.arg(logon).arg(MapiResultText(logon)));

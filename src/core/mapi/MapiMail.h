@@ -10,9 +10,9 @@ namespace kalmora {
 // A one-mail component: Send logs on with the default profile, hands the mail over and logs off
 // again. A failed logon raises Error "MAPI Error <code>: <text>"; a failed hand-over is only
 // answered as the result code.
-class TMAPIMail {
+class MapiMail {
  public:
-  explicit TMAPIMail(MapiBridge& mapi);
+  explicit MapiMail(MapiBridge& mapi);
 
   QString Subject;
   QString Body;

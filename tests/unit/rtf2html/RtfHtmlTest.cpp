@@ -4,7 +4,7 @@
 
 #include "TestFiles.h"
 #include "core/platform/errors.h"
-#include "core/rtf2html/TRtfHtml.h"
+#include "core/rtf2html/RtfHtml.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,8 +19,8 @@ const QString kWrapper = u"<FONT FACE=\"Arial\" SIZE=2>"_s;
 
 // The converter as the program sets it up.
 QString convert(const QString& rtf) {
-  TRtfHtml converter;
-  TRtfHtml::configureForProgram(converter);
+  RtfHtml converter;
+  RtfHtml::configureForProgram(converter);
   return converter.RtfToHtml(rtf);
 }
 
@@ -39,7 +39,7 @@ const QString kHeader =
     "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue255;}\r\n"
     "\\viewkind4\\uc1\\pard"_s;
 
-TEST(TRtfHtml, WritesThePageFrameOfTheProgram) {
+TEST(RtfHtml, WritesThePageFrameOfTheProgram) {
   const QString rtf =
       u"{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Times New Roman;}}\r\n"
       "\\viewkind4\\uc1\\pard\\f0\\fs24 Hallo\\par\r\n}\r\n"_s;
@@ -47,7 +47,7 @@ TEST(TRtfHtml, WritesThePageFrameOfTheProgram) {
   EXPECT_EQ(convert(rtf), kFrameStart + kWrapper + u"<FONT SIZE=3>Hallo<BR>\r\n</FONT></FONT>"_s + kFrameEnd);
 }
 
-TEST(TRtfHtml, ConvertsTheControlWordsOfTheBody) {
+TEST(RtfHtml, ConvertsTheControlWordsOfTheBody) {
   struct Case {
     const char* name;
     QString rtf;
@@ -91,7 +91,7 @@ TEST(TRtfHtml, ConvertsTheControlWordsOfTheBody) {
   for (const Case& c : cases) EXPECT_EQ(body(c.rtf), c.body) << c.name;
 }
 
-TEST(TRtfHtml, RepairsAnchorsTypedOnOneLine) {
+TEST(RtfHtml, RepairsAnchorsTypedOnOneLine) {
   struct Case {
     const char* name;
     QString text;
@@ -111,7 +111,7 @@ TEST(TRtfHtml, RepairsAnchorsTypedOnOneLine) {
             u"&lt;a href=\"u\"&gt;L<BR>\r\n&lt;/a&gt;<BR>\r\n</FONT>"_s);
 }
 
-TEST(TRtfHtml, RefusesWhatItCannotDo) {
+TEST(RtfHtml, RefusesWhatItCannotDo) {
   for (const QString& text : {u"Hallo"_s, QString(), u"{\\rtf"_s, u"{\\RTF1\\pard x}"_s, u" {\\rtf1\\pard x}"_s}) {
     try {
       convert(text);
@@ -124,9 +124,9 @@ TEST(TRtfHtml, RefusesWhatItCannotDo) {
 
 // A long conversion lets the window handle its pending input; a conversion started from there on
 // the same converter is refused, and the running one ends as if nothing had happened.
-TEST(TRtfHtml, LetsTheWindowRespondButRefusesASecondConversion) {
-  TRtfHtml converter;
-  TRtfHtml::configureForProgram(converter);
+TEST(RtfHtml, LetsTheWindowRespondButRefusesASecondConversion) {
+  RtfHtml converter;
+  RtfHtml::configureForProgram(converter);
   QObject window;  // a call still pending when the test ends goes with it
   bool ran = false;
   QMetaObject::invokeMethod(
