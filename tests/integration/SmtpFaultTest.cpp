@@ -301,7 +301,9 @@ TEST_F(SmtpFaultTest, SendMailWhileSendingRaisesAndIncompleteHeaderSendsNothing)
   QString reentry;
   smtp.OnSendStart = [&](SmtpSession* s) { reentry = errorOf([&] { s->SendMail(); }); };
   smtp.SendMail();
-  EXPECT_EQ(reentry, u"Es wird bereits eine Mail gesendet; eine weitere kann erst danach gesendet werden."_s);
+  EXPECT_EQ(
+      reentry,
+      u"Während die Verbindung aufgebaut oder eine Mail gesendet wird, kann keine weitere Mail gesendet werden."_s);
   EXPECT_EQ(hiType, 1);
   smtp.Disconnect();
   EXPECT_EQ(events, QStringList({u"connect"_s, u"success"_s}));

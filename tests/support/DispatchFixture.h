@@ -118,7 +118,7 @@ class DispatchSetup {
   // where it connects, after everything that comes before.
   void useClosedPort() {
     QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
+    if (!closed.listen(QHostAddress::LocalHost, 0)) qFatal("no free port on 127.0.0.1");
     useServer(closed.serverPort());
   }
 

@@ -286,7 +286,9 @@ void SmtpSession::sendEnvelopePipelined() {
 
 void SmtpSession::SendMail() {
   // A mail started from an event handler of the running one would interleave both dialogues.
-  if (busy_) throw Error(u"Es wird bereits eine Mail gesendet; eine weitere kann erst danach gesendet werden."_s);
+  if (busy_)
+    throw Error(
+        u"Während die Verbindung aufgebaut oder eine Mail gesendet wird, kann keine weitere Mail gesendet werden."_s);
   busy_ = true;
   bool sent = false;
   try {

@@ -222,12 +222,14 @@ ESockError SocketError(SocketFailure failure, int winsockCode, const QString& de
 EAbortError AbortError(SocketFailure failure) { return EAbortError(failure, 0, SocketError(failure).message()); }
 
 ServerReplyError ReplyError(const QString& replyLine) {
-  // RFC 5321 4.2: three digits, then a space or a hyphen; RFC 3463 2: class.subject.detail.
-  static const QRegularExpression reply(uR"(^([2-5]\d\d)(?:[ -]([245])\.(\d{1,3})\.(\d{1,3})(?!\S))?)"_s);
+  // RFC 5321 4.2: three digits, then a space, a hyphen or the line's end; RFC 3463 2:
+  // class.subject.detail, whose class repeats the reply code's first digit.
+  static const QRegularExpression reply(
+      uR"(^([2-5][0-5]\d)(?=[ \-\r\n]|$)(?:[ -]([245])\.(\d{1,3})\.(\d{1,3})(?!\S))?)"_s);
   const QRegularExpressionMatch match = reply.match(replyLine);
   if (!match.hasMatch()) return ServerReplyError(0, {}, replyLine);
   EnhancedStatus status;
-  if (match.hasCaptured(2)) {
+  if (match.hasCaptured(2) && match.captured(2).front() == match.captured(1).front()) {
     status = {match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt()};
   }
   return ServerReplyError(match.captured(1).toInt(), status, replyLine);

@@ -25,6 +25,10 @@ TEST(ReplyError, CarriesTheReplyCodeAndTheEnhancedStatusCode) {
       {u"550 1234.1.1 too many digits\r\n"_s, 550, {}},
       {u"-ERR invalid password\r\n"_s, 0, {}},
       {u"42 short\r\n"_s, 0, {}},
+      {u"5501 four digits\r\n"_s, 0, {}},
+      {u"590 no such second digit\r\n"_s, 0, {}},
+      {u"550 2.0.0 class of another reply\r\n"_s, 550, {}},
+      {u"250\r\n"_s, 250, {}},
       {u""_s, 0, {}},
   };
   for (const auto& c : cases) {
