@@ -13,8 +13,6 @@ class SessionTimer {
  public:
   SessionTimer();
 
-  bool Enabled() const { return enabled_; }
-  int Interval() const { return interval_; }
   void SetEnabled(bool enabled);
   void SetInterval(int milliseconds);
   void SetOnTimer(std::function<void()> onTimer);

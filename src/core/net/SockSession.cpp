@@ -90,7 +90,6 @@ QSslSocket* SockSession::sslSocket() const { return qobject_cast<QSslSocket*>(so
 
 void SockSession::Status(int level, const QString& text) {
   if (ReportLevel < level) return;
-  LastStatus = text;
   if (destroying_ || !OnStatus) return;
   try {
     OnStatus(this, text);

@@ -68,7 +68,6 @@ class SockSession : public QObject {
   bool TimedOut = false;
   int ReplyNumber = 0;  // leading digits of the last reply, 0 when it had none
   QString LastReply;    // the last reply line with its CR LF
-  QString LastStatus;
   int LastSocketError = 0;  // the Winsock-style code of the last failed socket call
   qint64 BytesSent = 0;     // progress of the running SendStream
   qint64 BytesTotal = 0;
