@@ -254,9 +254,9 @@ TEST_F(SockSessionTest, EveryEndOfAConnectionReleasesItsSocket) {
 }
 
 TEST(SockSessionErrors, WinsockTexts) {
-  EXPECT_EQ(SockSession::SocketErrorText(10061), u"10061:Connection refused"_s);
-  EXPECT_EQ(SockSession::SocketErrorText(11001), u"11001:Host not found"_s);
-  EXPECT_EQ(SockSession::SocketErrorText(12345), u"Unknown Error No. 12345"_s);
+  EXPECT_EQ(WinsockErrorText(10061), u"10061:Connection refused"_s);
+  EXPECT_EQ(WinsockErrorText(11001), u"11001:Host not found"_s);
+  EXPECT_EQ(WinsockErrorText(12345), u"Unknown Error No. 12345"_s);
   EXPECT_EQ(SockSession::SocketErrorCode(QAbstractSocket::ConnectionRefusedError), 10061);
   EXPECT_EQ(SockSession::SocketErrorCode(QAbstractSocket::HostNotFoundError), 11001);
   // The plain connection's system calls report errno values.

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -82,14 +81,6 @@ QList<SmtpServer::Mail> SmtpServer::mails() const {
     result.append(mail);
   }
   return result;
-}
-
-int closedPort() {
-  QTcpServer server;
-  server.listen(QHostAddress::LocalHost, 0);
-  const int port = server.serverPort();
-  server.close();
-  return port;
 }
 
 }  // namespace kalmora::test

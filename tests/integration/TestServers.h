@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "ClosedPort.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 
@@ -71,8 +72,5 @@ class SmtpServer {
   TempFolder folder_;
   std::unique_ptr<ServerProcess> process_;
 };
-
-// A free TCP port on 127.0.0.1 that nothing listens on (bound, then released).
-int closedPort();
 
 }  // namespace kalmora::test

@@ -4,11 +4,11 @@
 // an open group, a recording prompter and status window, a fixed clock. Header-only, for the
 // dispatch tests of the unit and the integration binary.
 
-#include <QTcpServer>
 #include <QTimeZone>
 #include <functional>
 #include <memory>
 
+#include "ClosedPort.h"
 #include "FakeMapiBridge.h"
 #include "FakeRasApi.h"
 #include "Groups.h"
@@ -116,11 +116,7 @@ class DispatchSetup {
   void useServer(int port) { settings.setText(Key::SmtpPort, QString::number(port)); }
   // A port on 127.0.0.1 that nothing listens on: the run ends with "10061:Connection refused"
   // where it connects, after everything that comes before.
-  void useClosedPort() {
-    QTcpServer closed;
-    if (!closed.listen(QHostAddress::LocalHost, 0)) qFatal("no free port on 127.0.0.1");
-    useServer(closed.serverPort());
-  }
+  void useClosedPort() { useServer(closedPort()); }
 
   QStringList logLines() const {
     const QString path = settings.text(Key::SendLogFolder) + QStringLiteral("/Kalmora.log");

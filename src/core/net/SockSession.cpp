@@ -29,8 +29,6 @@ bool isDottedIPv4(const QString& name) {
 
 }  // namespace
 
-QString SockSession::SocketErrorText(int code) { return WinsockErrorText(code); }
-
 int SockSession::SocketErrorCode(QAbstractSocket::SocketError error) { return WinsockErrorCode(error); }
 
 SockSession::SockSession() : receiveBuffer_(kPiece + 1, Qt::Uninitialized), spin_(QThread::idealThreadCount() > 1) {

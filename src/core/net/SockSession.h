@@ -66,8 +66,8 @@ class SockSession : public QObject {
   bool Connected = false;
   bool Canceled = false;
   bool TimedOut = false;
-  int ReplyNumber = 0;  // leading digits of the last reply, 0 when it had none
-  QString LastReply;    // the last reply line with its CR LF
+  int ReplyNumber = 0;      // leading digits of the last reply, 0 when it had none
+  QString LastReply;        // the last reply line with its CR LF
   int LastSocketError = 0;  // the Winsock-style code of the last failed socket call
   qint64 BytesSent = 0;     // progress of the running SendStream
   qint64 BytesTotal = 0;
@@ -108,8 +108,6 @@ class SockSession : public QObject {
   // Discards what the network has pending.
   void ClearInput();
 
-  // The Winsock text for a code, e.g. "10061:Connection refused".
-  static QString SocketErrorText(int code);
   // The Winsock code for one of Qt's socket errors.
   static int SocketErrorCode(QAbstractSocket::SocketError error);
 

@@ -1,6 +1,7 @@
 #include "core/net/SocketErrors.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
@@ -176,50 +177,36 @@ int WinsockErrorCodeForErrno(int error) {
   }
 }
 
+namespace {
+
+// The texts of the failures, in the order of SocketFailure; a failed socket call's text comes
+// from its code, and a refused TLS connection's is followed by the reasons.
+constexpr std::array<QStringView, 12> kFailureTexts = {
+    u"",
+    u"Host Lookup Timed Out",
+    u"Host Lookup Canceled",
+    u"Host Lookup Failed",
+    u"Null Remote Address",
+    u"Already connected",
+    u"Connection Timed out",
+    u"Connection Canceled",
+    u"Connection Failed",
+    u"TLS-Verbindung abgelehnt: ",
+    u"Socket send aborted",
+    u"Socket readln aborted",
+};
+static_assert(kFailureTexts.size() == std::size_t(SocketFailure::ReadAborted) + 1, "one text per failure");
+
+QString failureText(SocketFailure failure) { return kFailureTexts[std::size_t(failure)].toString(); }
+
+}  // namespace
+
 ESockError SocketError(SocketFailure failure, int winsockCode, const QString& detail) {
-  QString text;
-  switch (failure) {
-    case SocketFailure::Winsock:
-      text = WinsockErrorText(winsockCode);
-      break;
-    case SocketFailure::LookupTimedOut:
-      text = u"Host Lookup Timed Out"_s;
-      break;
-    case SocketFailure::LookupCanceled:
-      text = u"Host Lookup Canceled"_s;
-      break;
-    case SocketFailure::LookupFailed:
-      text = u"Host Lookup Failed"_s;
-      break;
-    case SocketFailure::NoAddress:
-      text = u"Null Remote Address"_s;
-      break;
-    case SocketFailure::AlreadyConnected:
-      text = u"Already connected"_s;
-      break;
-    case SocketFailure::ConnectTimedOut:
-      text = u"Connection Timed out"_s;
-      break;
-    case SocketFailure::ConnectCanceled:
-      text = u"Connection Canceled"_s;
-      break;
-    case SocketFailure::ConnectFailed:
-      text = u"Connection Failed"_s;
-      break;
-    case SocketFailure::TlsRefused:
-      text = u"TLS-Verbindung abgelehnt: "_s + detail;
-      break;
-    case SocketFailure::SendAborted:
-      text = u"Socket send aborted"_s;
-      break;
-    case SocketFailure::ReadAborted:
-      text = u"Socket readln aborted"_s;
-      break;
-  }
-  return ESockError(failure, failure == SocketFailure::Winsock ? winsockCode : 0, text);
+  if (failure == SocketFailure::Winsock) return ESockError(failure, winsockCode, WinsockErrorText(winsockCode));
+  return ESockError(failure, 0, failureText(failure) + detail);
 }
 
-EAbortError AbortError(SocketFailure failure) { return EAbortError(failure, 0, SocketError(failure).message()); }
+EAbortError AbortError(SocketFailure failure) { return EAbortError(failure, 0, failureText(failure)); }
 
 ServerReplyError ReplyError(const QString& replyLine) {
   // RFC 5321 4.2: three digits, then a space, a hyphen or the line's end; RFC 3463 2:

@@ -20,7 +20,7 @@ int WinsockErrorCode(QAbstractSocket::SocketError error);
 int WinsockErrorCodeForErrno(int error);
 
 // The error for a socket failure, with the text the program has always shown for it; detail is
-// the list of reasons of a refused TLS connection.
+// the list of reasons of a refused TLS connection (and empty for every other failure).
 ESockError SocketError(SocketFailure failure, int winsockCode = 0, const QString& detail = {});
 // The same for a wait that ended by cancel or time-out (SendAborted, ReadAborted).
 EAbortError AbortError(SocketFailure failure);

@@ -114,7 +114,6 @@ struct EnhancedStatus {
   int subject = 0;
   int detail = 0;
 
-  bool present() const noexcept { return statusClass != 0; }
   bool operator==(const EnhancedStatus&) const = default;
 };
 
