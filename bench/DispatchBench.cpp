@@ -57,7 +57,7 @@ class NoStatus final : public StatusSink {
 // A group of n recipients: the four standard fields and six user fields.
 QString makeGroup(const QString& dir, int n) {
   const QStringList userFields = {u"Vorname"_s, u"Strasse"_s, u"PLZ"_s, u"Ort"_s, u"Kundennummer"_s, u"Berater"_s};
-  const QString path = recipients::CreateGroup(dir, u"Bench"_s, userFields);
+  const QString path = recipients::createGroup(dir, u"Bench"_s, userFields);
   tablestore::Table table;
   table.setTableName(path);
   table.open();
@@ -115,7 +115,7 @@ Result sendCommand(const QString& dir, const QString& group, int port) {
   tablestore::Table table;
   recipients::RecipientHooks hooks(table, prompter);
   hooks.attach();
-  recipients::OpenGroupTable(table, hooks, group);
+  recipients::openGroupTable(table, hooks, group);
   window.field = hooks.emailField();
   LinuxRasApi ras;
   NoMapiBridge mapi;
@@ -128,8 +128,8 @@ Result sendCommand(const QString& dir, const QString& group, int port) {
     std::fprintf(stderr, "the send command did not send every mail\n");
     std::exit(1);
   }
-  qint64 bytes = dispatcher.smtp.Composer.Body().size() + 2;
-  for (const QString& line : dispatcher.smtp.FinalHeader.Lines) bytes += line.size() + 2;
+  qint64 bytes = dispatcher.smtp.composer.body().size() + 2;
+  for (const QString& line : dispatcher.smtp.finalHeader.lines) bytes += line.size() + 2;
   return {table.recordCount() / seconds, bytes};
 }
 

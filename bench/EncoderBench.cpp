@@ -63,19 +63,19 @@ void encodeFile(kalmora::EncodeMethod method) {
   in.open(QIODevice::ReadOnly);
   NullDevice out;
   kalmora::StreamEncoder encoder;
-  encoder.Method = method;
-  encoder.InputStream = &in;
-  encoder.OutputStream = &out;
-  encoder.Encode();
+  encoder.method = method;
+  encoder.inputStream = &in;
+  encoder.outputStream = &out;
+  encoder.encode();
 }
 
 void Base64_Kalmora(benchmark::State& state) {
-  for (auto _ : state) encodeFile(kalmora::EncodeMethod::emBase64);
+  for (auto _ : state) encodeFile(kalmora::EncodeMethod::Base64);
   state.SetBytesProcessed(state.iterations() * kSize);
 }
 
 void QuotedPrintable_Kalmora(benchmark::State& state) {
-  for (auto _ : state) encodeFile(kalmora::EncodeMethod::emQP);
+  for (auto _ : state) encodeFile(kalmora::EncodeMethod::QuotedPrintable);
   state.SetBytesProcessed(state.iterations() * kSize);
 }
 

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   QElapsedTimer timer;
   timer.start();
   for (int i = 0; i < merges; ++i) {
-    engine.MergeMail(lines, text, records[i % 100]);
+    engine.mergeMail(lines, text, records[i % 100]);
     total += lines.size();
   }
   const double seconds = timer.nsecsElapsed() / 1e9;

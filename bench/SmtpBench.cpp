@@ -32,24 +32,24 @@ QStringList bodyLines() {
 
 double runOurs(int port, int mails) {
   kalmora::SmtpSession smtp;
-  smtp.Host = u"127.0.0.1"_s;
-  smtp.Port = port;
-  smtp.UserID = u"bench.local"_s;
-  smtp.TimeOut = 30000;
-  smtp.ClearParams = false;
+  smtp.host = u"127.0.0.1"_s;
+  smtp.port = port;
+  smtp.heloName = u"bench.local"_s;
+  smtp.timeOut = 30000;
+  smtp.clearParams = false;
   kalmora::MailRecord& m = smtp.mailRecord;
-  m.FromName = u"Kalmora Bench"_s;
-  m.FromAddress = u"bench@example.org"_s;
-  m.ToAddress = {u"kunde@example.org"_s};
-  m.Subject = u"Angebot"_s;
-  m.LocalProgram = u"Kalmora"_s;
-  m.Body = bodyLines();
-  smtp.Connect();
+  m.fromName = u"Kalmora Bench"_s;
+  m.fromAddress = u"bench@example.org"_s;
+  m.toAddress = {u"kunde@example.org"_s};
+  m.subject = u"Angebot"_s;
+  m.localProgram = u"Kalmora"_s;
+  m.body = bodyLines();
+  smtp.connectToServer();
   QElapsedTimer timer;
   timer.start();
-  for (int i = 0; i < mails; ++i) smtp.SendMail();
+  for (int i = 0; i < mails; ++i) smtp.sendMail();
   const double seconds = timer.nsecsElapsed() / 1e9;
-  smtp.Disconnect();
+  smtp.disconnectFromServer();
   return mails / seconds;
 }
 

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   // --- Bulk append in one transaction.
   Table table;
   const double oursAppend = seconds([&] {
-    const QString path = kalmora::recipients::CreateGroup(dir.path(), u"Gross"_s, {});
+    const QString path = kalmora::recipients::createGroup(dir.path(), u"Gross"_s, {});
     table.setTableName(path);
     table.open();
     kalmora::tablestore::Transaction transaction(table);

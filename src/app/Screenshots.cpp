@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
   {
     // Two text blocks for the picker, when the folder has none yet.
     kalmora::tablestore::Table blocks;
-    kalmora::textblocks::OpenTextBlocks(blocks, programDir);
+    kalmora::textblocks::openTextBlocks(blocks, programDir);
     if (blocks.recordCount() == 0) {
       for (const auto& [name, text] : {std::pair{u"Gruß"_s, u"Mit freundlichen Grüßen\r\nIhr Kalmora-Team"_s},
                                        std::pair{u"Hinweis Abmeldung"_s,

@@ -78,7 +78,7 @@ struct OpenGroup {
     table.setTableName(QFileInfo(file).absoluteFilePath());
     hooks.attach();
     table.open();
-    hooks.setSiblingLock(recipients::IsSiblingTable(table.description()));
+    hooks.setSiblingLock(recipients::isSiblingTable(table.description()));
     if (!table.indexes().isEmpty()) table.setIndexName(table.indexes().front().name);
   }
 
@@ -101,11 +101,11 @@ int create(const Args& args, const Io& io) {
   const QString dir = args[0];
   const QString name = args[1];
   const QStringList fields = args.mid(2);
-  if (const auto refusal = recipients::CheckNewGroup(dir, name, fields)) {
+  if (const auto refusal = recipients::checkNewGroup(dir, name, fields)) {
     io.errorLine(refusal->message);
     return kInvalid;
   }
-  io.line(recipients::CreateGroup(dir, name, fields));
+  io.line(recipients::createGroup(dir, name, fields));
   return kOk;
 }
 
@@ -117,7 +117,7 @@ int info(const Args& args, const Io& io) {
   io.line(u"Beschreibung: "_s + table.description());
   for (const tablestore::FieldInfo& field : table.fields()) {
     io.line(
-        u"Feld: %1\t%2\t%3"_s.arg(field.name, tablestore::FieldTypeName(field.type),
+        u"Feld: %1\t%2\t%3"_s.arg(field.name, tablestore::fieldTypeName(field.type),
                                   field.type == tablestore::FieldType::String ? QString::number(field.size) : u"-"_s));
   }
   for (const tablestore::IndexDef& index : table.indexes()) {
@@ -181,7 +181,7 @@ int check(const Args& args, const Io& io) {
   OpenGroup group(options.rest[0], io);
   const QString field = group.emailField(options);
   group.applyFilter(options);
-  const QList<recipients::QuestionableAddress> found = recipients::FindQuestionableAddresses(group.table, field);
+  const QList<recipients::QuestionableAddress> found = recipients::findQuestionableAddresses(group.table, field);
   for (const recipients::QuestionableAddress& address : found) {
     io.line(u"%1\t%2\t%3\t%4"_s.arg(address.lfdNr, address.address, QString::number(address.code), address.text));
   }

@@ -85,10 +85,10 @@ int merge(const Args& args, const Io& io) {
   QStringList lines;
   if (call.subject) {
     QString subject;
-    engine.MergeSubject(subject, textfile::splitLines(text).value(0), call.record);
+    engine.mergeSubject(subject, textfile::splitLines(text).value(0), call.record);
     lines = {subject};
   } else {
-    engine.MergeMail(lines, text, call.record);
+    engine.mergeMail(lines, text, call.record);
   }
   io.out << textfile::joinLines(lines).toUtf8().constData();
   return kOk;

@@ -31,7 +31,7 @@ class SendPrompter final : public NoDialogPrompter {
   void error(const QString& text) override { io_.errorLine(u"Fehler: "_s + text); }
   void warning(const QString& text) override { io_.errorLine(u"Warnung: "_s + text); }
   void information(const QString& text) override {
-    if (closing::IsClosingMessage(text)) {
+    if (closing::isClosingMessage(text)) {
       io_.line(text);
     } else {
       io_.errorLine(u"Information: "_s + text);
@@ -119,7 +119,7 @@ int send(const Args& args, const Io& io) {
     tablestore::Table table;
     recipients::RecipientHooks hooks(table, prompter);
     hooks.attach();
-    recipients::OpenGroupTable(table, hooks, o.group);
+    recipients::openGroupTable(table, hooks, o.group);
     if (o.filtered) {
       table.setFilter(o.filter);
       table.setFiltered(true);

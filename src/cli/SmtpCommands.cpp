@@ -58,10 +58,10 @@ Options parse(const Args& args) {
 }
 
 AuthType authType(const QString& name) {
-  if (name.isEmpty()) return AuthType::NONE;
-  if (name == u"login"_s) return AuthType::LOGIN;
-  if (name == u"plain"_s) return AuthType::PLAIN;
-  if (name == u"cram-md5"_s) return AuthType::CRAM_MD5;
+  if (name.isEmpty()) return AuthType::None;
+  if (name == u"login"_s) return AuthType::Login;
+  if (name == u"plain"_s) return AuthType::Plain;
+  if (name == u"cram-md5"_s) return AuthType::CramMd5;
   throw UsageError{kUsage};
 }
 
@@ -78,54 +78,54 @@ TlsMode tlsMode(const QString& name) {
 int smtpSend(const Args& args, const Io& io) {
   const Options o = parse(args);
   SmtpSession smtp;
-  smtp.Host = o.required(u"host"_s);
-  smtp.Port = o.number(u"port"_s, 25);
-  smtp.UserID = o.one(u"helo"_s, u"localhost"_s);
-  smtp.Authtype = authType(o.one(u"auth"_s));
-  smtp.UserName = o.one(u"user"_s);
-  smtp.Password = o.one(u"password"_s);
-  smtp.Tls = tlsMode(o.one(u"tls"_s, u"none"_s));
+  smtp.host = o.required(u"host"_s);
+  smtp.port = o.number(u"port"_s, 25);
+  smtp.heloName = o.one(u"helo"_s, u"localhost"_s);
+  smtp.authType = authType(o.one(u"auth"_s));
+  smtp.userName = o.one(u"user"_s);
+  smtp.password = o.one(u"password"_s);
+  smtp.tls = tlsMode(o.one(u"tls"_s, u"none"_s));
   if (o.values.contains(u"cafile"_s)) {
-    smtp.CaCertificates = QSslCertificate::fromPath(o.one(u"cafile"_s));
-    if (smtp.CaCertificates.isEmpty()) throw FileError(u"Keine Zertifikate in %1"_s.arg(o.one(u"cafile"_s)));
+    smtp.caCertificates = QSslCertificate::fromPath(o.one(u"cafile"_s));
+    if (smtp.caCertificates.isEmpty()) throw FileError(u"Keine Zertifikate in %1"_s.arg(o.one(u"cafile"_s)));
   }
-  smtp.ReportLevel = o.number(u"report-level"_s, 0);
-  smtp.TimeOut = o.number(u"timeout"_s, 60000);
-  smtp.Charset = o.one(u"charset"_s, u"us-ascii"_s);
-  smtp.subType = o.html ? SubType::stHtml : SubType::stPlain;
-  smtp.OnStatus = [&io](SockSession*, const QString& text) { io.errorLine(text.trimmed()); };
+  smtp.reportLevel = o.number(u"report-level"_s, 0);
+  smtp.timeOut = o.number(u"timeout"_s, 60000);
+  smtp.charset = o.one(u"charset"_s, u"us-ascii"_s);
+  smtp.subType = o.html ? SubType::Html : SubType::Plain;
+  smtp.onStatus = [&io](SockSession*, const QString& text) { io.errorLine(text.trimmed()); };
 
   MailRecord& m = smtp.mailRecord;
-  m.FromAddress = o.required(u"from"_s);
-  m.FromName = o.one(u"from-name"_s);
-  m.ToAddress = o.values.value(u"to"_s);
-  if (m.ToAddress.isEmpty()) throw UsageError{kUsage};
-  m.Subject = o.required(u"subject"_s);
-  m.Body = textfile::splitLines(cp1252::decode(textfile::readBytes(o.required(u"body-file"_s))));
-  m.Attachments = o.values.value(u"attach"_s);
-  m.LocalProgram = u"Kalmora "_s + QStringLiteral(KALMORA_VERSION);
+  m.fromAddress = o.required(u"from"_s);
+  m.fromName = o.one(u"from-name"_s);
+  m.toAddress = o.values.value(u"to"_s);
+  if (m.toAddress.isEmpty()) throw UsageError{kUsage};
+  m.subject = o.required(u"subject"_s);
+  m.body = textfile::splitLines(cp1252::decode(textfile::readBytes(o.required(u"body-file"_s))));
+  m.attachments = o.values.value(u"attach"_s);
+  m.localProgram = u"Kalmora "_s + QStringLiteral(KALMORA_VERSION);
   // RFC 5322 3.3, in English whatever the locale: "Sat, 12 Dec 2026 16:20:00 +0100".
-  m.Date = QLocale::c().toString(QDateTime::currentDateTime(), u"ddd, dd MMM yyyy hh:mm:ss "_s) +
+  m.date = QLocale::c().toString(QDateTime::currentDateTime(), u"ddd, dd MMM yyyy hh:mm:ss "_s) +
            QDateTime::currentDateTime().toString(u"tt"_s).remove(u':');
-  smtp.Composer.OnAttachmentNotFound = [&io](const QString& file) {
+  smtp.composer.onAttachmentNotFound = [&io](const QString& file) {
     io.errorLine(u"Anhang nicht gefunden: "_s + file);
   };
 
-  smtp.Connect();
+  smtp.connectToServer();
   int result = kOk;
   try {
-    smtp.SendMail();
+    smtp.sendMail();
   } catch (const ServerReplyError& e) {
     io.errorLine(e.message().trimmed());
     result = kInvalid;
   } catch (...) {
     try {
-      smtp.Disconnect();
+      smtp.disconnectFromServer();
     } catch (...) {
     }
     throw;
   }
-  smtp.Disconnect();
+  smtp.disconnectFromServer();
   return result;
 }
 

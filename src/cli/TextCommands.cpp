@@ -13,13 +13,13 @@ int validate(const Args& args, const Io& io) {
   for (const QString& address : args) {
     int code = 0;
     int position = 0;
-    if (ValidateEmailAddress(address, code, position)) {
+    if (validateEmailAddress(address, code, position)) {
       io.line(u"valid"_s);
       continue;
     }
     result = kInvalid;
     const QString where = position > 0 ? QString::number(position) : u"-"_s;
-    io.line(u"invalid %1 %2 %3"_s.arg(QString::number(code), where, EmailErrorText(code)));
+    io.line(u"invalid %1 %2 %3"_s.arg(QString::number(code), where, emailErrorText(code)));
   }
   return result;
 }
@@ -27,7 +27,7 @@ int validate(const Args& args, const Io& io) {
 // scramble TEXT / unscramble TEXT: the transformation is its own inverse.
 int scramble(const Args& args, const Io& io) {
   if (args.size() != 1) throw UsageError{u"kalmora-cli scramble TEXT  |  kalmora-cli unscramble TEXT"_s};
-  io.line(ScrambleText(args.front()));
+  io.line(scrambleText(args.front()));
   return kOk;
 }
 

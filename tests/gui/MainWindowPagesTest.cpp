@@ -129,7 +129,7 @@ class MainWindowPagesTest : public QObject {
     MainWindowFixture f;
     {
       kalmora::tablestore::Table table;
-      kalmora::textblocks::OpenTextBlocks(table, f.folders.programDir);
+      kalmora::textblocks::openTextBlocks(table, f.folders.programDir);
       table.append();
       table.field(kalmora::textblocks::kFieldName).setAsString(u"Gruß"_s);
       table.field(kalmora::textblocks::kFieldBaustein).setAsString(u"Mit freundlichen Grüßen"_s);

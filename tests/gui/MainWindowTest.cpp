@@ -274,7 +274,7 @@ class MainWindowTest : public QObject {
     auto mapi = std::make_unique<kalmora::test::FakeMapiBridge>();
     mapi->logoffResults = {kalmora::MapiResult::Failure};
     MainWindow& window = f.start(std::move(mapi));
-    QCOMPARE(window.email().Logon(), kalmora::MapiResult::Success);
+    QCOMPARE(window.email().logon(), kalmora::MapiResult::Success);
     f.window.reset();
     QVERIFY(f.prompter.shown.contains(u"error: MAPI Logoff failed."_s));
   }

@@ -103,7 +103,7 @@ class RtfEditorTest : public QObject {
     // The converter reads the editor through the same writer.
     kalmora::RtfHtml converter;
     kalmora::RtfHtml::configureForProgram(converter);
-    QCOMPARE(converter.RichEditToHtml(*edit.document()), converter.RtfToHtml(kalmora::cp1252::decode(rtf)));
+    QCOMPARE(converter.richEditToHtml(*edit.document()), converter.rtfToHtml(kalmora::cp1252::decode(rtf)));
 
     // The HTML mail of this body: the converter finds the bullets, colours, fonts and alignment.
     QCOMPARE(kalmora::convertBodyForPreview(rtf),

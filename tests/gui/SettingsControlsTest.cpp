@@ -98,8 +98,8 @@ class SettingsControlsTest : public QObject {
     if (refused) {
       int code = 0;
       int position = 0;
-      QVERIFY(!kalmora::ValidateEmailAddress(address, code, position));
-      expected.append(u"error: Ungültige E-Mail-Adresse! "_s + kalmora::EmailErrorText(code));
+      QVERIFY(!kalmora::validateEmailAddress(address, code, position));
+      expected.append(u"error: Ungültige E-Mail-Adresse! "_s + kalmora::emailErrorText(code));
     }
     QCOMPARE(page.prompter.shown, expected);
     QCOMPARE(QApplication::focusWidget(), keepsFocus ? static_cast<QWidget*>(edit) : other);

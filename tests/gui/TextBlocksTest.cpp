@@ -33,7 +33,7 @@ struct Library {
   QStringList reported;
 
   Library() {
-    textblocks::OpenTextBlocks(table, folder.dir());
+    textblocks::openTextBlocks(table, folder.dir());
     kalmora::setErrorReporter([this](std::exception_ptr error) {
       try {
         std::rethrow_exception(error);

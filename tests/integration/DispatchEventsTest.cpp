@@ -100,7 +100,7 @@ TEST_F(DispatchServerEventsTest, ReportLevelDecidesOnTheReplyLines) {
   s.settings.setFlag(Key::WriteSendLog, false);
   QFile::remove(s.folder.path(u"Kalmora.log"_s));
   s.settings.setFlag(Key::WriteSendLog, true);
-  d.smtp.ReportLevel = 0;
+  d.smtp.reportLevel = 0;
   d.send();
   for (const QString& line : s.logLines()) EXPECT_FALSE(line.startsWith(u"250"_s)) << line.toStdString();
 }

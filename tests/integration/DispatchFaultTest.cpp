@@ -167,8 +167,8 @@ TEST_F(DispatchFaultTest, ConnectionFailuresEndTheRunWithTheirMessage) {
 
 TEST_F(DispatchFaultTest, ServerThatNeverAnswersTimesOut) {
   Dispatcher& d = start(u"SLEEP 4\n"_s, 2);
-  d.smtp.TimeOut = 1000;
-  d.smtp.ReportLevel = 8;  // as a previous run leaves it: every step, and the time-out line
+  d.smtp.timeOut = 1000;
+  d.smtp.reportLevel = 8;  // as a previous run leaves it: every step, and the time-out line
   EXPECT_THROW(d.send(), EAbortError);
   EXPECT_TRUE(s.logLines().contains(u"Operation timed out"_s));
   EXPECT_TRUE(mailLines().isEmpty());

@@ -31,14 +31,14 @@ class Pop3Test : public ::testing::Test {
   QStringList replies;
 
   void configure(int port) {
-    pop.Host = u"127.0.0.1"_s;
-    pop.Port = port;
-    pop.UserID = u"kunde"_s;
-    pop.Password = u"geheim"_s;
-    pop.TimeOut = 20000;
-    pop.ReportLevel = 1;
-    pop.OnStatus = [this](SockSession*, const QString& text) { replies << text.trimmed().section(u' ', 0, 0); };
-    pop.OnConnect = [this](Pop3Session*) { events << u"connect"_s; };
+    pop.host = u"127.0.0.1"_s;
+    pop.port = port;
+    pop.user = u"kunde"_s;
+    pop.password = u"geheim"_s;
+    pop.timeOut = 20000;
+    pop.reportLevel = 1;
+    pop.onStatus = [this](SockSession*, const QString& text) { replies << text.trimmed().section(u' ', 0, 0); };
+    pop.onConnect = [this](Pop3Session*) { events << u"connect"_s; };
   }
 };
 
@@ -64,38 +64,38 @@ TEST_F(DovecotTest, LogsInWithUserPassStatAndLogsOut) {
   auto server = start();
   ASSERT_TRUE(server->started()) << server->errorOutput().toStdString();
   configure(server->port());
-  pop.Connect();
-  EXPECT_TRUE(pop.Connected);
-  pop.Disconnect();
-  EXPECT_FALSE(pop.Connected);
+  pop.connectToServer();
+  EXPECT_TRUE(pop.connected);
+  pop.disconnectFromServer();
+  EXPECT_FALSE(pop.connected);
   EXPECT_EQ(events, QStringList{u"connect"_s});
   EXPECT_EQ(replies, QStringList({u"+OK"_s, u"+OK"_s, u"+OK"_s, u"+OK"_s}));  // USER, PASS, STAT, QUIT
-  EXPECT_NO_THROW(pop.Disconnect()) << "a second Disconnect does nothing";
+  EXPECT_NO_THROW(pop.disconnectFromServer()) << "a second Disconnect does nothing";
 }
 
 TEST_F(DovecotTest, ARefusedPasswordIsAskedForOnce) {
   auto server = start();
   ASSERT_TRUE(server->started());
   configure(server->port());
-  pop.Password = u"falsch"_s;
+  pop.password = u"falsch"_s;
   int asked = 0;
-  pop.OnAuthenticationFailed = [&](bool& handled) {
+  pop.onAuthenticationFailed = [&](bool& handled) {
     ++asked;
-    pop.Password = u"geheim"_s;
+    pop.password = u"geheim"_s;
     handled = true;
   };
-  pop.Connect();
+  pop.connectToServer();
   EXPECT_EQ(asked, 1);
-  pop.Disconnect();
+  pop.disconnectFromServer();
 
-  pop.Password = u"falsch"_s;
-  pop.OnAuthenticationFailed = [&](bool& handled) {
+  pop.password = u"falsch"_s;
+  pop.onAuthenticationFailed = [&](bool& handled) {
     ++asked;
     handled = true;  // but the password stays wrong
   };
-  EXPECT_EQ(errorOf([&] { pop.Connect(); }), u"Authentication failed"_s);
+  EXPECT_EQ(errorOf([&] { pop.connectToServer(); }), u"Authentication failed"_s);
   EXPECT_EQ(asked, 2);
-  EXPECT_FALSE(pop.Connected);
+  EXPECT_FALSE(pop.connected);
   EXPECT_EQ(events, QStringList{u"connect"_s});
 }
 
@@ -106,18 +106,18 @@ TEST_F(DovecotTest, StlsAndImplicitTls) {
     auto server = start({u"--tls"_s, mode, u"--cert"_s, ca.cert, u"--key"_s, ca.key});
     ASSERT_TRUE(server->started()) << server->errorOutput().toStdString();
     Pop3Session untrusting;
-    untrusting.Host = u"127.0.0.1"_s;
-    untrusting.Port = server->port();
-    untrusting.UserID = u"kunde"_s;
-    untrusting.Password = u"geheim"_s;
-    untrusting.TimeOut = 10000;
-    untrusting.Tls = tls;
-    EXPECT_TRUE(errorOf([&] { untrusting.Connect(); }).startsWith(u"TLS-Verbindung abgelehnt: "_s));
+    untrusting.host = u"127.0.0.1"_s;
+    untrusting.port = server->port();
+    untrusting.user = u"kunde"_s;
+    untrusting.password = u"geheim"_s;
+    untrusting.timeOut = 10000;
+    untrusting.tls = tls;
+    EXPECT_TRUE(errorOf([&] { untrusting.connectToServer(); }).startsWith(u"TLS-Verbindung abgelehnt: "_s));
     configure(server->port());
-    pop.Tls = tls;
-    pop.CaCertificates = QSslCertificate::fromPath(ca.ca);
-    pop.Connect();
-    pop.Disconnect();
+    pop.tls = tls;
+    pop.caCertificates = QSslCertificate::fromPath(ca.ca);
+    pop.connectToServer();
+    pop.disconnectFromServer();
   }
   EXPECT_EQ(events, QStringList({u"connect"_s, u"connect"_s}));
 }
@@ -135,40 +135,40 @@ class Pop3FaultTest : public Pop3Test {
 
 TEST_F(Pop3FaultTest, MissingCredentialsWithoutHandlerFailBeforeConnecting) {
   configure(test::closedPort());
-  pop.Password.clear();
-  EXPECT_EQ(errorOf([&] { pop.Connect(); }), u"Authentication failed"_s);  // not "Connection refused"
+  pop.password.clear();
+  EXPECT_EQ(errorOf([&] { pop.connectToServer(); }), u"Authentication failed"_s);  // not "Connection refused"
 
   start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS \nS: +OK\nC: STAT\nS: +OK 0 0\nC: QUIT\nS: +OK bye\n"_s);
-  pop.Password.clear();
-  pop.OnAuthenticationNeeded = [](bool& handled) { handled = true; };  // but leaves the password empty
-  pop.Connect();
-  pop.Disconnect();
+  pop.password.clear();
+  pop.onAuthenticationNeeded = [](bool& handled) { handled = true; };  // but leaves the password empty
+  pop.connectToServer();
+  pop.disconnectFromServer();
   EXPECT_FALSE(log().contains(u"MISMATCH"_s)) << log().toStdString();
 }
 
 TEST_F(Pop3FaultTest, StatRefusedStillReportsTheLoginAndClosesAndQuitRefusedRaisesAfterClosing) {
   start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS geheim\nS: +OK\nC: STAT\nS: -ERR no stat\nC: QUIT\nS: +OK\n"_s);
-  EXPECT_EQ(errorOf([&] { pop.Connect(); }), u"-ERR no stat\r\n"_s);
+  EXPECT_EQ(errorOf([&] { pop.connectToServer(); }), u"-ERR no stat\r\n"_s);
   EXPECT_EQ(events, QStringList{u"connect"_s});
-  EXPECT_FALSE(pop.Connected);
+  EXPECT_FALSE(pop.connected);
 
   start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS geheim\nS: +OK\nC: STAT\nS: +OK 0 0\nC: QUIT\nS: -ERR stay\n"_s);
-  pop.Connect();
-  EXPECT_EQ(errorOf([&] { pop.Disconnect(); }), u"-ERR stay\r\n"_s);
-  EXPECT_FALSE(pop.Connected);
+  pop.connectToServer();
+  EXPECT_EQ(errorOf([&] { pop.disconnectFromServer(); }), u"-ERR stay\r\n"_s);
+  EXPECT_FALSE(pop.connected);
 }
 
 TEST_F(Pop3FaultTest, ATimeOutWaitingForPassClosesTheConnection) {
   // The server never answers PASS and reads on: whatever the client sends after it, up to its
   // close, is in the log.
   start(u"S: +OK ready\nC: USER kunde\nS: +OK\nC: PASS geheim\n"_s);
-  pop.TimeOut = 1000;
-  pop.ReportLevel = 8;
-  pop.OnStatus = [this](SockSession*, const QString& text) { reports << text; };
-  EXPECT_EQ(errorOf([&] { pop.Connect(); }), u"Socket readln aborted"_s);
-  EXPECT_TRUE(pop.TimedOut);
+  pop.timeOut = 1000;
+  pop.reportLevel = 8;
+  pop.onStatus = [this](SockSession*, const QString& text) { reports << text; };
+  EXPECT_EQ(errorOf([&] { pop.connectToServer(); }), u"Socket readln aborted"_s);
+  EXPECT_TRUE(pop.timedOut);
   EXPECT_TRUE(reports.contains(u"Timer Triggered"_s)) << reports.join(u" | "_s).toStdString();
-  EXPECT_FALSE(pop.Connected);
+  EXPECT_FALSE(pop.connected);
   EXPECT_TRUE(events.isEmpty());
   // The server's read ended at the client's close, not at the server's own limit.
   const QString log = this->log();

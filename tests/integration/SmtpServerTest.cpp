@@ -15,9 +15,9 @@ namespace {
 // stuffing, and the empty line the end of data adds.
 QByteArray expectedData(const SmtpSession& smtp) {
   QByteArray data;
-  for (const QString& line : smtp.FinalHeader.Lines) data += line.toLatin1() + "\r\n";
+  for (const QString& line : smtp.finalHeader.lines) data += line.toLatin1() + "\r\n";
   data += "\r\n";
-  QByteArray body = smtp.Composer.Body();
+  QByteArray body = smtp.composer.body();
   if (body.startsWith('.')) body.remove(0, 1);
   body.replace("\r\n.", "\r\n");
   return data + body + "\r\n";
@@ -28,16 +28,16 @@ class SmtpServerTest : public ::testing::Test {
   test::TempFolder folder;
 
   void configure(SmtpSession& smtp, int port) {
-    smtp.Host = u"127.0.0.1"_s;
-    smtp.Port = port;
-    smtp.UserID = u"kalmora.test"_s;
-    smtp.TimeOut = 15000;
-    smtp.Charset = u"ISO-8859-1"_s;
-    smtp.mailRecord.FromName = u"Anna Müller"_s;
-    smtp.mailRecord.FromAddress = u"anna@example.org"_s;
-    smtp.mailRecord.Subject = u"Grüße zum Fest"_s;
-    smtp.mailRecord.LocalProgram = u"Kalmora"_s;
-    smtp.mailRecord.Body = {u"Liebe Kundin,"_s, u"."_s, u".. zwei Punkte"_s, u""_s, u"Größe: 42 €"_s};
+    smtp.host = u"127.0.0.1"_s;
+    smtp.port = port;
+    smtp.heloName = u"kalmora.test"_s;
+    smtp.timeOut = 15000;
+    smtp.charset = u"ISO-8859-1"_s;
+    smtp.mailRecord.fromName = u"Anna Müller"_s;
+    smtp.mailRecord.fromAddress = u"anna@example.org"_s;
+    smtp.mailRecord.subject = u"Grüße zum Fest"_s;
+    smtp.mailRecord.localProgram = u"Kalmora"_s;
+    smtp.mailRecord.body = {u"Liebe Kundin,"_s, u"."_s, u".. zwei Punkte"_s, u""_s, u"Größe: 42 €"_s};
   }
   QString attachment(const QString& name, const QByteArray& bytes) {
     const QString path = folder.path(name);
@@ -52,23 +52,23 @@ TEST_F(SmtpServerTest, MailsArriveByteForByteWithAuthLoginAndPlain) {
   QByteArray binary;
   for (int i = 0; i < 100'000; ++i) binary += char(i * 7 % 256);
   QList<QByteArray> expected;
-  for (const AuthType auth : {AuthType::LOGIN, AuthType::PLAIN}) {
+  for (const AuthType auth : {AuthType::Login, AuthType::Plain}) {
     SmtpSession smtp;
     configure(smtp, server.port());
-    smtp.Authtype = auth;
-    smtp.UserName = u"kunde"_s;
-    smtp.Password = u"geheim"_s;
-    smtp.Connect();
-    smtp.mailRecord.ToAddress = {u"b@example.org"_s, u"Carl <c@example.org>"_s};
-    smtp.mailRecord.ToBlindCarbonCopy = {u"hidden@example.org"_s};
-    smtp.mailRecord.Attachments = {attachment(u"bild.jpg"_s, binary), attachment(u"seite.htm"_s, "<p>\r\n.\r\nx \r\n")};
-    smtp.OnSendStart = [](SmtpSession* s) { s->FinalHeader.SetHeader(u"X-Priority"_s, u"3"_s); };
-    smtp.SendMail();
+    smtp.authType = auth;
+    smtp.userName = u"kunde"_s;
+    smtp.password = u"geheim"_s;
+    smtp.connectToServer();
+    smtp.mailRecord.toAddress = {u"b@example.org"_s, u"Carl <c@example.org>"_s};
+    smtp.mailRecord.toBlindCarbonCopy = {u"hidden@example.org"_s};
+    smtp.mailRecord.attachments = {attachment(u"bild.jpg"_s, binary), attachment(u"seite.htm"_s, "<p>\r\n.\r\nx \r\n")};
+    smtp.onSendStart = [](SmtpSession* s) { s->finalHeader.setHeader(u"X-Priority"_s, u"3"_s); };
+    smtp.sendMail();
     expected << expectedData(smtp);
-    smtp.mailRecord.ToAddress = {u"d@example.org"_s};
-    smtp.SendMail();  // a second mail on the same connection, without attachments
+    smtp.mailRecord.toAddress = {u"d@example.org"_s};
+    smtp.sendMail();  // a second mail on the same connection, without attachments
     expected << expectedData(smtp);
-    smtp.Disconnect();
+    smtp.disconnectFromServer();
   }
   const auto mails = server.mails();
   ASSERT_EQ(mails.size(), 4);
@@ -83,18 +83,18 @@ TEST_F(SmtpServerTest, WrongPasswordFailsTheConnect) {
   test::SmtpServer server({u"--user"_s, u"kunde"_s, u"--password"_s, u"geheim"_s});
   SmtpSession smtp;
   configure(smtp, server.port());
-  smtp.UserName = u"kunde"_s;
-  smtp.Password = u"falsch"_s;
-  for (const AuthType auth : {AuthType::PLAIN, AuthType::LOGIN}) {
-    smtp.Authtype = auth;
+  smtp.userName = u"kunde"_s;
+  smtp.password = u"falsch"_s;
+  for (const AuthType auth : {AuthType::Plain, AuthType::Login}) {
+    smtp.authType = auth;
     try {
-      smtp.Connect();
+      smtp.connectToServer();
       ADD_FAILURE() << "connected with a wrong password";
     } catch (const Error& e) {
       EXPECT_EQ(e.message(),
-                auth == AuthType::PLAIN ? u"535 5.7.8 Authentication credentials invalid\r\n"_s : u"Password Failed"_s);
+                auth == AuthType::Plain ? u"535 5.7.8 Authentication credentials invalid\r\n"_s : u"Password Failed"_s);
     }
-    EXPECT_FALSE(smtp.Connected);
+    EXPECT_FALSE(smtp.connected);
   }
 }
 
@@ -109,17 +109,17 @@ TEST_F(SmtpServerTest, StartTlsAndImplicitTlsWithTheTestAuthority) {
     ASSERT_GT(server.port(), 0);
     SmtpSession smtp;
     configure(smtp, server.port());
-    smtp.Tls = tls;
-    smtp.CaCertificates = caCerts;
-    smtp.Authtype = AuthType::PLAIN;
-    smtp.UserName = u"kunde"_s;
-    smtp.Password = u"geheim"_s;
-    smtp.mailRecord.ToAddress = {u"b@example.org"_s};
-    smtp.Connect();
-    EXPECT_TRUE(smtp.Capabilities().contains(u"AUTH LOGIN PLAIN"_s)) << smtp.Capabilities().join(u'|').toStdString();
-    smtp.SendMail();
+    smtp.tls = tls;
+    smtp.caCertificates = caCerts;
+    smtp.authType = AuthType::Plain;
+    smtp.userName = u"kunde"_s;
+    smtp.password = u"geheim"_s;
+    smtp.mailRecord.toAddress = {u"b@example.org"_s};
+    smtp.connectToServer();
+    EXPECT_TRUE(smtp.capabilities().contains(u"AUTH LOGIN PLAIN"_s)) << smtp.capabilities().join(u'|').toStdString();
+    smtp.sendMail();
     const QByteArray expected = expectedData(smtp);
-    smtp.Disconnect();
+    smtp.disconnectFromServer();
     const auto mails = server.mails();
     ASSERT_EQ(mails.size(), 1) << mode.toStdString();
     EXPECT_EQ(mails[0].data, expected);
@@ -127,16 +127,16 @@ TEST_F(SmtpServerTest, StartTlsAndImplicitTlsWithTheTestAuthority) {
     // Without the test authority the certificate cannot be verified, and the error says why.
     SmtpSession untrusting;
     configure(untrusting, server.port());
-    untrusting.Tls = tls;
-    untrusting.TimeOut = 10000;
+    untrusting.tls = tls;
+    untrusting.timeOut = 10000;
     try {
-      untrusting.Connect();
+      untrusting.connectToServer();
       ADD_FAILURE() << "connected to an untrusted server";
     } catch (const ESockError& e) {
       EXPECT_TRUE(e.message().startsWith(u"TLS-Verbindung abgelehnt: "_s)) << e.message().toStdString();
       EXPECT_GT(e.message().size(), 30);
     }
-    EXPECT_FALSE(untrusting.Connected);
+    EXPECT_FALSE(untrusting.connected);
   }
 }
 

@@ -27,29 +27,29 @@ class SockSessionTest : public ::testing::Test {
   void start(const QString& scenario) {
     server = std::make_unique<test::FaultServer>(scenario);
     ASSERT_GT(server->port(), 0);
-    session.Host = u"127.0.0.1"_s;
-    session.Port = server->port();
-    session.TimeOut = 10000;
-    session.OnStatus = [this](SockSession*, const QString& text) { reports << text; };
+    session.host = u"127.0.0.1"_s;
+    session.port = server->port();
+    session.timeOut = 10000;
+    session.onStatus = [this](SockSession*, const QString& text) { reports << text; };
   }
 };
 
 TEST_F(SockSessionTest, ReplyNumbersAndReportLevels) {
   start(u"C: NOOP\nS: 250 fine\nC: NOOP\nS: +OK pop style\nC: NOOP\nS: 2500000000000 big\nC: NOOP\nS: hello\n"_s);
-  session.ReportLevel = 1;
-  session.Connect();
-  EXPECT_EQ(session.Transaction(u"NOOP"_s), u"250 fine\r\n"_s);
-  EXPECT_EQ(session.ReplyNumber, 250);
-  session.ReportLevel = 0;
-  session.Transaction(u"NOOP"_s);
-  EXPECT_EQ(session.ReplyNumber, 0);
-  session.ReportLevel = 8;
-  session.Transaction(u"NOOP"_s);  // ten digits at most, kept in 16 bits
-  EXPECT_EQ(session.ReplyNumber, int(quint16(2500000000LL)));
-  session.ReportLevel = 4;
-  session.Transaction(u"NOOP"_s);
-  EXPECT_EQ(session.ReplyNumber, 0);
-  session.Disconnect();
+  session.reportLevel = 1;
+  session.connectToServer();
+  EXPECT_EQ(session.transaction(u"NOOP"_s), u"250 fine\r\n"_s);
+  EXPECT_EQ(session.replyNumber, 250);
+  session.reportLevel = 0;
+  session.transaction(u"NOOP"_s);
+  EXPECT_EQ(session.replyNumber, 0);
+  session.reportLevel = 8;
+  session.transaction(u"NOOP"_s);  // ten digits at most, kept in 16 bits
+  EXPECT_EQ(session.replyNumber, int(quint16(2500000000LL)));
+  session.reportLevel = 4;
+  session.transaction(u"NOOP"_s);
+  EXPECT_EQ(session.replyNumber, 0);
+  session.disconnectFromServer();
   EXPECT_EQ(reports.first(), u"250 fine\r\n"_s) << "level 1: only the reply lines";
   EXPECT_FALSE(reports.contains(u"+OK pop style\r\n"_s)) << "level 0 reports nothing";
   EXPECT_TRUE(reports.contains(u"Transaction"_s) && reports.contains(u"ReadLn"_s)) << "level 8: every step";
@@ -59,52 +59,52 @@ TEST_F(SockSessionTest, ReplyNumbersAndReportLevels) {
 
 TEST_F(SockSessionTest, ALongWriteGoesOutAsAStreamWithPacketEvents) {
   start(u"C: x{69998}\nS: 250 got it\n"_s);
-  session.Connect();
+  session.connectToServer();
   int packets = 0;
-  session.OnPacketSent = [&](SockSession* s) {
+  session.onPacketSent = [&](SockSession* s) {
     ++packets;
-    EXPECT_EQ(s->BytesTotal, 70000);
+    EXPECT_EQ(s->bytesTotal, 70000);
   };
-  session.Writeln(QString(69998, u'x'));
+  session.writeLine(QString(69998, u'x'));
   EXPECT_EQ(packets, 2);  // 65,536 bytes, then the rest
-  EXPECT_EQ(session.BytesSent, 70000);
-  EXPECT_EQ(session.ReadLn(), u"250 got it\r\n"_s);
-  session.Disconnect();
+  EXPECT_EQ(session.bytesSent, 70000);
+  EXPECT_EQ(session.readLine(), u"250 got it\r\n"_s);
+  session.disconnectFromServer();
   EXPECT_FALSE(server->log().contains(u"MISMATCH"_s));
 }
 
 TEST_F(SockSessionTest, CancelEndsAWaitingReadWithoutTimedOut) {
   start(u"SLEEP 3\n"_s);
-  session.Connect();
-  QTimer::singleShot(300, [&] { session.Cancel(); });
+  session.connectToServer();
+  QTimer::singleShot(300, [&] { session.cancel(); });
   try {
-    session.ReadLn();
+    session.readLine();
     FAIL() << "ReadLn returned without a line";
   } catch (const EAbortError& e) {
     EXPECT_EQ(e.message(), u"Socket readln aborted"_s);
   }
-  EXPECT_FALSE(session.TimedOut);
-  EXPECT_FALSE(session.Canceled) << "the abort error clears Canceled";
-  EXPECT_TRUE(session.Connected) << "the session stays usable";
-  session.Disconnect();
+  EXPECT_FALSE(session.timedOut);
+  EXPECT_FALSE(session.canceled) << "the abort error clears Canceled";
+  EXPECT_TRUE(session.connected) << "the session stays usable";
+  session.disconnectFromServer();
 }
 
 TEST_F(SockSessionTest, TheServersCloseEndsTheSession) {
   // Closed once the client has connected and spoken, with the line before it still unread.
   start(u"S: 220 one line then gone\nC: NOOP\nCLOSE\n"_s);
   int disconnects = 0;
-  session.OnDisconnect = [&](SockSession*) { ++disconnects; };
-  session.Connect();
-  session.Writeln(u"NOOP"_s);
-  EXPECT_EQ(session.ReadLn(), u"220 one line then gone\r\n"_s) << "what came before the close is kept";
-  EXPECT_THROW(session.ReadLn(), ESockError);
-  EXPECT_FALSE(session.Connected);
+  session.onDisconnect = [&](SockSession*) { ++disconnects; };
+  session.connectToServer();
+  session.writeLine(u"NOOP"_s);
+  EXPECT_EQ(session.readLine(), u"220 one line then gone\r\n"_s) << "what came before the close is kept";
+  EXPECT_THROW(session.readLine(), ESockError);
+  EXPECT_FALSE(session.connected);
   EXPECT_EQ(disconnects, 1);
-  EXPECT_THROW(session.Writeln(u"NOOP"_s), ESockError);
-  EXPECT_THROW(session.CheckConnection(), Error);
+  EXPECT_THROW(session.writeLine(u"NOOP"_s), ESockError);
+  EXPECT_THROW(session.checkConnection(), Error);
   bool asked = false;
-  session.OnConnectionRequired = [&](bool& handled) { asked = handled = true; };  // but does not connect
-  EXPECT_THROW(session.CheckConnection(), Error);
+  session.onConnectionRequired = [&](bool& handled) { asked = handled = true; };  // but does not connect
+  EXPECT_THROW(session.checkConnection(), Error);
   EXPECT_TRUE(asked);
 }
 
@@ -113,37 +113,37 @@ constexpr int kBeyondSocketBuffers = 16 * 1024 * 1024;
 
 TEST_F(SockSessionTest, AWriteTheServerDoesNotTakeYetWaitsAndArrivesWhole) {
   start(u"SLEEP 1\nC: (ab){%1}\nS: 250 got it\n"_s.arg(kBeyondSocketBuffers / 2 - 1));
-  session.Connect();
+  session.connectToServer();
   QString text;
   text.reserve(kBeyondSocketBuffers);
   for (int i = 0; i < kBeyondSocketBuffers / 2 - 1; ++i) text += u"ab"_s;
-  session.Writeln(text);
-  EXPECT_EQ(session.BytesSent, kBeyondSocketBuffers);
-  EXPECT_EQ(session.ReadLn(), u"250 got it\r\n"_s);
-  session.Disconnect();
+  session.writeLine(text);
+  EXPECT_EQ(session.bytesSent, kBeyondSocketBuffers);
+  EXPECT_EQ(session.readLine(), u"250 got it\r\n"_s);
+  session.disconnectFromServer();
   EXPECT_FALSE(server->log().contains(u"MISMATCH"_s));
 }
 
 TEST_F(SockSessionTest, CancelEndsAWriteTheServerDoesNotTakeAndANewConnectionWorks) {
   start(u"SLEEP 5\n"_s);
-  session.Connect();
-  QTimer::singleShot(300, [&] { session.Cancel(); });
+  session.connectToServer();
+  QTimer::singleShot(300, [&] { session.cancel(); });
   try {
-    session.Writeln(QString(kBeyondSocketBuffers, u'x'));
+    session.writeLine(QString(kBeyondSocketBuffers, u'x'));
     FAIL() << "the write ended without the cancel";
   } catch (const EAbortError& e) {
     EXPECT_EQ(e.message(), u"Socket send aborted"_s);
   }
-  EXPECT_LT(session.BytesSent, session.BytesTotal);
-  EXPECT_FALSE(session.Canceled);
-  session.Disconnect();
-  EXPECT_FALSE(session.Connected);
+  EXPECT_LT(session.bytesSent, session.bytesTotal);
+  EXPECT_FALSE(session.canceled);
+  session.disconnectFromServer();
+  EXPECT_FALSE(session.connected);
 
   // Nothing of the broken write may reach the next connection.
   start(u"C: NOOP\nS: 250 fresh\n"_s);
-  session.Connect();
-  EXPECT_EQ(session.Transaction(u"NOOP"_s), u"250 fresh\r\n"_s);
-  session.Disconnect();
+  session.connectToServer();
+  EXPECT_EQ(session.transaction(u"NOOP"_s), u"250 fresh\r\n"_s);
+  session.disconnectFromServer();
   const QString log = server->log();
   EXPECT_TRUE(log.startsWith(u"C: NOOP\n"_s)) << log.toStdString();
   EXPECT_FALSE(log.contains(u"MISMATCH"_s) || log.contains(u"EXTRA"_s)) << log.toStdString();
@@ -154,24 +154,24 @@ TEST_F(SockSessionTest, CancelEndsAWriteTheServerDoesNotTakeAndANewConnectionWor
 // and leaves Canceled clear for the next connection.
 TEST_F(SockSessionTest, AnAbortThatClosesEndsAWaitingWriteAsAnAbort) {
   struct ClosingSession : SockSession {
-    void Abort() override {
-      Cancel();
-      if (Connected) Disconnect();
+    void abort() override {
+      cancel();
+      if (connected) disconnectFromServer();
     }
   } closing;
   start(u"SLEEP 5\n"_s);
-  closing.Host = session.Host;
-  closing.Port = session.Port;
-  closing.Connect();
-  QTimer::singleShot(300, [&] { closing.Abort(); });
+  closing.host = session.host;
+  closing.port = session.port;
+  closing.connectToServer();
+  QTimer::singleShot(300, [&] { closing.abort(); });
   try {
-    closing.Writeln(QString(kBeyondSocketBuffers, u'x'));
+    closing.writeLine(QString(kBeyondSocketBuffers, u'x'));
     FAIL() << "the write ended without the abort";
   } catch (const ESockError& e) {
     EXPECT_EQ(e.message(), u"Socket send aborted"_s);
   }
-  EXPECT_FALSE(closing.Canceled);
-  EXPECT_FALSE(closing.Connected);
+  EXPECT_FALSE(closing.canceled);
+  EXPECT_FALSE(closing.connected);
 }
 
 // A server that answers at once must not starve the event loop: the time-out timer, a cancel
@@ -181,17 +181,17 @@ TEST_F(SockSessionTest, EventsAreProcessedWhileAFastServerAnswers) {
   QString scenario;
   for (int i = 0; i < kExchanges; ++i) scenario += u"C: NOOP\nS: 250 ok\n"_s;
   start(scenario);
-  session.Connect();
+  session.connectToServer();
   bool fired = false;
   QTimer::singleShot(0, [&] { fired = true; });
   int exchanges = 0;
   while (!fired && exchanges < kExchanges) {
-    ASSERT_EQ(session.Transaction(u"NOOP"_s), u"250 ok\r\n"_s);
+    ASSERT_EQ(session.transaction(u"NOOP"_s), u"250 ok\r\n"_s);
     ++exchanges;
   }
   EXPECT_TRUE(fired) << "no event was processed in " << exchanges << " exchanges";
   EXPECT_LT(exchanges, kExchanges);
-  session.Disconnect();
+  session.disconnectFromServer();
 }
 
 // The sockets this process holds (Linux: /proc/self/fd); -1 where that cannot be seen.
@@ -216,31 +216,31 @@ TEST_F(SockSessionTest, EveryEndOfAConnectionReleasesItsSocket) {
   } cases[] = {
       {"disconnect", u"C: NOOP\nS: 250 ok\n"_s,
        [](SockSession& s) {
-         s.Connect();
-         s.Transaction(u"NOOP"_s);
-         s.Disconnect();
+         s.connectToServer();
+         s.transaction(u"NOOP"_s);
+         s.disconnectFromServer();
        }},
       {"server's close", u"S: 220 bye\nC: NOOP\nCLOSE\n"_s,
        [](SockSession& s) {
-         s.Connect();
-         s.Writeln(u"NOOP"_s);
-         s.ReadLn();
-         EXPECT_THROW(s.ReadLn(), ESockError);
+         s.connectToServer();
+         s.writeLine(u"NOOP"_s);
+         s.readLine();
+         EXPECT_THROW(s.readLine(), ESockError);
        }},
       {"session destroyed while connected", u"C: NOOP\nS: 250 ok\n"_s,
        [this](SockSession&) {
          SockSession other;
-         other.Host = session.Host;
-         other.Port = session.Port;
-         other.Connect();
-         other.Transaction(u"NOOP"_s);
+         other.host = session.host;
+         other.port = session.port;
+         other.connectToServer();
+         other.transaction(u"NOOP"_s);
        }},
       {"cancelled write, then disconnect", u"SLEEP 3\n"_s,
        [](SockSession& s) {
-         s.Connect();
-         QTimer::singleShot(100, [&] { s.Cancel(); });
-         EXPECT_THROW(s.Writeln(QString(kBeyondSocketBuffers, u'x')), EAbortError);
-         s.Disconnect();
+         s.connectToServer();
+         QTimer::singleShot(100, [&] { s.cancel(); });
+         EXPECT_THROW(s.writeLine(QString(kBeyondSocketBuffers, u'x')), EAbortError);
+         s.disconnectFromServer();
        }},
   };
   for (const auto& c : cases) {
@@ -248,23 +248,23 @@ TEST_F(SockSessionTest, EveryEndOfAConnectionReleasesItsSocket) {
     start(c.scenario);
     const int before = openSockets();
     c.run(session);
-    EXPECT_FALSE(session.Connected);
+    EXPECT_FALSE(session.connected);
     EXPECT_EQ(openSockets(), before);
   }
 }
 
 TEST(SockSessionErrors, WinsockTexts) {
-  EXPECT_EQ(WinsockErrorText(10061), u"10061:Connection refused"_s);
-  EXPECT_EQ(WinsockErrorText(11001), u"11001:Host not found"_s);
-  EXPECT_EQ(WinsockErrorText(12345), u"Unknown Error No. 12345"_s);
-  EXPECT_EQ(SockSession::SocketErrorCode(QAbstractSocket::ConnectionRefusedError), 10061);
-  EXPECT_EQ(SockSession::SocketErrorCode(QAbstractSocket::HostNotFoundError), 11001);
+  EXPECT_EQ(winsockErrorText(10061), u"10061:Connection refused"_s);
+  EXPECT_EQ(winsockErrorText(11001), u"11001:Host not found"_s);
+  EXPECT_EQ(winsockErrorText(12345), u"Unknown Error No. 12345"_s);
+  EXPECT_EQ(SockSession::socketErrorCode(QAbstractSocket::ConnectionRefusedError), 10061);
+  EXPECT_EQ(SockSession::socketErrorCode(QAbstractSocket::HostNotFoundError), 11001);
   // The plain connection's system calls report errno values.
   const std::pair<int, int> errnoCodes[] = {
       {ECONNREFUSED, 10061}, {ECONNRESET, 10054},  {EPIPE, 10057},   {ETIMEDOUT, 10060},
       {EHOSTUNREACH, 10065}, {ENETUNREACH, 10051}, {ENOBUFS, 10055}, {EPROTO, 10053},
   };
-  for (const auto& [error, code] : errnoCodes) EXPECT_EQ(WinsockErrorCodeForErrno(error), code) << error;
+  for (const auto& [error, code] : errnoCodes) EXPECT_EQ(winsockErrorCodeForErrno(error), code) << error;
 }
 
 }  // namespace

@@ -102,14 +102,14 @@ class DispatchSetup {
   void openFile(const QString& path) {
     hooks = std::make_unique<recipients::RecipientHooks>(table, prompter);
     hooks->attach();
-    recipients::OpenGroupTable(table, *hooks, path);
+    recipients::openGroupTable(table, *hooks, path);
     window.field = hooks->emailField();
   }
 
   Dispatcher& make() {
     dispatcher = std::make_unique<Dispatcher>(
         DispatchPorts{settings, prompter, status, clock, window, table, folder.dir() + QStringLiteral("/"), ras, mapi});
-    dispatcher->smtp.TimeOut = 15000;
+    dispatcher->smtp.timeOut = 15000;
     return *dispatcher;
   }
 

@@ -26,7 +26,7 @@ class FakeMapiBridge final : public MapiBridge {
 
   // The script.
   bool available = true;
-  QString defaultProfile = QStringLiteral("Standard");
+  QString profileName = QStringLiteral("Standard");
   QList<int> logonResults;
   QList<int> sendResults;
   QList<int> logoffResults;
@@ -42,31 +42,31 @@ class FakeMapiBridge final : public MapiBridge {
   QList<Handover> handovers;
   QList<std::pair<int, QString>> addressCalls;  // edit fields and caption
 
-  bool MapiAvailable() override { return available; }
-  QString DefaultProfile() override { return defaultProfile; }
+  bool mapiAvailable() override { return available; }
+  QString defaultProfile() override { return profileName; }
 
-  int Logon(const QString& profile, bool showDialog, MapiSession& session) override {
+  int logon(const QString& profile, bool showDialog, MapiSession& session) override {
     logons.append({profile, showDialog});
     const int result = take(logonResults);
     session = result == MapiResult::Success ? ++opened_ + 1000 : NoMapiSession;
     return result;
   }
-  int Logoff(MapiSession session) override {
+  int logoff(MapiSession session) override {
     logoffs.append(session);
     return take(logoffResults);
   }
-  int ResolveName(MapiSession, const QString& name, MapiRecipient& recipient) override {
+  int resolveName(MapiSession, const QString& name, MapiRecipient& recipient) override {
     resolved.append(name);
     const int result = resolveResults.value(name, MapiResult::Success);
     if (result == MapiResult::Success) recipient = {MapiRecipient::Class::To, name, QStringLiteral("SMTP:") + name};
     return result;
   }
-  int SendMail(MapiSession session, const MapiMessage& message, bool showDialog) override {
+  int sendMail(MapiSession session, const MapiMessage& message, bool showDialog) override {
     handovers.append({session, message, showDialog});
     if (throwOnSend) throw std::runtime_error("mail client failed");
     return take(sendResults);
   }
-  int Address(MapiSession, int editFields, const QString& caption, QList<MapiRecipient>& picked) override {
+  int address(MapiSession, int editFields, const QString& caption, QList<MapiRecipient>& picked) override {
     addressCalls.append({editFields, caption});
     picked = addressResult == MapiResult::Success ? addressBookPicks : QList<MapiRecipient>();
     return addressResult;

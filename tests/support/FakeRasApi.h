@@ -14,7 +14,7 @@ namespace kalmora::test {
 // phone book and a list of active connections, and plays a script of dialling steps: after a
 // successful Dial each step reaches the notifier from the event loop, one step per event-loop
 // pass, as the real service reports them. A step that reaches the Connected state without an
-// error adds the dialled connection to the active ones; HangUp removes it and ends the script.
+// error adds the dialled connection to the active ones; hangUp removes it and ends the script.
 // Steps after that one arrive once Dial has returned, whenever the event loop runs next.
 class FakeRasApi final : public RasApi {
  public:
@@ -56,27 +56,27 @@ class FakeRasApi final : public RasApi {
   // The steps of the script not yet reported.
   qsizetype stepsLeft() const { return pending_.size(); }
 
-  bool Offers(Function function) const override { return !missing.contains(function); }
+  bool offers(Function function) const override { return !missing.contains(function); }
 
-  int EnumEntries(QStringList& names) override {
+  int enumEntries(QStringList& names) override {
     ++enumEntriesCalls;
     names = enumEntriesResult == 0 ? entries : QStringList();
     return enumEntriesResult;
   }
-  int EnumConnections(QList<RasConnection>& connections) override {
+  int enumConnections(QList<RasConnection>& connections) override {
     connections.clear();
     if (enumConnectionsResult != 0) return enumConnectionsResult;
     for (const Active& a : active) connections.append(a.connection);
     return 0;
   }
-  int GetIpProjection(RasHandle connection, QString& ipAddress) override {
+  int getIpProjection(RasHandle connection, QString& ipAddress) override {
     ipAddress.clear();
     if (projectionResult != 0) return projectionResult;
     for (const Active& a : active)
       if (a.connection.handle == connection) ipAddress = a.ipAddress;
     return 0;
   }
-  int GetEntryDialParams(RasDialParams& params, bool& passwordReturned) override {
+  int getEntryDialParams(RasDialParams& params, bool& passwordReturned) override {
     if (getParamsResult != 0) return getParamsResult;
     params.userName = QStringLiteral("user");
     params.phoneNumber = QStringLiteral("0123");
@@ -84,11 +84,11 @@ class FakeRasApi final : public RasApi {
     passwordReturned = passwordStored;
     return 0;
   }
-  int SetEntryDialParams(const RasDialParams& params, bool removePassword) override {
+  int setEntryDialParams(const RasDialParams& params, bool removePassword) override {
     storedParams.append({params, removePassword});
     return setParamsResult;
   }
-  int Dial(const RasDialParams& params, RasHandle& handle, DialNotifier notifier) override {
+  int dial(const RasDialParams& params, RasHandle& handle, DialNotifier notifier) override {
     dialled.append(params);
     handle = nextHandle_++;
     dialling_ = handle;
@@ -99,7 +99,7 @@ class FakeRasApi final : public RasApi {
     scheduleNext();
     return 0;
   }
-  int HangUp(RasHandle connection) override {
+  int hangUp(RasHandle connection) override {
     hungUp.append(connection);
     active.removeIf([&](const Active& a) { return a.connection.handle == connection; });
     if (connection == dialling_) {
@@ -108,12 +108,12 @@ class FakeRasApi final : public RasApi {
     }
     return 0;
   }
-  std::optional<QString> ErrorString(int code) override {
+  std::optional<QString> errorString(int code) override {
     if (errorTexts.contains(code)) return errorTexts.value(code);
     return std::nullopt;
   }
-  QString ResourceString(int id) override { return resources.value(id); }
-  void MinimizeDialDialog() override { ++minimized; }
+  QString resourceString(int id) override { return resources.value(id); }
+  void minimizeDialDialog() override { ++minimized; }
 
  private:
   void scheduleNext() {

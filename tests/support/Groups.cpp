@@ -8,7 +8,7 @@ namespace kalmora::test {
 
 QString makeGroup(const QString& dir, const QString& name, const QStringList& userFields,
                   const QList<QVariantMap>& records) {
-  const QString path = recipients::CreateGroup(dir, name, userFields);
+  const QString path = recipients::createGroup(dir, name, userFields);
   tablestore::Table table;
   table.setTableName(path);
   table.open();

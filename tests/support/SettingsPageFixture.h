@@ -39,7 +39,7 @@ struct Page {
   QStringList reported;
 
   Page() {
-    kalmora::textblocks::OpenTextBlocks(textBlocks, folders.programDir);
+    kalmora::textblocks::openTextBlocks(textBlocks, folders.programDir);
     view = std::make_unique<kalmora::SettingsView>(settings, prompter, shell, folders, textBlocks);
     kalmora::setErrorReporter([this](std::exception_ptr error) {
       try {

@@ -48,29 +48,29 @@ std::optional<StatusRow> statusRow(int state) {
 
 }  // namespace
 
-DialUp::DialUp(RasApi& ras, Prompter& prompter) : ras_(ras), prompter_(prompter) { Entries(); }
+DialUp::DialUp(RasApi& ras, Prompter& prompter) : ras_(ras), prompter_(prompter) { entries(); }
 
 DialUp::~DialUp() = default;
 
-const QStringList& DialUp::Entries() {
+const QStringList& DialUp::entries() {
   entries_.clear();
-  if (!ras_.Offers(RasApi::Function::EnumEntries)) return entries_;
+  if (!ras_.offers(RasApi::Function::EnumEntries)) return entries_;
   QStringList names;
-  lastError_ = ras_.EnumEntries(names);
+  lastError_ = ras_.enumEntries(names);
   // The service is asked for at most MaxEntries names; a longer phone book fails as a whole.
   if (lastError_ == RasResult::Success && names.size() > MaxEntries) lastError_ = RasResult::BufferTooSmall;
   if (lastError_ == RasResult::Success) entries_ = names;
   return entries_;
 }
 
-bool DialUp::RasAvailable() { return !Entries().isEmpty(); }
+bool DialUp::rasAvailable() { return !entries().isEmpty(); }
 
-void DialUp::SetService(const QString& service) {
+void DialUp::setService(const QString& service) {
   if (service.isEmpty()) {
     service_.clear();
     return;
   }
-  if (!RasAvailable()) {
+  if (!rasAvailable()) {
     prompter_.error(u"TDialUp component was unable to detect\rRAS on your system."_s);
     return;
   }
@@ -78,7 +78,7 @@ void DialUp::SetService(const QString& service) {
     prompter_.error(u"This property can be set only before\restablishing the connection"_s);
     return;
   }
-  if (!Entries().contains(service)) {
+  if (!entries().contains(service)) {
     prompter_.error(u"Invalid service name"_s);
     service_.clear();
     return;
@@ -87,15 +87,15 @@ void DialUp::SetService(const QString& service) {
 }
 
 QList<RasConnection> DialUp::activeConnections() {
-  if (!ras_.Offers(RasApi::Function::EnumConnections)) return {};
+  if (!ras_.offers(RasApi::Function::EnumConnections)) return {};
   QList<RasConnection> connections;
-  int code = ras_.EnumConnections(connections);
+  int code = ras_.enumConnections(connections);
   if (code == RasResult::Success && connections.size() > MaxConnections) code = RasResult::BufferTooSmall;
   if (code != RasResult::Success) raise(code);
   return connections;
 }
 
-bool DialUp::FindConnection() {
+bool DialUp::findConnection() {
   const QList<RasConnection> connections = activeConnections();
   for (const RasConnection& c : connections) {
     if (c.entryName == service_ && c.handle != handle_) {
@@ -103,10 +103,10 @@ bool DialUp::FindConnection() {
       return true;
     }
   }
-  if (ForceService || !ras_.Offers(RasApi::Function::GetProjection)) return false;
+  if (forceService || !ras_.offers(RasApi::Function::GetProjection)) return false;
   for (const RasConnection& c : connections) {
     QString ip;
-    const int code = ras_.GetIpProjection(c.handle, ip);
+    const int code = ras_.getIpProjection(c.handle, ip);
     if (code != RasResult::Success) raise(code);
     if (!ip.isEmpty()) {
       handle_ = c.handle;
@@ -116,20 +116,20 @@ bool DialUp::FindConnection() {
   return false;
 }
 
-void DialUp::Dial() {
+void DialUp::dial() {
   // Our own connection that is still up is kept as it is, so that Dial after Dial neither dials
-  // a second time nor forgets that HangUp must end it.
+  // a second time nor forgets that hangUp must end it.
   if (connected_ && dialedHere_ && handle_ != NoRasHandle) {
     for (const RasConnection& c : activeConnections())
       if (c.handle == handle_) return;
   }
-  if (FindConnection() || service_.isEmpty()) {
+  if (findConnection() || service_.isEmpty()) {
     connected_ = true;
     dialedHere_ = false;
     return;
   }
-  if (!ras_.Offers(RasApi::Function::GetEntryDialParams) || !ras_.Offers(RasApi::Function::SetEntryDialParams) ||
-      !ras_.Offers(RasApi::Function::Dial))
+  if (!ras_.offers(RasApi::Function::GetEntryDialParams) || !ras_.offers(RasApi::Function::SetEntryDialParams) ||
+      !ras_.offers(RasApi::Function::Dial))
     return;
 
   dialedHere_ = true;
@@ -140,80 +140,80 @@ void DialUp::Dial() {
   RasDialParams params;
   params.entryName = service_;
   bool passwordReturned = false;
-  int code = ras_.GetEntryDialParams(params, passwordReturned);
+  int code = ras_.getEntryDialParams(params, passwordReturned);
   if (code != RasResult::Success) raise(code);
   if (!passwordReturned) {
-    params.password = Password;
-    code = ras_.SetEntryDialParams(params, RemovePassword);
+    params.password = password;
+    code = ras_.setEntryDialParams(params, removePassword);
     if (code != RasResult::Success) raise(code);
   }
 
   const std::weak_ptr<DialUp*> self = alive_;
-  code = ras_.Dial(params, handle_, [self](int state, int errorCode) {
+  code = ras_.dial(params, handle_, [self](int state, int errorCode) {
     if (const auto dialUp = self.lock()) (*dialUp)->deliver(state, errorCode);
   });
   if (code != RasResult::Success) {
-    HangUp();
+    hangUp();
     raise(code);
   }
 
   // The countdown: whole seconds, and at least one. Progress reports arrive as events, each
   // ending a wait step.
-  const QDeadlineTimer countdown(std::max(TimeOut, 1) * qint64(1000));
+  const QDeadlineTimer countdown(std::max(timeOut, 1) * qint64(1000));
   inDial_ = true;
   failure_ = nullptr;
   EventWait().until([this] { return connected_ || lastError_ != 0 || failure_ != nullptr; }, countdown);
   inDial_ = false;
   if (failure_) {
-    // An owner's handler failed during the wait: the dialling stays for the caller's HangUp.
+    // An owner's handler failed during the wait: the dialling stays for the caller's hangUp.
     std::exception_ptr failure = std::exchange(failure_, nullptr);
     std::rethrow_exception(failure);
   }
 
   if (lastError_ != 0) {
     const int failed = lastError_;
-    HangUp();
+    hangUp();
     raise(failed);
   }
   if (!connected_) throw EDialUpError(0, u"Operation timed out"_s);  // the dialling stays as it is
-  if (MinimizeAtConnect) {
-    Delay(1000);  // the dialog is still being drawn right after connecting
-    ras_.MinimizeDialDialog();
+  if (minimizeAtConnect) {
+    delay(1000);  // the dialog is still being drawn right after connecting
+    ras_.minimizeDialDialog();
   }
 }
 
 void DialUp::deliver(int state, int errorCode) {
   try {
-    RasDialEvent(state, errorCode);
+    rasDialEvent(state, errorCode);
   } catch (...) {
     if (inDial_) {
       failure_ = std::current_exception();
-    } else if (OnError) {
-      OnError(this, std::current_exception());
+    } else if (onError) {
+      onError(this, std::current_exception());
     }
   }
 }
 
-void DialUp::HangUp() {
+void DialUp::hangUp() {
   // A connection without a handle (never made, or already hung up) is not reported as ended.
-  if (ras_.Offers(RasApi::Function::HangUp) && handle_ != NoRasHandle && dialedHere_ && RasAvailable()) {
-    ras_.HangUp(handle_);
-    if (OnDisconnected) OnDisconnected(this);
+  if (ras_.offers(RasApi::Function::HangUp) && handle_ != NoRasHandle && dialedHere_ && rasAvailable()) {
+    ras_.hangUp(handle_);
+    if (onDisconnected) onDisconnected(this);
   }
   connected_ = false;
   handle_ = NoRasHandle;
 }
 
-QString DialUp::StatusText(int state) {
+QString DialUp::statusText(int state) {
   const std::optional<StatusRow> row = statusRow(state);
   if (!row) return {};
-  const QString own = ras_.ResourceString(row->resourceId).left(255);
+  const QString own = ras_.resourceString(row->resourceId).left(255);
   return own.isEmpty() ? QString::fromUtf16(row->text) : own;
 }
 
-void DialUp::RasDialEvent(int state, int errorCode) {
+void DialUp::rasDialEvent(int state, int errorCode) {
   const bool wasConnected = connected_;
-  if (OnStatusChange) OnStatusChange(this, StatusText(state));
+  if (onStatusChange) onStatusChange(this, statusText(state));
   if (!connected_ && state == RasState::Connected) connected_ = true;
   if (errorCode != 0) {
     lastError_ = errorCode;
@@ -224,8 +224,8 @@ void DialUp::RasDialEvent(int state, int errorCode) {
 void DialUp::raise(int code) {
   lastError_ = code;
   QString text;
-  if (ras_.Offers(RasApi::Function::ErrorString)) {
-    text = ras_.ErrorString(code).value_or(QString()).left(MaxErrorText);
+  if (ras_.offers(RasApi::Function::ErrorString)) {
+    text = ras_.errorString(code).value_or(QString()).left(MaxErrorText);
     if (text.isEmpty()) text = u"RAS error no "_s + QString::number(code);
   }
   throw EDialUpError(code, text);

@@ -2,27 +2,27 @@
 
 namespace kalmora {
 
-int LinuxRasApi::EnumEntries(QStringList& names) {
+int LinuxRasApi::enumEntries(QStringList& names) {
   names.clear();
   return NotAvailable;
 }
 
-int LinuxRasApi::EnumConnections(QList<RasConnection>& connections) {
+int LinuxRasApi::enumConnections(QList<RasConnection>& connections) {
   connections.clear();
   return NotAvailable;
 }
 
-int LinuxRasApi::GetIpProjection(RasHandle, QString& ipAddress) {
+int LinuxRasApi::getIpProjection(RasHandle, QString& ipAddress) {
   ipAddress.clear();
   return NotAvailable;
 }
 
-int LinuxRasApi::GetEntryDialParams(RasDialParams&, bool& passwordReturned) {
+int LinuxRasApi::getEntryDialParams(RasDialParams&, bool& passwordReturned) {
   passwordReturned = false;
   return NotAvailable;
 }
 
-int LinuxRasApi::Dial(const RasDialParams&, RasHandle& handle, DialNotifier) {
+int LinuxRasApi::dial(const RasDialParams&, RasHandle& handle, DialNotifier) {
   handle = NoRasHandle;
   return NotAvailable;
 }

@@ -72,29 +72,29 @@ class RasApi {
 
   virtual ~RasApi() = default;
 
-  virtual bool Offers(Function function) const = 0;
+  virtual bool offers(Function function) const = 0;
 
   // Names of the entries of the default phone book.
-  virtual int EnumEntries(QStringList& names) = 0;
+  virtual int enumEntries(QStringList& names) = 0;
   // The active connections.
-  virtual int EnumConnections(QList<RasConnection>& connections) = 0;
+  virtual int enumConnections(QList<RasConnection>& connections) = 0;
   // The IP address of a connection's PPP projection (empty when it has none).
-  virtual int GetIpProjection(RasHandle connection, QString& ipAddress) = 0;
+  virtual int getIpProjection(RasHandle connection, QString& ipAddress) = 0;
   // Fills the dial parameters of params.entryName; passwordReturned tells whether the phone book
   // holds a password for it.
-  virtual int GetEntryDialParams(RasDialParams& params, bool& passwordReturned) = 0;
+  virtual int getEntryDialParams(RasDialParams& params, bool& passwordReturned) = 0;
   // Stores the parameters into the entry; removePassword asks the service not to keep the password.
-  virtual int SetEntryDialParams(const RasDialParams& params, bool removePassword) = 0;
+  virtual int setEntryDialParams(const RasDialParams& params, bool removePassword) = 0;
   // Starts dialling and returns at once; handle receives the new connection's handle, also when
   // the start fails (the caller then hangs it up). Progress arrives through the notifier.
-  virtual int Dial(const RasDialParams& params, RasHandle& handle, DialNotifier notifier) = 0;
-  virtual int HangUp(RasHandle connection) = 0;
+  virtual int dial(const RasDialParams& params, RasHandle& handle, DialNotifier notifier) = 0;
+  virtual int hangUp(RasHandle connection) = 0;
   // The service's text for a result code; nullopt when it has none.
-  virtual std::optional<QString> ErrorString(int code) = 0;
+  virtual std::optional<QString> errorString(int code) = 0;
   // A text of the service's own string resources; empty when it has none.
-  virtual QString ResourceString(int id) = 0;
+  virtual QString resourceString(int id) = 0;
   // Minimises the service's dial-up dialog, on platforms that show one.
-  virtual void MinimizeDialDialog() = 0;
+  virtual void minimizeDialDialog() = 0;
 };
 
 // This platform has no remote access service: no entries, no connections, no function offered.
@@ -103,17 +103,17 @@ class LinuxRasApi final : public RasApi {
  public:
   static constexpr int NotAvailable = 1;
 
-  bool Offers(Function) const override { return false; }
-  int EnumEntries(QStringList& names) override;
-  int EnumConnections(QList<RasConnection>& connections) override;
-  int GetIpProjection(RasHandle, QString& ipAddress) override;
-  int GetEntryDialParams(RasDialParams&, bool& passwordReturned) override;
-  int SetEntryDialParams(const RasDialParams&, bool) override { return NotAvailable; }
-  int Dial(const RasDialParams&, RasHandle& handle, DialNotifier) override;
-  int HangUp(RasHandle) override { return NotAvailable; }
-  std::optional<QString> ErrorString(int) override { return std::nullopt; }
-  QString ResourceString(int) override { return {}; }
-  void MinimizeDialDialog() override {}
+  bool offers(Function) const override { return false; }
+  int enumEntries(QStringList& names) override;
+  int enumConnections(QList<RasConnection>& connections) override;
+  int getIpProjection(RasHandle, QString& ipAddress) override;
+  int getEntryDialParams(RasDialParams&, bool& passwordReturned) override;
+  int setEntryDialParams(const RasDialParams&, bool) override { return NotAvailable; }
+  int dial(const RasDialParams&, RasHandle& handle, DialNotifier) override;
+  int hangUp(RasHandle) override { return NotAvailable; }
+  std::optional<QString> errorString(int) override { return std::nullopt; }
+  QString resourceString(int) override { return {}; }
+  void minimizeDialDialog() override {}
 };
 
 }  // namespace kalmora

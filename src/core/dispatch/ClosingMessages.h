@@ -13,7 +13,7 @@ inline const QString kMapiErrors = QStringLiteral(
     "Bei der Übertragung zum E-Mail-Programm sind Fehler aufgetreten. Nicht alle oder keine Nachrichten wurden "
     "übertragen.");
 
-inline bool IsClosingMessage(const QString& text) {
+inline bool isClosingMessage(const QString& text) {
   return text == kSmtpAllSent || text == kSmtpErrors || text == kMapiAllHandedOver || text == kMapiErrors;
 }
 }  // namespace closing

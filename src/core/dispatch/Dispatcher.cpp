@@ -23,9 +23,9 @@ Dispatcher::Dispatcher(DispatchPorts p)
       mapiControl(ports.mapi, ports.prompter),
       merge(ports.clock, ports.settings),
       messageIds(quint64(ports.clock.now().toMSecsSinceEpoch())) {
-  smtp.TimeOut = 60000;
-  dialUp.ForceService = false;
-  dialUp.TimeOut = 60;
+  smtp.timeOut = 60000;
+  dialUp.forceService = false;
+  dialUp.timeOut = 60;
   attachSmtpEvents();
   attachPopEvents();
   attachDialUpEvents();
@@ -124,9 +124,9 @@ void Dispatcher::send() {
 void Dispatcher::startRun() {
   const Settings& settings = ports.settings;
   if (settings.flag(Key::UseMapi)) {
-    MapiRun(*this, settings.number(Key::MapiMethod)).Send();
+    MapiRun(*this, settings.number(Key::MapiMethod)).send();
   } else if (settings.flag(Key::UseSmtp)) {
-    SmtpRun(*this).SendSmtp();
+    SmtpRun(*this).sendSmtp();
   }
 }
 

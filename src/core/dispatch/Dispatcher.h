@@ -67,7 +67,7 @@ class Dispatcher {
 
   // The main window's mail components. The SMTP session's time-out is 60,000 ms, as the window sets it;
   // the dial-up component adopts any connection with an IP address and dials for at most 60 seconds. Its
-  // OnError shows a failure that arrives outside Dial as an error; the window may route it to its
+  // onError shows a failure that arrives outside Dial as an error; the window may route it to its
   // exception logger instead.
   SmtpSession smtp;
   Pop3Session pop;

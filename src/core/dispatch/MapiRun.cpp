@@ -24,23 +24,23 @@ const QString kMethodLines[] = {u"Versandart: MAPI Methode I (Standard)"_s,
 
 }  // namespace
 
-void MapiRun::Send() {
+void MapiRun::send() {
   SendWindow& window = d_.ports.window;
 
-  if (method_ == 0 && d_.mapiMail.Logon() != MapiResult::Success) {
+  if (method_ == 0 && d_.mapiMail.logon() != MapiResult::Success) {
     d_.ports.prompter.error(u"Das Verbinden mit dem Mapi-Mailprogramm schlug fehl!"_s);
     return;
   }
   if (window.subject().isEmpty() &&
       d_.ports.prompter.confirm(u"Ihre Nachricht hat keinen Betreff! Trotzdem senden?"_s) != Answer::Yes) {
     // The session of method I is not left open behind a run that did not take place.
-    if (method_ == 0) d_.mapiMail.Logoff();
+    if (method_ == 0) d_.mapiMail.logoff();
     return;
   }
   d_.cancelRequested = false;
   bodyLines_.clear();
 
-  RunThenCleanUp([this] { sendAll(); }, [this] { cleanUp(); });
+  runThenCleanUp([this] { sendAll(); }, [this] { cleanUp(); });
 }
 
 // The run proper; the clean-up follows on every path.
@@ -64,12 +64,12 @@ void MapiRun::sendAll() {
     }
     ++count_;
     const TableRecord record(table);
-    d_.merge.MergeMail(bodyLines_, window.body().toPlainText(), record);
+    d_.merge.mergeMail(bodyLines_, window.body().toPlainText(), record);
     // The body as one text: every line ended by CR LF.
     QString body;
     for (const QString& line : std::as_const(bodyLines_)) body += line + u"\r\n"_s;
     QString subject;
-    d_.merge.MergeSubject(subject, window.subject(), record);
+    d_.merge.mergeSubject(subject, window.subject(), record);
     const QString address = table.field(window.emailField()).asString();
     const qint64 lfdNr = hasLfdNr ? table.field(u"LfdNr"_s).asInteger() : count_;
     d_.sendLog.write((hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr) + u" versende Mail an: "_s +
@@ -95,13 +95,13 @@ void MapiRun::handOver(const QString& address, const QString& subject, const QSt
   switch (method_) {
     case 0: {
       Email& email = d_.mapiMail;
-      email.To = QStringList{address};
-      email.Subject = subject.left(Email::MaxSubjectLength);
-      email.Body = body;
-      email.Attachments = attachments;
+      email.to = QStringList{address};
+      email.subject = subject.left(Email::MaxSubjectLength);
+      email.body = body;
+      email.attachments = attachments;
       int result = MapiResult::Failure;
       try {
-        result = email.SendMail();
+        result = email.sendMail();
       } catch (...) {
         result = MapiResult::Failure;
       }
@@ -115,25 +115,25 @@ void MapiRun::handOver(const QString& address, const QString& subject, const QSt
     }
     case 1: {
       MapiControl& control = d_.mapiControl;
-      control.Reset();
-      control.Body = body;
-      control.Subject = subject;
-      control.Recipients = QStringList{address};
+      control.reset();
+      control.body = body;
+      control.subject = subject;
+      control.recipients = QStringList{address};
       // A group without the field Name ends the run here with the table's error.
       const QString name = d_.ports.recipients.field(u"Name"_s).asString();
-      control.RecipNames = QStringList{name.isEmpty() ? address : name};
-      control.Attachments = attachments;
-      if (control.Send() != MapiResult::Success) errorFlag_ = true;
+      control.recipNames = QStringList{name.isEmpty() ? address : name};
+      control.attachments = attachments;
+      if (control.send() != MapiResult::Success) errorFlag_ = true;
       return;
     }
     default: {
       MapiMail mail(d_.ports.mapi);
-      mail.Subject = subject;
-      mail.Body = body;
-      mail.Recipients = QStringList{address};
-      mail.Attachments = attachments;
-      mail.EditDialog = false;
-      mail.Send();  // the result is not looked at; a failed logon raises
+      mail.subject = subject;
+      mail.body = body;
+      mail.recipients = QStringList{address};
+      mail.attachments = attachments;
+      mail.editDialog = false;
+      mail.send();  // the result is not looked at; a failed logon raises
       return;
     }
   }
@@ -141,7 +141,7 @@ void MapiRun::handOver(const QString& address, const QString& subject, const QSt
 
 void MapiRun::cleanUp() {
   bodyLines_.clear();
-  if (method_ == 0) d_.mapiMail.Logoff();
+  if (method_ == 0) d_.mapiMail.logoff();
   if (gridDetached_) d_.ports.recipients.enableControls();
   gridDetached_ = false;
   d_.ports.status.setProgress(0, d_.ports.recipients.recordCount());

@@ -14,7 +14,7 @@ class MapiRun {
  public:
   // method: 0 method I, 1 method II, 2 method III (any other position counts as method I).
   MapiRun(Dispatcher& owner, int method) : d_(owner), method_(method < 0 || method > 2 ? 0 : method) {}
-  void Send();
+  void send();
 
  private:
   void sendAll();

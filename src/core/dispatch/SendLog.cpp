@@ -54,7 +54,7 @@ QByteArray SendLog::encodeLine(const QString& line) const {
   return bytes + "\r\n";
 }
 
-void SendLog::WriteLogFile(const QString& line) {
+void SendLog::writeLogFile(const QString& line) {
   if (!settings_.flag(Key::WriteSendLog) || !file_.isOpen() || failed_) return;
   const QByteArray bytes = encodeLine(line);
   if (file_.write(bytes) != bytes.size()) failed_ = true;

@@ -34,9 +34,9 @@ class SendLog {
   bool isOpen() const { return file_.isOpen(); }
   QString path() const { return file_.fileName(); }
 
-  // WriteLogFile: appends the line when logging is on, the log is open and no earlier write
+  // writeLogFile: appends the line when logging is on, the log is open and no earlier write
   // failed; never reports an error, a line that cannot be written is lost.
-  void WriteLogFile(const QString& line);
+  void writeLogFile(const QString& line);
   // The direct writes of the send command and the runs: when logging is on and the log is open.
   // A failing write raises FileError.
   void write(const QString& line);

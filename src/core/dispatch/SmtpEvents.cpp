@@ -21,51 +21,51 @@ const QString kPopNotFound =
 
 void Dispatcher::reportStatus(const QString& text) {
   ports.status.setUpperLine(text);
-  sendLog.WriteLogFile(text);
+  sendLog.writeLogFile(text);
 }
 
 void Dispatcher::reportFailure(const QString& text) {
   ports.status.close();
-  sendLog.WriteLogFile(text);
+  sendLog.writeLogFile(text);
   ports.prompter.error(text);
 }
 
 void Dispatcher::attachSmtpEvents() {
   SmtpSession& s = smtp;
-  s.OnStatus = [this](SockSession* sender, const QString& text) { onSmtpStatus(sender, text); };
-  s.OnConnect = [this](SmtpSession*) { onSmtpConnect(); };
-  s.SockSession::OnDisconnect = [this](SockSession*) { onSmtpDisconnect(); };
-  s.OnConnectionFailed = [this](SockSession*) { onSmtpConnectionFailed(); };
-  s.OnInvalidHost = [this](bool& handled) { onSmtpInvalidHost(handled); };
-  s.OnAuthenticationFailed = [this](bool& handled) { onSmtpAuthenticationFailed(handled); };
-  s.OnHeaderIncomplete = [this](bool& handled, int hiType) { onSmtpHeaderIncomplete(handled, hiType); };
-  s.OnSendStart = [this](SmtpSession*) { onSmtpSendStart(); };
-  s.Composer.OnAttachmentStartEncode = [this](const QString&, const QString& fileType, QString& attachType,
+  s.onStatus = [this](SockSession* sender, const QString& text) { onSmtpStatus(sender, text); };
+  s.onConnect = [this](SmtpSession*) { onSmtpConnect(); };
+  s.SockSession::onDisconnect = [this](SockSession*) { onSmtpDisconnect(); };
+  s.onConnectionFailed = [this](SockSession*) { onSmtpConnectionFailed(); };
+  s.onInvalidHost = [this](bool& handled) { onSmtpInvalidHost(handled); };
+  s.onAuthenticationFailed = [this](bool& handled) { onSmtpAuthenticationFailed(handled); };
+  s.onHeaderIncomplete = [this](bool& handled, int hiType) { onSmtpHeaderIncomplete(handled, hiType); };
+  s.onSendStart = [this](SmtpSession*) { onSmtpSendStart(); };
+  s.composer.onAttachmentStartEncode = [this](const QString&, const QString& fileType, QString& attachType,
                                               QString& encodeType, QStringList*) {
     onSmtpAttachmentStartEncode(fileType, attachType, encodeType);
   };
-  s.Composer.OnAttachmentNotFound = [this](const QString& filename) { onSmtpAttachmentNotFound(filename); };
-  s.Composer.OnEncodeStart = [this](const QString&) { onSmtpEncodeStart(); };
-  s.Composer.OnEncodeEnd = [this](const QString&) { onSmtpEncodeEnd(); };
-  s.OnPacketSent = [this](SockSession*) { onSmtpPacketSent(); };
-  s.OnSuccess = [this](SmtpSession*) { onSmtpSuccess(); };
-  s.OnFailure = [this](SmtpSession*) { onSmtpFailure(); };
-  s.OnRecipientNotFound = [this](const QString& text) { onSmtpRecipientNotFound(text); };
+  s.composer.onAttachmentNotFound = [this](const QString& filename) { onSmtpAttachmentNotFound(filename); };
+  s.composer.onEncodeStart = [this](const QString&) { onSmtpEncodeStart(); };
+  s.composer.onEncodeEnd = [this](const QString&) { onSmtpEncodeEnd(); };
+  s.onPacketSent = [this](SockSession*) { onSmtpPacketSent(); };
+  s.onSuccess = [this](SmtpSession*) { onSmtpSuccess(); };
+  s.onFailure = [this](SmtpSession*) { onSmtpFailure(); };
+  s.onRecipientNotFound = [this](const QString& text) { onSmtpRecipientNotFound(text); };
 }
 
 void Dispatcher::attachPopEvents() {
   Pop3Session& p = pop;
-  p.OnConnect = [this](Pop3Session*) { onPopConnect(); };
-  p.SockSession::OnDisconnect = [this](SockSession*) { onPopDisconnect(); };
-  p.OnConnectionFailed = [this](SockSession*) { onPopConnectionFailed(); };
-  p.OnInvalidHost = [this](bool& handled) { onPopInvalidHost(handled); };
-  p.OnAuthenticationFailed = [this](bool& handled) { onPopAuthenticationFailed(handled); };
+  p.onConnect = [this](Pop3Session*) { onPopConnect(); };
+  p.SockSession::onDisconnect = [this](SockSession*) { onPopDisconnect(); };
+  p.onConnectionFailed = [this](SockSession*) { onPopConnectionFailed(); };
+  p.onInvalidHost = [this](bool& handled) { onPopInvalidHost(handled); };
+  p.onAuthenticationFailed = [this](bool& handled) { onPopAuthenticationFailed(handled); };
 }
 
 void Dispatcher::attachDialUpEvents() {
-  dialUp.OnStatusChange = [this](DialUp*, const QString& text) { onDialUpStatusChange(text); };
-  dialUp.OnDisconnected = [this](DialUp*) { onDialUpDisconnected(); };
-  dialUp.OnError = [this](DialUp*, std::exception_ptr failure) {
+  dialUp.onStatusChange = [this](DialUp*, const QString& text) { onDialUpStatusChange(text); };
+  dialUp.onDisconnected = [this](DialUp*) { onDialUpDisconnected(); };
+  dialUp.onError = [this](DialUp*, std::exception_ptr failure) {
     try {
       std::rethrow_exception(failure);
     } catch (const Error& e) {
@@ -82,8 +82,8 @@ void Dispatcher::onDialUpDisconnected() { reportStatus(u"DFÜ-Netzwerk-Verbindun
 
 void Dispatcher::onSmtpStatus(SockSession* sender, const QString& text) {
   reportStatus(text);
-  if (sender->Canceled) sendLog.WriteLogFile(u"Input/ouput operation canceled"_s);
-  if (sender->TimedOut) sendLog.WriteLogFile(u"Operation timed out"_s);
+  if (sender->canceled) sendLog.writeLogFile(u"Input/ouput operation canceled"_s);
+  if (sender->timedOut) sendLog.writeLogFile(u"Operation timed out"_s);
 }
 
 void Dispatcher::onSmtpConnect() { reportStatus(u"Mit SMTP-Server verbunden..."_s); }
@@ -98,9 +98,9 @@ void Dispatcher::onSmtpInvalidHost(bool&) { reportFailure(kSmtpNotFound); }
 
 void Dispatcher::onSmtpAuthenticationFailed(bool& handled) {
   const auto id = ports.prompter.input(u"Die UserID zur Anmeldung ist ungültig!"_s,
-                                       u"Geben Sie die gültige UserID an:"_s, smtp.UserID);
+                                       u"Geben Sie die gültige UserID an:"_s, smtp.heloName);
   if (!id) return;
-  smtp.UserID = *id;
+  smtp.heloName = *id;
   handled = true;
 }
 
@@ -109,11 +109,11 @@ void Dispatcher::onSmtpHeaderIncomplete(bool&, int) {}
 
 void Dispatcher::onSmtpSendStart() {
   ports.status.setLowerLine(QString());
-  AddMailHeaderLines(smtp.FinalHeader, ports.window.attributes(), smtp.mailRecord.ReplyTo, messageIds.next());
+  addMailHeaderLines(smtp.finalHeader, ports.window.attributes(), smtp.mailRecord.replyTo, messageIds.next());
 }
 
 void Dispatcher::onSmtpAttachmentStartEncode(const QString& fileType, QString& attachType, QString& encodeType) {
-  ApplyAttachmentRule(fileType, attachType, encodeType);
+  applyAttachmentRule(fileType, attachType, encodeType);
 }
 
 void Dispatcher::onSmtpAttachmentNotFound(const QString& filename) {
@@ -125,9 +125,9 @@ void Dispatcher::onSmtpEncodeStart() { ports.status.setLowerLine(u"Starte Kodier
 void Dispatcher::onSmtpEncodeEnd() {}
 
 void Dispatcher::onSmtpPacketSent() {
-  if (smtp.mailRecord.Attachments.isEmpty()) return;
+  if (smtp.mailRecord.attachments.isEmpty()) return;
   ports.status.setLowerLine(
-      u"%1 Bytes von %2 versendet"_s.arg(QString::number(smtp.BytesSent), QString::number(smtp.BytesTotal)));
+      u"%1 Bytes von %2 versendet"_s.arg(QString::number(smtp.bytesSent), QString::number(smtp.bytesTotal)));
 }
 
 void Dispatcher::onSmtpSuccess() { ports.status.setLowerLine(u"Versand erfolgreich"_s); }
@@ -137,7 +137,7 @@ void Dispatcher::onSmtpFailure() { reportFailure(u"Die Nachrichten konnten nicht
 void Dispatcher::onSmtpRecipientNotFound(const QString& text) {
   const QString line = u"Die Mail-Adresse wurde vom Server als ungültig abgewiesen: "_s + text;
   ports.status.setLowerLine(line);
-  sendLog.WriteLogFile(line);
+  sendLog.writeLogFile(line);
 }
 
 void Dispatcher::onPopConnect() { reportStatus(u"Mit POP3-Server verbunden..."_s); }

@@ -49,7 +49,7 @@ int number(const Settings& settings, const NumberField& field) {
 
 }  // namespace
 
-void SmtpRun::SendSmtp() {
+void SmtpRun::sendSmtp() {
   SendWindow& window = d_.ports.window;
   tablestore::Table& table = d_.ports.recipients;
 
@@ -58,10 +58,10 @@ void SmtpRun::SendSmtp() {
     return;
   }
   d_.cancelRequested = false;
-  d_.sendLog.WriteLogFile(u"Versandart: SMTP"_s);
-  d_.sendLog.WriteLogFile(u"Mail-Gesamtzahl: "_s + QString::number(table.recordCount()));
+  d_.sendLog.writeLogFile(u"Versandart: SMTP"_s);
+  d_.sendLog.writeLogFile(u"Mail-Gesamtzahl: "_s + QString::number(table.recordCount()));
 
-  RunThenCleanUp([this] { sendAll(); }, [this] { cleanUp(); });
+  runThenCleanUp([this] { sendAll(); }, [this] { cleanUp(); });
 }
 
 // The run proper; the clean-up follows on every path.
@@ -80,12 +80,12 @@ void SmtpRun::sendAll() {
   configureAuthentication();
   connect();
 
-  d_.smtp.mailRecord.Body.clear();
+  d_.smtp.mailRecord.body.clear();
   html_ = settings.flag(Key::SendHtml);
   if (html_) {
     RtfHtml converter;
     RtfHtml::configureForProgram(converter);
-    htmlText_ = converter.RichEditToHtml(window.body());
+    htmlText_ = converter.richEditToHtml(window.body());
   }
   prepareSender();
   // The editor is hidden for the whole send command, so its text cannot change during the run:
@@ -107,15 +107,7 @@ void SmtpRun::sendAll() {
     }
     pauseIfDue(snapshot);
     ++count_;
-    const QString address = table.field(window.emailField()).asString();
-    prepareMail(address);
-    status.setUpperLine(u"Versende E-Mail Nr. %1 (%2)"_s.arg(count_).arg(address));
-    if (!address.isEmpty()) {
-      reconnectIfDropped();
-      sendOne(address, hasLfdNr);
-    } else {
-      d_.sendLog.write(QString::number(count_) + u" Mail nicht gesendet, da keine Adresse eingetragen."_s);
-    }
+    sendMail(table.field(window.emailField()).asString(), hasLfdNr);
     status.setProgress(count_, table.recordCount());
     snapshot.keepFresh();
     table.next();
@@ -150,24 +142,24 @@ void SmtpRun::checkNumbers() const {
 // An active connection is used as it is; otherwise the entry chosen under "Verbindung" is dialled.
 void SmtpRun::dial() {
   DialUp& dialUp = d_.dialUp;
-  if (!dialUp.Connected()) {
+  if (!dialUp.connected()) {
     const QStringList& entries = d_.ports.settings.dialUpEntries();
     const int chosen = d_.ports.settings.number(Key::DialUpEntry);
-    dialUp.SetService(chosen >= 0 && chosen < entries.size() ? entries[chosen] : QString());
+    dialUp.setService(chosen >= 0 && chosen < entries.size() ? entries[chosen] : QString());
   }
-  dialUp.Dial();
+  dialUp.dial();
 }
 
 void SmtpRun::configureProxy() {
   const Settings& settings = d_.ports.settings;
   if (settings.flag(Key::UseProxy)) {
-    d_.smtp.Proxy = d_.pop.Proxy = settings.text(Key::ProxyHost);
-    d_.pop.ProxyPort = number(settings, kProxyPortPop);
-    d_.smtp.ProxyPort = number(settings, kProxyPortSmtp);
+    d_.smtp.proxy = d_.pop.proxy = settings.text(Key::ProxyHost);
+    d_.pop.proxyPort = number(settings, kProxyPortPop);
+    d_.smtp.proxyPort = number(settings, kProxyPortSmtp);
   } else {
-    d_.smtp.Proxy.clear();
-    d_.pop.Proxy.clear();
-    d_.smtp.ProxyPort = d_.pop.ProxyPort = 0;
+    d_.smtp.proxy.clear();
+    d_.pop.proxy.clear();
+    d_.smtp.proxyPort = d_.pop.proxyPort = 0;
   }
 }
 
@@ -175,22 +167,22 @@ void SmtpRun::popBeforeRelay() {
   const Settings& settings = d_.ports.settings;
   Pop3Session& pop = d_.pop;
   d_.ports.status.setUpperLine(u"Pop before Relay läuft..."_s);
-  pop.ReportLevel = settings.reportLevelText().toInt();
-  pop.TimeOut = 20000;
-  pop.Host = settings.text(Key::PopServer);
-  pop.Password = settings.text(Key::PopPassword);
-  pop.Port = number(settings, kPopPort);
-  pop.UserID = settings.text(Key::PopUser);
-  pop.Tls = tlsMode(settings.number(Key::PopTls));
-  RunThenCleanUp(
+  pop.reportLevel = settings.reportLevelText().toInt();
+  pop.timeOut = 20000;
+  pop.host = settings.text(Key::PopServer);
+  pop.password = settings.text(Key::PopPassword);
+  pop.port = number(settings, kPopPort);
+  pop.user = settings.text(Key::PopUser);
+  pop.tls = tlsMode(settings.number(Key::PopTls));
+  runThenCleanUp(
       [&] {
-        if (pop.Connected) pop.Disconnect();
-        pop.Connect();
+        if (pop.connected) pop.disconnectFromServer();
+        pop.connectToServer();
         d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
         d_.ports.clock.pause(number(settings, kPopPause) * 1000);
       },
       [&] {
-        if (pop.Connected) pop.Disconnect();
+        if (pop.connected) pop.disconnectFromServer();
       });
 }
 
@@ -198,38 +190,38 @@ void SmtpRun::configureAuthentication() {
   const Settings& settings = d_.ports.settings;
   SmtpSession& smtp = d_.smtp;
   if (settings.flag(Key::SmtpAuth)) {
-    smtp.UserName = settings.text(Key::SmtpUser);
-    smtp.Password = settings.text(Key::SmtpPassword);
+    smtp.userName = settings.text(Key::SmtpUser);
+    smtp.password = settings.text(Key::SmtpPassword);
     const int type = settings.number(Key::SmtpAuthType);
-    smtp.Authtype = type == 1 ? AuthType::PLAIN : type == 2 ? AuthType::CRAM_MD5 : AuthType::LOGIN;
+    smtp.authType = type == 1 ? AuthType::Plain : type == 2 ? AuthType::CramMd5 : AuthType::Login;
   } else {
-    smtp.UserName.clear();
-    smtp.Password.clear();
-    smtp.Authtype = AuthType::NONE;
+    smtp.userName.clear();
+    smtp.password.clear();
+    smtp.authType = AuthType::None;
   }
 }
 
 void SmtpRun::connect() {
   const Settings& settings = d_.ports.settings;
   SmtpSession& smtp = d_.smtp;
-  smtp.Host = settings.text(Key::SmtpServer);
-  smtp.UserID = settings.text(Key::HeloName);
-  smtp.Port = number(settings, kSmtpPort);
-  smtp.Tls = tlsMode(settings.number(Key::SmtpTls));
-  smtp.Connect();
+  smtp.host = settings.text(Key::SmtpServer);
+  smtp.heloName = settings.text(Key::HeloName);
+  smtp.port = number(settings, kSmtpPort);
+  smtp.tls = tlsMode(settings.number(Key::SmtpTls));
+  smtp.connectToServer();
 }
 
 void SmtpRun::prepareSender() {
   const Settings& settings = d_.ports.settings;
   SmtpSession& smtp = d_.smtp;
-  smtp.Charset = settings.text(Key::Charset);
-  smtp.EncodeType = settings.number(Key::Encoding) == 0 ? EncodeMethod::emBase64 : EncodeMethod::emUU;
-  smtp.mailRecord.LocalProgram = u"%1 %2 %3"_s.arg(kMakerName, kProductName, kProductVersion);
-  smtp.mailRecord.FromName = settings.text(Key::SenderName);
-  smtp.mailRecord.FromAddress = settings.text(Key::SenderAddress);
+  smtp.charset = settings.text(Key::Charset);
+  smtp.encodeType = settings.number(Key::Encoding) == 0 ? EncodeMethod::Base64 : EncodeMethod::UuEncode;
+  smtp.mailRecord.localProgram = u"%1 %2 %3"_s.arg(kMakerName, kProductName, kProductVersion);
+  smtp.mailRecord.fromName = settings.text(Key::SenderName);
+  smtp.mailRecord.fromAddress = settings.text(Key::SenderAddress);
   const QString reply = settings.text(Key::ReplyAddress);
-  smtp.mailRecord.ReplyTo = reply.isEmpty() ? settings.text(Key::SenderAddress) : reply;
-  smtp.mailRecord.Attachments.clear();
+  smtp.mailRecord.replyTo = reply.isEmpty() ? settings.text(Key::SenderAddress) : reply;
+  smtp.mailRecord.attachments.clear();
 }
 
 void SmtpRun::pauseIfDue(tablestore::ReadSnapshot& snapshot) {
@@ -243,41 +235,59 @@ void SmtpRun::pauseIfDue(tablestore::ReadSnapshot& snapshot) {
   d_.ports.clock.pause(seconds * 1000);
 }
 
-void SmtpRun::prepareMail(const QString& address) {
+// One mail, top to bottom:
+//  1. merge: the record's fields into subject and body, the recipient, the Date line (mergeMail);
+//  2. composition: the session builds the MIME header and body from its mail record;
+//  3. header lines: the session's onSendStart lets the dispatcher set priority, Message-ID, read
+//     receipt, extra header and sensitivity (Dispatcher::onSmtpSendStart, addMailHeaderLines);
+//  4. transfer: envelope, header, body and end of data (2 to 4 are SmtpSession::sendMail);
+//  5. the outcome: a send-log line and the last LfdNr, or the error flag and a reconnect due.
+void SmtpRun::sendMail(const QString& address, bool hasLfdNr) {
+  mergeMail(address);
+  d_.ports.status.setUpperLine(u"Versende E-Mail Nr. %1 (%2)"_s.arg(count_).arg(address));
+  if (address.isEmpty()) {
+    d_.sendLog.write(QString::number(count_) + u" Mail nicht gesendet, da keine Adresse eingetragen."_s);
+    return;
+  }
+  reconnectIfDropped();
+  transfer(address, hasLfdNr);
+}
+
+void SmtpRun::mergeMail(const QString& address) {
   Dispatcher& d = d_;
   SmtpSession& smtp = d.smtp;
   SendWindow& window = d.ports.window;
   TableRecord& record = *record_;
   record.read();
-  smtp.mailRecord.Attachments = window.attachments();
+  smtp.mailRecord.attachments = window.attachments();
   // The body line list is the client's own: merging into it reuses the last mail's strings.
-  QStringList& bodyLines = smtp.mailRecord.Body;
-  smtp.ReportLevel = d.ports.settings.reportLevelText().toInt();
+  QStringList& bodyLines = smtp.mailRecord.body;
+  smtp.reportLevel = d.ports.settings.reportLevelText().toInt();
   if (html_) {
-    smtp.subType = SubType::stHtml;
-    d.merge.MergeMail(bodyLines, htmlText_, record);
+    smtp.subType = SubType::Html;
+    d.merge.mergeMail(bodyLines, htmlText_, record);
   } else {
-    smtp.subType = SubType::stPlain;
-    d.merge.MergeMail(bodyLines, plainText_, record);
+    smtp.subType = SubType::Plain;
+    d.merge.mergeMail(bodyLines, plainText_, record);
   }
-  d.merge.MergeSubject(smtp.mailRecord.Subject, window.subject(), record);
-  smtp.mailRecord.ToAddress = QStringList{address};
+  d.merge.mergeSubject(smtp.mailRecord.subject, window.subject(), record);
+  smtp.mailRecord.toAddress = QStringList{address};
   // Receiving filters refuse or penalise mail without a date: the time of composition.
   // Within one second the line is the same, and only a new second needs the local time, whose
   // conversion consults the time zone.
   const qint64 second = d.ports.clock.msecsSinceEpoch() / 1000;
   if (second != dateSecond_ || dateLine_.isEmpty()) {
     dateSecond_ = second;
-    dateLine_ = Rfc5322Date(d.ports.clock.now());
+    dateLine_ = rfc5322Date(d.ports.clock.now());
   }
-  smtp.mailRecord.Date = dateLine_;
+  smtp.mailRecord.date = dateLine_;
 }
 
-void SmtpRun::sendOne(const QString& address, bool hasLfdNr) {
+void SmtpRun::transfer(const QString& address, bool hasLfdNr) {
   SmtpSession& smtp = d_.smtp;
   tablestore::Table& table = d_.ports.recipients;
   try {
-    smtp.SendMail();
+    smtp.sendMail();
     const qint64 lfdNr = hasLfdNr ? table.field(u"LfdNr"_s).asInteger() : count_;
     d_.sendLog.write((hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr) + u" versende Mail an: "_s +
                      address);
@@ -293,35 +303,35 @@ void SmtpRun::sendOne(const QString& address, bool hasLfdNr) {
   } catch (...) {
     errorFlag_ = true;
   }
-  if (!smtp.Connected) reconnectDue_ = true;
+  if (!smtp.connected) reconnectDue_ = true;
 }
 
 // Once per drop: a dropped connection is made again before the next mail. When that fails, the
 // connection's error ends the run as a failed first connection would.
 void SmtpRun::reconnectIfDropped() {
   SmtpSession& smtp = d_.smtp;
-  if (!reconnectDue_ && smtp.Connected) return;
+  if (!reconnectDue_ && smtp.connected) return;
   reconnectDue_ = false;
   // No QUIT: after a broken dialogue the next reply line could belong to anything.
-  if (smtp.Connected) smtp.SockSession::Disconnect();
-  smtp.Connect();
-  d_.sendLog.WriteLogFile(u"Verbindung zum SMTP-Server neu aufgebaut."_s);
+  if (smtp.connected) smtp.SockSession::disconnectFromServer();
+  smtp.connectToServer();
+  d_.sendLog.writeLogFile(u"Verbindung zum SMTP-Server neu aufgebaut."_s);
 }
 
 void SmtpRun::cleanUp() {
   SmtpSession& smtp = d_.smtp;
   std::exception_ptr first;
   try {
-    if (smtp.Connected) smtp.Disconnect();
+    if (smtp.connected) smtp.disconnectFromServer();
   } catch (...) {
     first = std::current_exception();
   }
-  smtp.mailRecord.Body.clear();
+  smtp.mailRecord.body.clear();
   if (gridDetached_) d_.ports.recipients.enableControls();
   gridDetached_ = false;
   d_.ports.status.close();
   // A connection that the component did not dial itself stays up.
-  if (d_.ports.settings.flag(Key::HangUpAfterSending)) d_.dialUp.HangUp();
+  if (d_.ports.settings.flag(Key::HangUpAfterSending)) d_.dialUp.hangUp();
   if (first) std::rethrow_exception(first);
 }
 

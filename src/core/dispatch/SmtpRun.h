@@ -25,7 +25,7 @@ class Dispatcher;
 class SmtpRun {
  public:
   explicit SmtpRun(Dispatcher& owner) : d_(owner) {}
-  void SendSmtp();
+  void sendSmtp();
 
  private:
   void sendAll();
@@ -37,8 +37,9 @@ class SmtpRun {
   void connect();
   void prepareSender();
   void pauseIfDue(tablestore::ReadSnapshot& snapshot);
-  void prepareMail(const QString& address);
-  void sendOne(const QString& address, bool hasLfdNr);
+  void sendMail(const QString& address, bool hasLfdNr);
+  void mergeMail(const QString& address);
+  void transfer(const QString& address, bool hasLfdNr);
   void reconnectIfDropped();
   void cleanUp();
 

@@ -236,7 +236,7 @@ int precedence(const FilterNode& node) {
 }
 
 QString printChild(const FilterNode& child, int parentPrecedence) {
-  const QString text = PrintFilter(child);
+  const QString text = printFilter(child);
   return precedence(child) < parentPrecedence || (precedence(child) == parentPrecedence && parentPrecedence < 2)
              ? u'(' + text + u')'
              : text;
@@ -257,7 +257,7 @@ FilterExpression FilterExpression::parse(const QString& text) {
   return expression;
 }
 
-QString CompareOpText(CompareOp op) {
+QString compareOpText(CompareOp op) {
   switch (op) {
     case CompareOp::Equal:
       return u"="_s;
@@ -275,9 +275,9 @@ QString CompareOpText(CompareOp op) {
   return {};
 }
 
-QString FilterExpression::print() const { return isEmpty() ? QString() : PrintFilter(root()); }
+QString FilterExpression::print() const { return isEmpty() ? QString() : printFilter(root()); }
 
-QString PrintFilter(const FilterNode& node) {
+QString printFilter(const FilterNode& node) {
   switch (node.kind) {
     case FilterNode::Kind::Or:
     case FilterNode::Kind::And: {
@@ -288,7 +288,7 @@ QString PrintFilter(const FilterNode& node) {
     case FilterNode::Kind::Not:
       return u"NOT "_s + printChild(node.children.front(), 2);
     case FilterNode::Kind::Compare:
-      return printName(node.field) + u' ' + CompareOpText(node.op) + u' ' + printValue(node);
+      return printName(node.field) + u' ' + compareOpText(node.op) + u' ' + printValue(node);
     case FilterNode::Kind::Like:
       return printName(node.field) + (node.negated ? u" NOT LIKE "_s : u" LIKE "_s) + printValue(node);
     case FilterNode::Kind::IsNull:

@@ -72,9 +72,9 @@ class FilterExpression {
 };
 
 // The printed form of one node.
-QString PrintFilter(const FilterNode& node);
+QString printFilter(const FilterNode& node);
 
 // The operator as the filter language and SQL both write it ("=", "<>", "<", ">", "<=", ">=").
-QString CompareOpText(CompareOp op);
+QString compareOpText(CompareOp op);
 
 }  // namespace kalmora::filterbuilder

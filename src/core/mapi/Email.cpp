@@ -7,38 +7,38 @@ namespace kalmora {
 Email::Email(MapiBridge& mapi) : mapi_(mapi) {}
 
 Email::~Email() {
-  if (LoggedOn()) mapi_.Logoff(session_);
+  if (loggedOn()) mapi_.logoff(session_);
 }
 
-int Email::Logon() {
-  if (LoggedOn()) return MapiResult::Success;
-  const QString profile = mapi_.DefaultProfile();
+int Email::logon() {
+  if (loggedOn()) return MapiResult::Success;
+  const QString profile = mapi_.defaultProfile();
   MapiSession session = NoMapiSession;
-  int result = mapi_.Logon(profile, false, session);
+  int result = mapi_.logon(profile, false, session);
   if (result != MapiResult::Success) {
     session = NoMapiSession;
-    result = mapi_.Logon(profile, true, session);
+    result = mapi_.logon(profile, true, session);
   }
   // A session counts only when the logon succeeded.
   session_ = result == MapiResult::Success ? session : NoMapiSession;
   return result;
 }
 
-int Email::Logoff() {
-  if (!LoggedOn()) return MapiResult::Success;
-  const int result = mapi_.Logoff(session_);
+int Email::logoff() {
+  if (!loggedOn()) return MapiResult::Success;
+  const int result = mapi_.logoff(session_);
   session_ = NoMapiSession;
   return result;
 }
 
-int Email::SendMail() {
+int Email::sendMail() {
   MapiMessage message;
-  message.subject = Subject.left(MaxSubjectLength);
-  message.body = Body;
+  message.subject = subject.left(MaxSubjectLength);
+  message.body = body;
   const auto resolveAll = [&](const QStringList& entries, MapiRecipient::Class recipientClass) {
     for (const QString& entry : entries) {
       MapiRecipient recipient;
-      const int result = mapi_.ResolveName(session_, entry, recipient);
+      const int result = mapi_.resolveName(session_, entry, recipient);
       if (result != MapiResult::Success) return result;
       recipient.recipientClass = recipientClass;
       message.recipients.append(recipient);
@@ -46,34 +46,34 @@ int Email::SendMail() {
     return MapiResult::Success;
   };
   for (const auto& [list, recipientClass] :
-       {std::pair{&To, MapiRecipient::Class::To}, std::pair{&Cc, MapiRecipient::Class::Cc},
-        std::pair{&Bcc, MapiRecipient::Class::Bcc}}) {
+       {std::pair{&to, MapiRecipient::Class::To}, std::pair{&cc, MapiRecipient::Class::Cc},
+        std::pair{&bcc, MapiRecipient::Class::Bcc}}) {
     if (const int result = resolveAll(*list, recipientClass); result != MapiResult::Success) return result;
   }
   // Without a dialog nobody could add a recipient, so a mail without one is refused here.
   if (message.recipients.isEmpty()) return MapiResult::InvalidRecipients;
-  for (const QString& path : Attachments) {
+  for (const QString& path : attachments) {
     if (!QFileInfo(path).isFile()) return MapiResult::AttachmentNotFound;
   }
-  message.attachments = Attachments;
-  return mapi_.SendMail(session_, message, false);
+  message.attachments = attachments;
+  return mapi_.sendMail(session_, message, false);
 }
 
-int Email::Address() {
+int Email::address() {
   QList<MapiRecipient> picked;
-  const int result = mapi_.Address(session_, 4, QString(), picked);
+  const int result = mapi_.address(session_, 4, QString(), picked);
   if (result != MapiResult::Success) return result;
   for (const MapiRecipient& r : picked) {
     const QString entry = r.address + u';' + r.name;
     switch (r.recipientClass) {
       case MapiRecipient::Class::To:
-        To.append(entry);
+        to.append(entry);
         break;
       case MapiRecipient::Class::Cc:
-        Cc.append(entry);
+        cc.append(entry);
         break;
       case MapiRecipient::Class::Bcc:
-        Bcc.append(entry);
+        bcc.append(entry);
         break;
     }
   }

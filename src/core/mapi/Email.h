@@ -21,25 +21,25 @@ class Email {
 
   // Recipients of the next mail, each a name or an address the address book resolves. After
   // Address the entries read address ";" name.
-  QStringList To;
-  QStringList Cc;
-  QStringList Bcc;
-  QString Subject;  // handed over cut to MaxSubjectLength characters
-  QString Body;
-  QStringList Attachments;  // full paths; each must exist
+  QStringList to;
+  QStringList cc;
+  QStringList bcc;
+  QString subject;  // handed over cut to MaxSubjectLength characters
+  QString body;
+  QStringList attachments;  // full paths; each must exist
 
-  bool MapiAvail() { return mapi_.MapiAvailable(); }
-  bool LoggedOn() const { return session_ != NoMapiSession; }
+  bool mapiAvail() { return mapi_.mapiAvailable(); }
+  bool loggedOn() const { return session_ != NoMapiSession; }
 
   // Logs on with the default profile, and when that fails once more with the logon dialog.
-  int Logon();
-  int Logoff();
+  int logon();
+  int logoff();
   // Resolves every recipient, checks that the attachments exist and hands the mail over without a
   // dialog. Nothing is handed over when a step fails; that step's code is the answer.
-  int SendMail();
+  int sendMail();
   // Shows the address book (four recipient fields, no caption) and appends the picked recipients
   // to To, Cc and Bcc as address ";" name.
-  int Address();
+  int address();
 
  private:
   MapiBridge& mapi_;

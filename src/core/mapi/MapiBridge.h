@@ -38,36 +38,36 @@ class MapiBridge {
   virtual ~MapiBridge() = default;
 
   // Is a mail client with Simple MAPI installed and can it be reached?
-  virtual bool MapiAvailable() = 0;
+  virtual bool mapiAvailable() = 0;
   // The name of the default profile (empty when there is none).
-  virtual QString DefaultProfile() = 0;
+  virtual QString defaultProfile() = 0;
 
   // showDialog: the client may show its logon dialog.
-  virtual int Logon(const QString& profile, bool showDialog, MapiSession& session) = 0;
-  virtual int Logoff(MapiSession session) = 0;
+  virtual int logon(const QString& profile, bool showDialog, MapiSession& session) = 0;
+  virtual int logoff(MapiSession session) = 0;
   // Looks a name or address up in the address book; resolved receives name and address.
-  virtual int ResolveName(MapiSession session, const QString& name, MapiRecipient& resolved) = 0;
+  virtual int resolveName(MapiSession session, const QString& name, MapiRecipient& resolved) = 0;
   // showDialog: the client shows its editing dialog and the user sends the mail from there.
-  virtual int SendMail(MapiSession session, const MapiMessage& message, bool showDialog) = 0;
+  virtual int sendMail(MapiSession session, const MapiMessage& message, bool showDialog) = 0;
   // Shows the address book with editFields recipient fields and the caption; picked receives the
   // recipients the user chose.
-  virtual int Address(MapiSession session, int editFields, const QString& caption, QList<MapiRecipient>& picked) = 0;
+  virtual int address(MapiSession session, int editFields, const QString& caption, QList<MapiRecipient>& picked) = 0;
 };
 
-// This platform has no Simple MAPI system: MapiAvailable is false and every call fails with the
+// This platform has no Simple MAPI system: mapiAvailable is false and every call fails with the
 // general failure code, so nothing is ever reported as handed over.
 class NoMapiBridge final : public MapiBridge {
  public:
-  bool MapiAvailable() override { return false; }
-  QString DefaultProfile() override { return {}; }
-  int Logon(const QString&, bool, MapiSession& session) override {
+  bool mapiAvailable() override { return false; }
+  QString defaultProfile() override { return {}; }
+  int logon(const QString&, bool, MapiSession& session) override {
     session = NoMapiSession;
     return MapiResult::Failure;
   }
-  int Logoff(MapiSession) override { return MapiResult::Failure; }
-  int ResolveName(MapiSession, const QString&, MapiRecipient&) override { return MapiResult::Failure; }
-  int SendMail(MapiSession, const MapiMessage&, bool) override { return MapiResult::Failure; }
-  int Address(MapiSession, int, const QString&, QList<MapiRecipient>& picked) override {
+  int logoff(MapiSession) override { return MapiResult::Failure; }
+  int resolveName(MapiSession, const QString&, MapiRecipient&) override { return MapiResult::Failure; }
+  int sendMail(MapiSession, const MapiMessage&, bool) override { return MapiResult::Failure; }
+  int address(MapiSession, int, const QString&, QList<MapiRecipient>& picked) override {
     picked.clear();
     return MapiResult::Failure;
   }

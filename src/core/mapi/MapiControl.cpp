@@ -8,29 +8,29 @@ namespace kalmora {
 
 MapiControl::MapiControl(MapiBridge& mapi, Prompter& prompter) : mapi_(mapi), prompter_(prompter) {}
 
-void MapiControl::Reset() {
-  Subject.clear();
-  Body.clear();
-  Recipients.clear();
-  RecipNames.clear();
-  Attachments.clear();
+void MapiControl::reset() {
+  subject.clear();
+  body.clear();
+  recipients.clear();
+  recipNames.clear();
+  attachments.clear();
 }
 
-int MapiControl::Send() {
+int MapiControl::send() {
   MapiMessage message;
-  message.subject = Subject;
-  message.body = Body;
-  message.attachments = Attachments;
-  for (qsizetype i = 0; i < Recipients.size(); ++i) {
-    const QString name = RecipNames.value(i);
+  message.subject = subject;
+  message.body = body;
+  message.attachments = attachments;
+  for (qsizetype i = 0; i < recipients.size(); ++i) {
+    const QString name = recipNames.value(i);
     message.recipients.append(
-        {MapiRecipient::Class::To, name.isEmpty() ? Recipients[i] : name, u"SMTP:"_s + Recipients[i]});
+        {MapiRecipient::Class::To, name.isEmpty() ? recipients[i] : name, u"SMTP:"_s + recipients[i]});
   }
   // Without a dialog nobody could add a recipient, so a mail without one is refused here.
   const int result =
-      message.recipients.isEmpty() ? MapiResult::InvalidRecipients : mapi_.SendMail(NoMapiSession, message, false);
+      message.recipients.isEmpty() ? MapiResult::InvalidRecipients : mapi_.sendMail(NoMapiSession, message, false);
   if (result != MapiResult::Success) {
-    const QString text = MapiFailureMessage(result);
+    const QString text = mapiFailureMessage(result);
     if (!text.isEmpty()) prompter_.error(text);
   }
   return result;

@@ -15,16 +15,16 @@ class MapiControl {
  public:
   MapiControl(MapiBridge& mapi, Prompter& prompter);
 
-  QString Subject;  // handed over whole
-  QString Body;
-  QStringList Recipients;  // addresses; handed over as "SMTP:" + address
-  QStringList RecipNames;  // display name per recipient; a missing or empty one is the address
-  QStringList Attachments;
+  QString subject;  // handed over whole
+  QString body;
+  QStringList recipients;  // addresses; handed over as "SMTP:" + address
+  QStringList recipNames;  // display name per recipient; a missing or empty one is the address
+  QStringList attachments;
 
   // Empties every field.
-  void Reset();
+  void reset();
   // The result code of the hand-over (0 accepted).
-  int Send();
+  int send();
 
  private:
   MapiBridge& mapi_;

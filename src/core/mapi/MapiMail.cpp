@@ -23,25 +23,25 @@ MapiRecipient recipientOf(const QString& entry) {
 
 MapiMail::MapiMail(MapiBridge& mapi) : mapi_(mapi) {}
 
-int MapiMail::Send() {
+int MapiMail::send() {
   MapiSession session = NoMapiSession;
-  const int logon = mapi_.Logon(mapi_.DefaultProfile(), false, session);
-  if (logon != MapiResult::Success) throw Error(u"MAPI Error %1: %2"_s.arg(logon).arg(MapiResultText(logon)));
+  const int logon = mapi_.logon(mapi_.defaultProfile(), false, session);
+  if (logon != MapiResult::Success) throw Error(u"MAPI Error %1: %2"_s.arg(logon).arg(mapiResultText(logon)));
 
   MapiMessage message;
-  message.subject = Subject;
-  message.body = Body;
-  message.attachments = Attachments;
-  for (const QString& entry : Recipients) message.recipients.append(recipientOf(entry));
+  message.subject = subject;
+  message.body = body;
+  message.attachments = attachments;
+  for (const QString& entry : recipients) message.recipients.append(recipientOf(entry));
   // Without the editing dialog nobody could add a recipient, so a mail without one is refused.
   int result = MapiResult::InvalidRecipients;
   try {
-    if (EditDialog || !message.recipients.isEmpty()) result = mapi_.SendMail(session, message, EditDialog);
+    if (editDialog || !message.recipients.isEmpty()) result = mapi_.sendMail(session, message, editDialog);
   } catch (...) {
-    mapi_.Logoff(session);
+    mapi_.logoff(session);
     throw;
   }
-  mapi_.Logoff(session);
+  mapi_.logoff(session);
   return result;
 }
 

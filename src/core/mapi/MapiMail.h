@@ -14,15 +14,15 @@ class MapiMail {
  public:
   explicit MapiMail(MapiBridge& mapi);
 
-  QString Subject;
-  QString Body;
+  QString subject;
+  QString body;
   // Addresses; an entry starting with "CC:" or "BCC:" (any letter case) is a copy or blind copy to
   // the rest of the entry.
-  QStringList Recipients;
-  QStringList Attachments;
-  bool EditDialog = true;  // the mail client shows the mail for editing before it is sent
+  QStringList recipients;
+  QStringList attachments;
+  bool editDialog = true;  // the mail client shows the mail for editing before it is sent
 
-  int Send();
+  int send();
 
  private:
   MapiBridge& mapi_;

@@ -4,7 +4,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 
-QString MapiResultText(int code) {
+QString mapiResultText(int code) {
   switch (code) {
     case 1:
       return u"User cancelled request"_s;
@@ -61,7 +61,7 @@ QString MapiResultText(int code) {
   }
 }
 
-QString MapiFailureMessage(int code) {
+QString mapiFailureMessage(int code) {
   switch (code) {
     case 2:
       return u"Unbekannter Fehler!"_s;

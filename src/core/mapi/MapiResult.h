@@ -36,9 +36,9 @@ inline constexpr int NotSupported = 26;
 
 // The English name of a result code ("Logon failure"), "Unknown Error Code: " and the number for
 // codes without one.
-QString MapiResultText(int code);
+QString mapiResultText(int code);
 
 // The German message box text for a failed hand-over; empty for codes that get no message.
-QString MapiFailureMessage(int code);
+QString mapiFailureMessage(int code);
 
 }  // namespace kalmora

@@ -101,14 +101,14 @@ const QString& MergeEngine::merge(const QString& text, const RecordSource& recor
   return merged_;
 }
 
-void MergeEngine::MergeMail(QStringList& lines, const QString& text, const RecordSource& record) {
+void MergeEngine::mergeMail(QStringList& lines, const QString& text, const RecordSource& record) {
   bool lineEndsAtLf = false;
   const QString& merged = merge(text, record, &lineEndsAtLf);
   splitInto(lines, merged, lineEndsAtLf);
   if (settings_.flag(Key::AppendFooter)) lines += footerLines();
 }
 
-void MergeEngine::MergeSubject(QString& result, const QString& text, const RecordSource& record) {
+void MergeEngine::mergeSubject(QString& result, const QString& text, const RecordSource& record) {
   result = merge(text, record);
 }
 

@@ -24,9 +24,9 @@ class MergeEngine {
 
   // The body, one string with CR LF line ends, merged and split into lines (CR LF, CR or LF end a
   // line), followed by the advertising footer when the setting asks for it at this moment.
-  void MergeMail(QStringList& lines, const QString& text, const RecordSource& record);
+  void mergeMail(QStringList& lines, const QString& text, const RecordSource& record);
   // The subject merged; never a footer.
-  void MergeSubject(QString& result, const QString& text, const RecordSource& record);
+  void mergeSubject(QString& result, const QString& text, const RecordSource& record);
 
   // The three lines appended to every body while the footer setting is on.
   static QStringList footerLines();

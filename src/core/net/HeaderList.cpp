@@ -22,14 +22,14 @@ bool isHeaderName(QStringView name) {
 
 }  // namespace
 
-int HeaderList::IndexOfHeader(QStringView name) const {
-  if (Sorted) {
+int HeaderList::indexOfHeader(QStringView name) const {
+  if (sorted) {
     int low = 0;
-    int high = int(Lines.size()) - 1;
+    int high = int(lines.size()) - 1;
     int found = -1;
     while (low <= high) {
       const int mid = (low + high) / 2;
-      const QStringView lineName = nameOf(Lines[mid]);
+      const QStringView lineName = nameOf(lines[mid]);
       const int c = lineName.compare(name, Qt::CaseInsensitive);
       if (c < 0) {
         low = mid + 1;
@@ -45,15 +45,15 @@ int HeaderList::IndexOfHeader(QStringView name) const {
   // folding maps one character to one. No line needs a search for its colon.
   if (name.contains(u':')) return -1;
   const qsizetype size = name.size();
-  for (int i = 0; i < Lines.size(); ++i) {
-    const QString& line = Lines[i];
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
     if (line.size() <= size || line[size] != u':') continue;
     if (QStringView(line).first(size).compare(name, Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
 }
 
-void HeaderList::SetHeader(const QString& name, const QString& value) {
+void HeaderList::setHeader(const QString& name, const QString& value) {
   if (!isHeaderName(name)) {
     throw ValueError(
         u"Der Kopfzeilenname \"%1\" ist ungültig: erlaubt sind nur druckbare ASCII-Zeichen ohne \":\"."_s.arg(name));
@@ -61,20 +61,20 @@ void HeaderList::SetHeader(const QString& name, const QString& value) {
   if (value.contains(u'\r') || value.contains(u'\n')) {
     throw ValueError(u"Der Wert der Kopfzeile \"%1\" enthält einen Zeilenumbruch und wird nicht gesendet."_s.arg(name));
   }
-  const int index = IndexOfHeader(name);
+  const int index = indexOfHeader(name);
   if (value.isEmpty()) {
-    if (index >= 0) Lines.removeAt(index);
+    if (index >= 0) lines.removeAt(index);
     return;
   }
   QString line;
   line.reserve(name.size() + 2 + value.size());
   line.append(name).append(u": "_s).append(value);
   if (index >= 0) {
-    Lines[index] = std::move(line);
-  } else if (Sorted) {
-    Lines.insert(std::lower_bound(Lines.begin(), Lines.end(), line), line);
+    lines[index] = std::move(line);
+  } else if (sorted) {
+    lines.insert(std::lower_bound(lines.begin(), lines.end(), line), line);
   } else {
-    Lines.append(std::move(line));
+    lines.append(std::move(line));
   }
 }
 

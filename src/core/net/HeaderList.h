@@ -8,23 +8,23 @@ namespace kalmora {
 // Header lines of the form name, ":", space, value, in the order they are written.
 class HeaderList {
  public:
-  QStringList Lines;
-  // When set, the lines are kept sorted and IndexOfHeader searches by halving.
-  bool Sorted = false;
+  QStringList lines;
+  // When set, the lines are kept sorted and indexOfHeader searches by halving.
+  bool sorted = false;
 
   // Index of the first line whose name (the text before its first ":") equals name without
   // regard to case; -1 when there is none. Lines without ":" are skipped.
-  int IndexOfHeader(QStringView name) const;
+  int indexOfHeader(QStringView name) const;
 
   // Replaces the line of that name in place or appends "name: value"; an empty value deletes
   // the line. Refuses (ValueError) a name that is not printable ASCII without ":", or a value
   // with CR or LF, because either would let the value write header lines of its own.
-  void SetHeader(const QString& name, const QString& value);
+  void setHeader(const QString& name, const QString& value);
 
-  void Add(const QString& line) { Lines.append(line); }
-  void Clear() { Lines.clear(); }
-  int Count() const { return int(Lines.size()); }
-  const QString& operator[](int i) const { return Lines[i]; }
+  void add(const QString& line) { lines.append(line); }
+  void clear() { lines.clear(); }
+  int count() const { return int(lines.size()); }
+  const QString& operator[](int i) const { return lines[i]; }
 };
 
 }  // namespace kalmora

@@ -34,7 +34,7 @@ constexpr AttachmentDefault kDefaults[] = {
 
 QString joinedEntries(const QStringList& entries) {
   QStringList trimmed;
-  for (const QString& entry : entries) trimmed.append(MimeComposer::TrimmedEntry(entry));
+  for (const QString& entry : entries) trimmed.append(MimeComposer::trimmedEntry(entry));
   return trimmed.join(u',');
 }
 
@@ -87,30 +87,30 @@ bool copyAscii(QStringView text, char* out) {
 
 }  // namespace
 
-MimeComposer::MimeComposer() { BodyStream.open(QIODevice::ReadWrite); }
+MimeComposer::MimeComposer() { bodyStream.open(QIODevice::ReadWrite); }
 
-QString MimeComposer::TrimmedEntry(const QString& entry) {
+QString MimeComposer::trimmedEntry(const QString& entry) {
   return entry.endsWith(u'\n') ? entry.chopped(qMin<qsizetype>(2, entry.size())) : entry;
 }
 
-QString MimeComposer::TextContentType() const {
+QString MimeComposer::textContentType() const {
   switch (subType) {
-    case SubType::stPlain:
+    case SubType::Plain:
       return u"Content-Type: text/plain; charset="_s;
-    case SubType::stHtml:
+    case SubType::Html:
       return u"Content-Type: text/html; charset="_s;
   }
   return {};
 }
 
-QString MimeComposer::EncodeHeaderWord(const QString& text) const {
+QString MimeComposer::encodeHeaderWord(const QString& text) const {
   const QByteArray bytes = cp1252::encode(text);
   if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 32 && uchar(c) <= 'z'; })) return text;
   // RFC 2047 4.2: the Q encoding, one word without soft line breaks.
-  return u"=?"_s + Charset + u"?Q?"_s + QString::fromLatin1(QEncodeWordText(bytes)) + u"?="_s;
+  return u"=?"_s + charset + u"?Q?"_s + QString::fromLatin1(qEncodeWordText(bytes)) + u"?="_s;
 }
 
-void MimeComposer::writeBody(QByteArrayView bytes) { BodyStream.write(bytes.data(), bytes.size()); }
+void MimeComposer::writeBody(QByteArrayView bytes) { bodyStream.write(bytes.data(), bytes.size()); }
 
 // One Body entry is one line. An entry that holds line ends of its own (merged from imported
 // data, say) is written as several lines, each ended by CR LF and dot-stuffed: a bare CR or LF
@@ -119,10 +119,10 @@ void MimeComposer::writeBodyLines() {
   QByteArray& out = lines_;  // reused, so a run of mails allocates once
   if (out.capacity() > kKeptCapacity) out.clear();
   qsizetype room = 0;  // enough for every entry as one line, stuffed, with CR LF
-  for (const QString& entry : mailRecord.Body) room += entry.size() + 3;
+  for (const QString& entry : mailRecord.body) room += entry.size() + 3;
   out.resize(room);
   qsizetype used = 0;
-  for (const QString& entry : mailRecord.Body) {
+  for (const QString& entry : mailRecord.body) {
     // Most lines are ASCII without line ends of their own: copied straight across.
     const qsizetype n = entry.size();
     char* text = out.data() + used;
@@ -155,46 +155,46 @@ void MimeComposer::writeBodyLines() {
   writeBody(out);
 }
 
-void MimeComposer::BuildMessage() {
+void MimeComposer::buildMessage() {
   const MailRecord& m = mailRecord;
-  FinalHeader.Clear();
-  FinalHeader.Add(u"From: "_s + EncodeHeaderWord(m.FromName) + u'<' + m.FromAddress + u'>');
-  if (!m.ToAddress.isEmpty()) FinalHeader.Add(u"To: "_s + joinedEntries(m.ToAddress));
-  if (!m.ToCarbonCopy.isEmpty()) FinalHeader.Add(u"CC: "_s + joinedEntries(m.ToCarbonCopy));
-  FinalHeader.SetHeader(u"Subject"_s, EncodeHeaderWord(m.Subject));
-  FinalHeader.SetHeader(u"X-Mailer"_s, EncodeHeaderWord(m.LocalProgram));
-  if (!m.ReplyTo.isEmpty()) FinalHeader.SetHeader(u"Reply-To"_s, m.ReplyTo);
-  if (!m.Date.isEmpty()) FinalHeader.SetHeader(u"Date"_s, m.Date);
-  FinalHeader.Add(u"Mime-Version: 1.0"_s);
+  finalHeader.clear();
+  finalHeader.add(u"From: "_s + encodeHeaderWord(m.fromName) + u'<' + m.fromAddress + u'>');
+  if (!m.toAddress.isEmpty()) finalHeader.add(u"To: "_s + joinedEntries(m.toAddress));
+  if (!m.toCarbonCopy.isEmpty()) finalHeader.add(u"CC: "_s + joinedEntries(m.toCarbonCopy));
+  finalHeader.setHeader(u"Subject"_s, encodeHeaderWord(m.subject));
+  finalHeader.setHeader(u"X-Mailer"_s, encodeHeaderWord(m.localProgram));
+  if (!m.replyTo.isEmpty()) finalHeader.setHeader(u"Reply-To"_s, m.replyTo);
+  if (!m.date.isEmpty()) finalHeader.setHeader(u"Date"_s, m.date);
+  finalHeader.add(u"Mime-Version: 1.0"_s);
   const QString boundary = kBoundary.toString();
-  if (!m.Attachments.isEmpty()) {
-    FinalHeader.Add(u"Content-Type: multipart/mixed; boundary=\""_s + boundary + u'"');
+  if (!m.attachments.isEmpty()) {
+    finalHeader.add(u"Content-Type: multipart/mixed; boundary=\""_s + boundary + u'"');
   } else {
-    FinalHeader.Add(TextContentType() + Charset);
+    finalHeader.add(textContentType() + charset);
   }
 
   // A run of mails reuses the memory of the last one, unless that was large.
-  QByteArray& body = BodyStream.buffer();
+  QByteArray& body = bodyStream.buffer();
   if (body.capacity() > kKeptCapacity) {
     body.clear();
   } else {
     body.resize(0);
   }
-  BodyStream.seek(0);
-  if (m.Attachments.isEmpty()) {
+  bodyStream.seek(0);
+  if (m.attachments.isEmpty()) {
     writeBodyLines();
   } else {
-    writeBody(cp1252::encode(u"--"_s + boundary + u"\r\n"_s + TextContentType() + Charset + u"\r\n\r\n"_s));
+    writeBody(cp1252::encode(u"--"_s + boundary + u"\r\n"_s + textContentType() + charset + u"\r\n\r\n"_s));
     writeBodyLines();
-    for (int i = 1; i <= m.Attachments.size(); ++i) EncodeAttachment(i);
+    for (int i = 1; i <= m.attachments.size(); ++i) encodeAttachment(i);
     writeBody(cp1252::encode(u"--"_s + boundary + u"--\r\n"_s));
   }
-  BodyStream.seek(0);
+  bodyStream.seek(0);
 }
 
-void MimeComposer::EncodeAttachment(int index) {
-  const QString entry = mailRecord.Attachments.at(index - 1);
-  const QString name = EncodeHeaderWord(QFileInfo(entry).fileName());
+void MimeComposer::encodeAttachment(int index) {
+  const QString entry = mailRecord.attachments.at(index - 1);
+  const QString name = encodeHeaderWord(QFileInfo(entry).fileName());
   const qsizetype dot = name.indexOf(u'.');
   const QString fileType = (dot < 0 ? name : name.mid(dot + 1)).left(255);
 
@@ -206,45 +206,45 @@ void MimeComposer::EncodeAttachment(int index) {
       encodeType = d.encodeType.toString();
     }
   }
-  if (OnAttachmentStartEncode) OnAttachmentStartEncode(entry, fileType, attachType, encodeType, nullptr);
+  if (onAttachmentStartEncode) onAttachmentStartEncode(entry, fileType, attachType, encodeType, nullptr);
 
-  BodyStream.seek(BodyStream.size());
+  bodyStream.seek(bodyStream.size());
   writeBody(cp1252::encode(u"--"_s + kBoundary.toString() + u"\r\n"_s));
   HeaderList header;
-  header.SetHeader(u"Content-Type"_s, attachType + u"; name=\""_s + name + u'"');
-  header.SetHeader(u"Content-Transfer-Encoding"_s, encodeType);
-  header.SetHeader(u"Content-Disposition"_s, u"attachment; filename=\""_s + name + u'"');
+  header.setHeader(u"Content-Type"_s, attachType + u"; name=\""_s + name + u'"');
+  header.setHeader(u"Content-Transfer-Encoding"_s, encodeType);
+  header.setHeader(u"Content-Disposition"_s, u"attachment; filename=\""_s + name + u'"');
   QByteArray headerBytes;
-  for (const QString& line : header.Lines) headerBytes += cp1252::encode(line) + "\r\n";
+  for (const QString& line : header.lines) headerBytes += cp1252::encode(line) + "\r\n";
   headerBytes += "\r\n";
   writeBody(headerBytes);
 
   const QString lower = encodeType.toLower();
-  const EncodeMethod method = lower.contains(u"quoted-printable"_s) ? EncodeMethod::emQP
-                              : lower.contains(u"base64"_s)         ? EncodeMethod::emBase64
-                                                                    : EncodeMethod::emNone;
+  const EncodeMethod method = lower.contains(u"quoted-printable"_s) ? EncodeMethod::QuotedPrintable
+                              : lower.contains(u"base64"_s)         ? EncodeMethod::Base64
+                                                                    : EncodeMethod::None;
   QFile file(entry);
   if (!file.open(QIODevice::ReadOnly)) {
-    if (OnAttachmentNotFound) OnAttachmentNotFound(entry);
+    if (onAttachmentNotFound) onAttachmentNotFound(entry);
   } else {
-    if (OnEncodeStart) OnEncodeStart(entry);
-    if (method == EncodeMethod::emNone) {
+    if (onEncodeStart) onEncodeStart(entry);
+    if (method == EncodeMethod::None) {
       QBuffer copy;
       copy.open(QIODevice::ReadWrite);
-      CopyPlain(file, copy);
-      BodyStream.seek(BodyStream.size());
+      copyPlain(file, copy);
+      bodyStream.seek(bodyStream.size());
       writeBody(dotStuffed(copy.buffer()));
     } else {
-      BodyStream.seek(BodyStream.size());
+      bodyStream.seek(bodyStream.size());
       StreamEncoder encoder;
-      encoder.Method = method;
-      encoder.InputStream = &file;
-      encoder.OutputStream = &BodyStream;
-      encoder.Encode();
+      encoder.method = method;
+      encoder.inputStream = &file;
+      encoder.outputStream = &bodyStream;
+      encoder.encode();
     }
-    if (OnEncodeEnd) OnEncodeEnd(entry);
+    if (onEncodeEnd) onEncodeEnd(entry);
   }
-  BodyStream.seek(BodyStream.size());
+  bodyStream.seek(bodyStream.size());
   writeBody("\r\n");
 }
 

@@ -10,12 +10,12 @@
 namespace kalmora {
 
 // Turns a MailRecord into the two things an SMTP session transmits after DATA: the header list
-// FinalHeader and the body BodyStream (in memory). Nothing here touches the network; the session
-// sends every FinalHeader line with CR LF, one more CR LF, then the bytes of BodyStream.
+// finalHeader and the body bodyStream (in memory). Nothing here touches the network; the session
+// sends every finalHeader line with CR LF, one more CR LF, then the bytes of bodyStream.
 //
 // Single part without attachments; with attachments multipart/mixed with the constant boundary
 // kBoundary, the text part first, then one part per attachment (Base64 or quoted-printable by
-// file type, changeable in OnAttachmentStartEncode). Body lines are dot-stuffed for SMTP.
+// file type, changeable in onAttachmentStartEncode). Body lines are dot-stuffed for SMTP.
 class MimeComposer {
  public:
   static constexpr QStringView kBoundary = u"====================54535====";
@@ -23,36 +23,36 @@ class MimeComposer {
   MimeComposer();
 
   MailRecord mailRecord;
-  HeaderList FinalHeader;
-  SubType subType = SubType::stPlain;
-  QString Charset = QStringLiteral("us-ascii");
-  QBuffer BodyStream;  // left at position 0 by BuildMessage
+  HeaderList finalHeader;
+  SubType subType = SubType::Plain;
+  QString charset = QStringLiteral("us-ascii");
+  QBuffer bodyStream;  // left at position 0 by buildMessage
 
   // Composition events. None has a sender; Filename is the attachment entry as given.
   // SubAttachments is always null.
   std::function<void(const QString& filename, const QString& fileType, QString& attachType, QString& encodeType,
                      QStringList* subAttachments)>
-      OnAttachmentStartEncode;
-  std::function<void(const QString& filename)> OnEncodeStart;
-  std::function<void(const QString& filename)> OnEncodeEnd;
-  std::function<void(const QString& filename)> OnAttachmentNotFound;
+      onAttachmentStartEncode;
+  std::function<void(const QString& filename)> onEncodeStart;
+  std::function<void(const QString& filename)> onEncodeEnd;
+  std::function<void(const QString& filename)> onAttachmentNotFound;
 
-  // Rebuilds FinalHeader and BodyStream from MailRecord, SubType and Charset. An attachment that
-  // cannot be opened fires OnAttachmentNotFound and leaves its part empty; other errors propagate.
-  void BuildMessage();
+  // Rebuilds finalHeader and bodyStream from MailRecord, SubType and Charset. An attachment that
+  // cannot be opened fires onAttachmentNotFound and leaves its part empty; other errors propagate.
+  void buildMessage();
   // The text unchanged when every byte lies between 32 and "z", else one unbroken encoded word
   // "=?Charset?Q?...?=".
-  QString EncodeHeaderWord(const QString& text) const;
+  QString encodeHeaderWord(const QString& text) const;
   // A recipient entry that ends in LF loses its last two characters (CR LF).
-  static QString TrimmedEntry(const QString& entry);
-  // The bytes BodyStream holds.
-  const QByteArray& Body() const { return BodyStream.buffer(); }
+  static QString trimmedEntry(const QString& entry);
+  // The bytes bodyStream holds.
+  const QByteArray& body() const { return bodyStream.buffer(); }
 
  private:
-  // Appends the part of the attachment with the 1-based index to BodyStream.
-  void EncodeAttachment(int index);
+  // Appends the part of the attachment with the 1-based index to bodyStream.
+  void encodeAttachment(int index);
   // The text-part line for SubType, without the charset.
-  QString TextContentType() const;
+  QString textContentType() const;
   void writeBody(QByteArrayView bytes);
   void writeBodyLines();
 

@@ -10,25 +10,25 @@ namespace {
 const QString kAuthFailed = u"Authentication failed"_s;
 }
 
-Pop3Session::Pop3Session() { Port = 110; }
+Pop3Session::Pop3Session() { port = 110; }
 
-bool Pop3Session::Accepted(const QString& reply) { return reply.section(u' ', 0, 0).contains(u"+OK"_s); }
+bool Pop3Session::accepted(const QString& reply) { return reply.section(u' ', 0, 0).contains(u"+OK"_s); }
 
 void Pop3Session::login() {
   for (int attempt = 0;; ++attempt) {
-    if (Accepted(Transaction(u"USER "_s + UserID)) && Accepted(Transaction(u"PASS "_s + Password))) return;
+    if (accepted(transaction(u"USER "_s + user)) && accepted(transaction(u"PASS "_s + password))) return;
     bool handled = false;
-    if (attempt == 0 && OnAuthenticationFailed) OnAuthenticationFailed(handled);
+    if (attempt == 0 && onAuthenticationFailed) onAuthenticationFailed(handled);
     if (!handled) throw Error(kAuthFailed);
   }
 }
 
-void Pop3Session::Connect() {
-  for (int pass = 0; UserID.isEmpty() || Password.isEmpty(); ++pass) {
-    if (!OnAuthenticationNeeded) throw Error(kAuthFailed);
+void Pop3Session::connectToServer() {
+  for (int pass = 0; user.isEmpty() || password.isEmpty(); ++pass) {
+    if (!onAuthenticationNeeded) throw Error(kAuthFailed);
     if (pass > 0) break;  // the handler had its chance: go on with what is there
     bool handled = false;
-    OnAuthenticationNeeded(handled);
+    onAuthenticationNeeded(handled);
     if (!handled) throw Error(kAuthFailed);
   }
   const bool wasBusy = busy_;
@@ -36,28 +36,28 @@ void Pop3Session::Connect() {
   loggedIn_ = false;
   auto finish = [&] {
     if (!wasBusy) busy_ = false;
-    if (loggedIn_ && OnConnect) OnConnect(this);
+    if (loggedIn_ && onConnect) onConnect(this);
   };
   try {
-    SockSession::Connect();
+    SockSession::connectToServer();
   } catch (...) {
     finish();
     throw;
   }
   try {
-    const QString greeting = ReadLn();
-    if (!Accepted(greeting)) throw ReplyError(greeting);
-    if (Tls == TlsMode::StartTls) {
+    const QString greeting = readLine();
+    if (!accepted(greeting)) throw replyError(greeting);
+    if (tls == TlsMode::StartTls) {
       // RFC 2595 4: STLS, then the handshake; the login follows on the protected connection.
-      if (!Accepted(Transaction(u"STLS"_s))) throw ReplyError(LastReply);
-      StartTlsHandshake();
+      if (!accepted(transaction(u"STLS"_s))) throw replyError(lastReply);
+      startTlsHandshake();
     }
     login();
     loggedIn_ = true;
-    if (!Accepted(Transaction(u"STAT"_s))) throw ReplyError(LastReply);
+    if (!accepted(transaction(u"STAT"_s))) throw replyError(lastReply);
   } catch (...) {
     try {
-      Disconnect();
+      disconnectFromServer();
     } catch (...) {
       // The first error is the one to report.
     }
@@ -67,24 +67,24 @@ void Pop3Session::Connect() {
   finish();
 }
 
-void Pop3Session::Disconnect() {
-  if (!Connected) return;
+void Pop3Session::disconnectFromServer() {
+  if (!connected) return;
   QString reply;
   try {
-    reply = Transaction(u"QUIT"_s);
+    reply = transaction(u"QUIT"_s);
   } catch (...) {
-    SockSession::Disconnect();
+    SockSession::disconnectFromServer();
     throw;
   }
-  SockSession::Disconnect();
-  if (!Accepted(reply)) throw ReplyError(reply);
+  SockSession::disconnectFromServer();
+  if (!accepted(reply)) throw replyError(reply);
 }
 
-void Pop3Session::Abort() {
-  Cancel();
-  if (Connected) {
-    SockSession::Disconnect();
-    ClearInput();
+void Pop3Session::abort() {
+  cancel();
+  if (connected) {
+    SockSession::disconnectFromServer();
+    clearInput();
   }
 }
 

@@ -4,9 +4,9 @@
 
 namespace kalmora {
 
-// A POP3 client for one job: log in to a mailbox and log out again (POP-before-relay). Connect
+// A POP3 client for one job: log in to a mailbox and log out again (POP-before-relay). connectToServer
 // reads the greeting, upgrades with STLS when Tls is StartTls, sends USER, PASS and STAT;
-// Disconnect sends QUIT. No mail is listed, fetched or deleted.
+// disconnectFromServer sends QUIT. No mail is listed, fetched or deleted.
 //
 // A reply is accepted when its first word contains "+OK". Failures raise Error "Authentication
 // failed", ServerReplyError with the reply line (greeting, STLS, STAT, QUIT refused) and the
@@ -15,18 +15,18 @@ class Pop3Session : public SockSession {
  public:
   Pop3Session();
 
-  QString UserID;
-  QString Password;
+  QString user;
+  QString password;
 
-  std::function<void(bool& handled)> OnAuthenticationNeeded;  // UserID or Password empty
-  std::function<void(bool& handled)> OnAuthenticationFailed;  // USER or PASS refused
-  std::function<void(Pop3Session*)> OnConnect;                // the login succeeded
+  std::function<void(bool& handled)> onAuthenticationNeeded;  // UserID or Password empty
+  std::function<void(bool& handled)> onAuthenticationFailed;  // USER or PASS refused
+  std::function<void(Pop3Session*)> onConnect;                // the login succeeded
 
-  void Connect() override;
-  void Disconnect() override;
-  void Abort() override;
+  void connectToServer() override;
+  void disconnectFromServer() override;
+  void abort() override;
 
-  static bool Accepted(const QString& reply);
+  static bool accepted(const QString& reply);
 
  private:
   void login();

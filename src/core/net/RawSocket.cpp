@@ -12,9 +12,9 @@
 
 namespace kalmora {
 
-RawSocket::~RawSocket() { Close(); }
+RawSocket::~RawSocket() { close(); }
 
-void RawSocket::SetNotify(bool writable, bool enabled) {
+void RawSocket::setNotify(bool writable, bool enabled) {
   QSocketNotifier* n = writable ? writeNotifier_.get() : readNotifier_.get();
   if (n && n->isEnabled() != enabled) n->setEnabled(enabled);
 }
@@ -35,8 +35,8 @@ constexpr int kNoSignal = 0;
 
 }  // namespace
 
-bool RawSocket::Adopt(qintptr descriptor, const std::function<void()>& onActivity) {
-  Close();
+bool RawSocket::adopt(qintptr descriptor, const std::function<void()>& onActivity) {
+  close();
   if (descriptor < 0) return false;
   const int fd = ::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return false;
@@ -65,7 +65,7 @@ bool RawSocket::Adopt(qintptr descriptor, const std::function<void()>& onActivit
   return true;
 }
 
-void RawSocket::Close() {
+void RawSocket::close() {
   // The notifiers must go before the descriptor: a notifier on a closed descriptor is an error.
   readNotifier_.reset();
   writeNotifier_.reset();
@@ -73,7 +73,7 @@ void RawSocket::Close() {
   fd_ = -1;
 }
 
-RawSocket::Result RawSocket::Receive(char* buffer, qint64 size, qint64& count, bool wait) {
+RawSocket::Result RawSocket::receive(char* buffer, qint64 size, qint64& count, bool wait) {
   count = 0;
   if (fd_ < 0) return Result::Closed;
   for (;;) {
@@ -93,7 +93,7 @@ RawSocket::Result RawSocket::Receive(char* buffer, qint64 size, qint64& count, b
   }
 }
 
-RawSocket::Result RawSocket::Send(const char* data, qint64 size, qint64& count) {
+RawSocket::Result RawSocket::send(const char* data, qint64 size, qint64& count) {
   count = 0;
   if (fd_ < 0) return Result::Closed;
   for (;;) {
@@ -109,7 +109,7 @@ RawSocket::Result RawSocket::Send(const char* data, qint64 size, qint64& count) 
   }
 }
 
-bool RawSocket::WaitFor(bool writable, int ms) const {
+bool RawSocket::waitFor(bool writable, int ms) const {
   if (fd_ < 0) return true;
   pollfd p{fd_, short(writable ? POLLOUT : POLLIN), 0};
   const int n = ::poll(&p, 1, ms);

@@ -10,7 +10,7 @@ namespace kalmora {
 // A connected TCP socket read and written through its descriptor, without Qt's socket buffers and
 // notifications: a plain session spends most of its time in short round trips, and every reply
 // through QTcpSocket costs several system calls and a signal more than one recv. Every call
-// returns at once except WaitFor and a waiting Receive, which wait on this socket alone. For
+// returns at once except waitFor and a waiting Receive, which wait on this socket alone. For
 // waits inside the event loop, the notifiers wake the loop while they are enabled.
 class RawSocket {
  public:
@@ -24,22 +24,22 @@ class RawSocket {
 
   // Takes a duplicate of a connected socket's descriptor; the caller then lets the original go.
   // False (and nothing taken) when the descriptor cannot be duplicated.
-  bool Adopt(qintptr descriptor, const std::function<void()>& onActivity);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool adopt(qintptr descriptor, const std::function<void()>& onActivity);
+  bool isOpen() const { return fd_ >= 0; }
   // Closes the descriptor (with linger zero set on the socket, the connection is reset at once).
-  void Close();
+  void close();
 
   // Receives up to size bytes into buffer; count the bytes taken. With wait, waits up to
   // kReceiveWaitMs for the first byte (one system call where a wait and a read take two).
-  // Closed when the peer closed or reset the connection, Failed with Errno for other failures.
-  Result Receive(char* buffer, qint64 size, qint64& count, bool wait = false);
+  // Closed when the peer closed or reset the connection, Failed with lastErrno for other failures.
+  Result receive(char* buffer, qint64 size, qint64& count, bool wait = false);
   // Sends up to size bytes; count the bytes the kernel accepted. Closed when the peer is gone.
-  Result Send(const char* data, qint64 size, qint64& count);
+  Result send(const char* data, qint64 size, qint64& count);
   // Waits at most ms for the socket to become readable (or writable); true when it is (or failed).
-  bool WaitFor(bool writable, int ms) const;
+  bool waitFor(bool writable, int ms) const;
   // While enabled, the notifier for that direction calls onActivity from the event loop.
-  void SetNotify(bool writable, bool enabled);
-  int Errno() const { return errno_; }
+  void setNotify(bool writable, bool enabled);
+  int lastErrno() const { return errno_; }
 
  private:
   int fd_ = -1;

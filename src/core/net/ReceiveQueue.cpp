@@ -17,7 +17,7 @@ ReceiveQueue::~ReceiveQueue() { closeSpillFile(); }
 void ReceiveQueue::createSpillFile() {
   QString name;
   try {
-    name = MakeTempFileName(QDir::tempPath(), u"Buf"_s);
+    name = makeTempFileName(QDir::tempPath(), u"Buf"_s);
   } catch (const FileError&) {
     throw Error(u"Can't create a temporary file"_s);
   }
@@ -38,7 +38,7 @@ void ReceiveQueue::closeSpillFile() {
   spillWrite_ = spillRead_ = spillCount_ = 0;
 }
 
-void ReceiveQueue::Write(const char* block, qint64 n) {
+void ReceiveQueue::write(const char* block, qint64 n) {
   if (n <= 0) return;
   if (block == nullptr) throw Error(u"Can't read the source buffer"_s);
   const qint64 inMemory = qMin(n, kMemorySize - memWrite_);
@@ -60,7 +60,7 @@ void ReceiveQueue::Write(const char* block, qint64 n) {
   total_ += rest;
 }
 
-qint64 ReceiveQueue::Read(char* destination, qint64 n) {
+qint64 ReceiveQueue::read(char* destination, qint64 n) {
   if (n <= 0 || total_ == 0) return 0;
   if (destination == nullptr) throw Error(u"Can't write to the destination buffer"_s);
   qint64 taken = qMin(n, memCount_);
@@ -103,7 +103,7 @@ void ReceiveQueue::refill() {
   }
 }
 
-qint64 ReceiveQueue::Search(QByteArrayView text) {
+qint64 ReceiveQueue::search(QByteArrayView text) {
   if (memCount_ == 0) return 0;
   if (total_ < text.size() || text.size() > 65534) return -1;
   const QByteArrayView inMemory(memory_.data() + memRead_, memCount_);
@@ -120,14 +120,14 @@ qint64 ReceiveQueue::Search(QByteArrayView text) {
   return memCount_ - keep + found + text.size();
 }
 
-void ReceiveQueue::Clear() {
+void ReceiveQueue::clear() {
   closeSpillFile();
   memRead_ = memWrite_ = memCount_ = total_ = 0;
   memory_[0] = 0;
 }
 
-qint64 ReceiveQueue::TotalCount() { return total_; }
+qint64 ReceiveQueue::totalCount() { return total_; }
 
-QString ReceiveQueue::SpillFileName() const { return spill_ ? spill_->fileName() : QString(); }
+QString ReceiveQueue::spillFileName() const { return spill_ ? spill_->fileName() : QString(); }
 
 }  // namespace kalmora

@@ -25,21 +25,21 @@ class ReceiveQueue {
 
   // Appends n bytes. Raises "Can't read the source buffer" for a null block and "Can't create a
   // temporary file" when a spill file is needed and none can be made.
-  void Write(const char* block, qint64 n);
+  void write(const char* block, qint64 n);
   // Takes up to n bytes into destination and returns how many were taken.
-  qint64 Read(char* destination, qint64 n);
+  qint64 read(char* destination, qint64 n);
   // Bytes from the read position up to and including the first occurrence of text; 0 when the
   // text does not occur (or nothing is in memory); -1 when text is longer than the unread bytes
   // or longer than 65,534 bytes.
-  qint64 Search(QByteArrayView text);
+  qint64 search(QByteArrayView text);
   // Forgets everything and deletes the spill file.
-  void Clear();
+  void clear();
 
-  qint64 TotalCount();
+  qint64 totalCount();
   // For tests: the spill file's path, empty when there is none, and its unread bytes.
-  QString SpillFileName() const;
-  qint64 SpillCount() const { return spillCount_; }
-  qint64 MemoryCount() const { return memCount_; }
+  QString spillFileName() const;
+  qint64 spillCount() const { return spillCount_; }
+  qint64 memoryCount() const { return memCount_; }
 
  private:
   void createSpillFile();

@@ -6,7 +6,7 @@ namespace kalmora {
 
 ReplySpin::ReplySpin(bool enabled) : enabled_(enabled), budget_(enabled ? kMaxNs : 0) {}
 
-void ReplySpin::Record(qint64 waitedNs) {
+void ReplySpin::record(qint64 waitedNs) {
   if (!enabled_ || waitedNs <= budget_) return;  // caught by the poll: the budget fits
   if (waitedNs <= kNearNs) {
     budget_ = std::min(kMaxNs, std::max(budget_ * 2, kGrowStartNs));

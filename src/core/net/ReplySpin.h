@@ -21,9 +21,9 @@ class ReplySpin {
 
   explicit ReplySpin(bool enabled);
 
-  qint64 BudgetNs() const { return budget_; }
+  qint64 budgetNs() const { return budget_; }
   // After a reply came: how long its wait took, the polling included.
-  void Record(qint64 waitedNs);
+  void record(qint64 waitedNs);
 
  private:
   bool enabled_;

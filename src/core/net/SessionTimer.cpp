@@ -9,17 +9,17 @@ SessionTimer::SessionTimer() {
   });
 }
 
-void SessionTimer::SetEnabled(bool enabled) {
+void SessionTimer::setEnabled(bool enabled) {
   enabled_ = enabled;
   update();
 }
 
-void SessionTimer::SetInterval(int milliseconds) {
+void SessionTimer::setInterval(int milliseconds) {
   interval_ = milliseconds;
   update();
 }
 
-void SessionTimer::SetOnTimer(std::function<void()> onTimer) {
+void SessionTimer::setOnTimer(std::function<void()> onTimer) {
   onTimer_ = std::move(onTimer);
   update();
 }

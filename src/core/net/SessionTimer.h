@@ -13,9 +13,9 @@ class SessionTimer {
  public:
   SessionTimer();
 
-  void SetEnabled(bool enabled);
-  void SetInterval(int milliseconds);
-  void SetOnTimer(std::function<void()> onTimer);
+  void setEnabled(bool enabled);
+  void setInterval(int milliseconds);
+  void setOnTimer(std::function<void()> onTimer);
 
  private:
   void update();

@@ -30,7 +30,7 @@ bool isContinued(const QString& line) { return line.startsWith(u' ') || (line.si
 
 }  // namespace
 
-SmtpSession::SmtpSession() { Port = 25; }
+SmtpSession::SmtpSession() { port = 25; }
 
 int SmtpSession::parseReplyNumber(const QString& line) const {
   qint64 number = 0;
@@ -42,19 +42,19 @@ int SmtpSession::parseReplyNumber(const QString& line) const {
 
 void SmtpSession::readContinuation() {
   replyLines_.clear();  // keeps the capacity
-  replyLines_ << LastReply;
-  while (isContinued(LastReply)) {
-    LastReply = ReadLn();
-    Status(1, LastReply);
-    replyLines_ << LastReply;
+  replyLines_ << lastReply;
+  while (isContinued(lastReply)) {
+    lastReply = readLine();
+    report(1, lastReply);
+    replyLines_ << lastReply;
   }
 }
 
-QString SmtpSession::Transaction(const QString& command) {
-  SockSession::Transaction(command);
+QString SmtpSession::transaction(const QString& command) {
+  SockSession::transaction(command);
   readContinuation();
-  if (ReplyNumber == 553 && !inAuth_) Authenticate();
-  return LastReply;
+  if (replyNumber == 553 && !inAuth_) authenticate();
+  return lastReply;
 }
 
 // --- connecting -----------------------------------------------------------------------------
@@ -62,45 +62,45 @@ QString SmtpSession::Transaction(const QString& command) {
 void SmtpSession::ehloStep() {
   for (int attempt = 0;; ++attempt) {
     capabilities_.clear();
-    Transaction(u"EHLO "_s + UserID);
-    if (ReplyNumber == 500) {
-      Transaction(u"HELO "_s + UserID);
+    transaction(u"EHLO "_s + heloName);
+    if (replyNumber == 500) {
+      transaction(u"HELO "_s + heloName);
     } else {
       for (const QString& line : replyLines_) capabilities_ << line.mid(4).trimmed().toUpper();
     }
-    if (ReplyNumber < 300) return;
+    if (replyNumber < 300) return;
     bool handled = false;
-    if (attempt == 0 && OnAuthenticationFailed) OnAuthenticationFailed(handled);
+    if (attempt == 0 && onAuthenticationFailed) onAuthenticationFailed(handled);
     if (!handled) throw Error(kAuthFailed);
   }
 }
 
-void SmtpSession::Connect() {
+void SmtpSession::connectToServer() {
   const bool wasBusy = busy_;
   busy_ = true;
   bool loggedIn = false;
   capabilities_.clear();
   try {
-    SockSession::Connect();
+    SockSession::connectToServer();
     try {
-      LastReply = ReadLn();
-      ReplyNumber = parseReplyNumber(LastReply);
-      const QString greeting = LastReply;
+      lastReply = readLine();
+      replyNumber = parseReplyNumber(lastReply);
+      const QString greeting = lastReply;
       readContinuation();
-      if (ReplyNumber >= 400) throw ReplyError(greeting);
+      if (replyNumber >= 400) throw replyError(greeting);
       ehloStep();
-      if (Tls == TlsMode::StartTls) {
+      if (tls == TlsMode::StartTls) {
         // RFC 3207 4: after the handshake the client forgets what it knew and greets again.
-        Transaction(u"STARTTLS"_s);
-        if (ReplyNumber != 220) throw ReplyError(LastReply);
-        StartTlsHandshake();
+        transaction(u"STARTTLS"_s);
+        if (replyNumber != 220) throw replyError(lastReply);
+        startTlsHandshake();
         ehloStep();
       }
-      Authenticate();
+      authenticate();
       loggedIn = true;
     } catch (...) {
       try {
-        Disconnect();
+        disconnectFromServer();
       } catch (...) {
         // The first error is the one to report.
       }
@@ -111,34 +111,34 @@ void SmtpSession::Connect() {
     throw;
   }
   if (!wasBusy) busy_ = false;
-  if (loggedIn && OnConnect) OnConnect(this);
+  if (loggedIn && onConnect) onConnect(this);
 }
 
-void SmtpSession::Authenticate() {
+void SmtpSession::authenticate() {
   inAuth_ = true;
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{inAuth_};
-  switch (Authtype) {
-    case AuthType::NONE:
+  switch (authType) {
+    case AuthType::None:
       return;
-    case AuthType::LOGIN:
-      Transaction(u"AUTH LOGIN"_s);
-      if (ReplyNumber >= 400) throw ReplyError(LastReply);
-      Transaction(QString::fromLatin1(Base64Line(cp1252::encode(UserName))));
-      if (ReplyNumber >= 400) throw Error(u"User ID Failed"_s);
-      Transaction(QString::fromLatin1(Base64Line(cp1252::encode(Password))));
-      if (ReplyNumber >= 400) throw Error(u"Password Failed"_s);
+    case AuthType::Login:
+      transaction(u"AUTH LOGIN"_s);
+      if (replyNumber >= 400) throw replyError(lastReply);
+      transaction(QString::fromLatin1(base64Line(cp1252::encode(userName))));
+      if (replyNumber >= 400) throw Error(u"User ID Failed"_s);
+      transaction(QString::fromLatin1(base64Line(cp1252::encode(password))));
+      if (replyNumber >= 400) throw Error(u"Password Failed"_s);
       return;
-    case AuthType::PLAIN: {
+    case AuthType::Plain: {
       // RFC 4616: empty authorisation identity, NUL, user name, NUL, password.
-      const QByteArray message = '\0' + cp1252::encode(UserName) + '\0' + cp1252::encode(Password);
-      Transaction(u"AUTH PLAIN "_s + QString::fromLatin1(Base64Line(message)));
-      if (ReplyNumber >= 300) throw ReplyError(LastReply);
+      const QByteArray message = '\0' + cp1252::encode(userName) + '\0' + cp1252::encode(password);
+      transaction(u"AUTH PLAIN "_s + QString::fromLatin1(base64Line(message)));
+      if (replyNumber >= 300) throw replyError(lastReply);
       return;
     }
-    case AuthType::CRAM_MD5:
+    case AuthType::CramMd5:
       authCramMd5();
       return;
   }
@@ -147,36 +147,36 @@ void SmtpSession::Authenticate() {
 // RFC 2195: the answer is Base64 of the user name, a space and the lower-case hex HMAC-MD5 of
 // the decoded challenge, keyed with the password.
 void SmtpSession::authCramMd5() {
-  Transaction(u"AUTH CRAM-MD5"_s);
-  if (ReplyNumber >= 400) throw ReplyError(LastReply);
-  const QByteArray challenge = QByteArray::fromBase64(cp1252::encode(LastReply.mid(4).trimmed()));
+  transaction(u"AUTH CRAM-MD5"_s);
+  if (replyNumber >= 400) throw replyError(lastReply);
+  const QByteArray challenge = QByteArray::fromBase64(cp1252::encode(lastReply.mid(4).trimmed()));
   const QByteArray digest =
-      QMessageAuthenticationCode::hash(challenge, cp1252::encode(Password), QCryptographicHash::Md5).toHex();
-  Transaction(QString::fromLatin1(Base64Line(cp1252::encode(UserName) + ' ' + digest)));
-  if (ReplyNumber >= 300) throw ReplyError(LastReply);
+      QMessageAuthenticationCode::hash(challenge, cp1252::encode(password), QCryptographicHash::Md5).toHex();
+  transaction(QString::fromLatin1(base64Line(cp1252::encode(userName) + ' ' + digest)));
+  if (replyNumber >= 300) throw replyError(lastReply);
 }
 
-void SmtpSession::Disconnect() {
-  Canceled = false;
-  if (!Connected) {  // a QUIT on a closed connection cannot be sent
-    SockSession::Disconnect();
+void SmtpSession::disconnectFromServer() {
+  canceled = false;
+  if (!connected) {  // a QUIT on a closed connection cannot be sent
+    SockSession::disconnectFromServer();
     return;
   }
   try {
-    Transaction(u"QUIT"_s);
+    transaction(u"QUIT"_s);
   } catch (...) {
-    SockSession::Disconnect();
+    SockSession::disconnectFromServer();
     throw;
   }
-  const bool refused = ReplyNumber > 339;
-  const QString reply = LastReply;
-  SockSession::Disconnect();
-  if (refused) throw ReplyError(reply);
+  const bool refused = replyNumber > 339;
+  const QString reply = lastReply;
+  SockSession::disconnectFromServer();
+  if (refused) throw replyError(reply);
 }
 
 // --- sending --------------------------------------------------------------------------------
 
-QString SmtpSession::ExtractAddress(const QString& entry) {
+QString SmtpSession::extractAddress(const QString& entry) {
   const qsizetype lt = entry.indexOf(u'<');
   if (lt >= 0) {
     QString rest = entry.mid(lt + 1);
@@ -198,162 +198,176 @@ void SmtpSession::checkAddresses() const {
     shown.replace(u'\r', u"\\r"_s).replace(u'\n', u"\\n"_s);
     throw ValueError(u"Die Adresse \"%1\" enthält ein Steuerzeichen; die Mail wird nicht gesendet."_s.arg(shown));
   };
-  if (hasControlCharacter(mailRecord.FromAddress)) refuse(mailRecord.FromAddress);
+  if (hasControlCharacter(mailRecord.fromAddress)) refuse(mailRecord.fromAddress);
   // To and CC entries are written into the header as they stand (after trimming), so the whole
   // entry counts; BCC entries only reach RCPT TO.
-  for (const QStringList* list : {&mailRecord.ToAddress, &mailRecord.ToCarbonCopy}) {
+  for (const QStringList* list : {&mailRecord.toAddress, &mailRecord.toCarbonCopy}) {
     for (const QString& entry : *list) {
-      if (hasControlCharacter(MimeComposer::TrimmedEntry(entry))) refuse(entry);
+      if (hasControlCharacter(MimeComposer::trimmedEntry(entry))) refuse(entry);
     }
   }
-  for (const QString& entry : mailRecord.ToBlindCarbonCopy) {
-    if (hasControlCharacter(ExtractAddress(entry))) refuse(entry);
+  for (const QString& entry : mailRecord.toBlindCarbonCopy) {
+    if (hasControlCharacter(extractAddress(entry))) refuse(entry);
   }
 }
 
 void SmtpSession::afterRecipientReply(const QString& entry) {
-  if (ReplyNumber > 300 && OnRecipientNotFound) OnRecipientNotFound(entry + u':' + LastReply);
+  if (replyNumber > 300 && onRecipientNotFound) onRecipientNotFound(entry + u':' + lastReply);
 }
 
 // The recipients in order, each with the untrimmed entry and the address for RCPT TO.
 static QList<std::pair<QString, QString>> recipients(const MailRecord& m) {
   QList<std::pair<QString, QString>> result;
-  for (const QString& e : m.ToAddress) result.append({e, SmtpSession::ExtractAddress(MimeComposer::TrimmedEntry(e))});
-  for (const QString& e : m.ToCarbonCopy)
-    result.append({e, SmtpSession::ExtractAddress(MimeComposer::TrimmedEntry(e))});
-  for (const QString& e : m.ToBlindCarbonCopy) result.append({e, SmtpSession::ExtractAddress(e)});
+  for (const QString& e : m.toAddress) result.append({e, SmtpSession::extractAddress(MimeComposer::trimmedEntry(e))});
+  for (const QString& e : m.toCarbonCopy)
+    result.append({e, SmtpSession::extractAddress(MimeComposer::trimmedEntry(e))});
+  for (const QString& e : m.toBlindCarbonCopy) result.append({e, SmtpSession::extractAddress(e)});
   result.removeIf([](const auto& r) { return r.second.isEmpty(); });
   return result;
 }
 
 void SmtpSession::sendEnvelope() {
-  Transaction(u"RSET"_s);
-  if (ReplyNumber >= 400) throw ReplyError(LastReply);
-  Transaction(u"MAIL FROM: <"_s + mailRecord.FromAddress + u'>');
-  if (ReplyNumber >= 400) throw ReplyError(LastReply);
+  transaction(u"RSET"_s);
+  if (replyNumber >= 400) throw replyError(lastReply);
+  transaction(u"MAIL FROM: <"_s + mailRecord.fromAddress + u'>');
+  if (replyNumber >= 400) throw replyError(lastReply);
   for (const auto& [entry, address] : recipients(mailRecord)) {
-    Transaction(u"RCPT TO: <"_s + address + u'>');
+    transaction(u"RCPT TO: <"_s + address + u'>');
     afterRecipientReply(entry);
   }
-  Transaction(u"DATA"_s);
-  if (ReplyNumber >= 400) throw ReplyError(LastReply);
+  transaction(u"DATA"_s);
+  if (replyNumber >= 400) throw replyError(lastReply);
 }
 
 // RFC 2920: RSET, MAIL FROM, the RCPT TO lines and DATA in one write; the replies are read in
 // the same order and checked as the one-by-one dialogue checks them.
 void SmtpSession::sendEnvelopePipelined() {
   const auto rcpts = recipients(mailRecord);
-  QString batch = u"RSET\r\nMAIL FROM: <"_s + mailRecord.FromAddress + u">\r\n"_s;
+  QString batch = u"RSET\r\nMAIL FROM: <"_s + mailRecord.fromAddress + u">\r\n"_s;
   for (const auto& r : rcpts) batch += u"RCPT TO: <"_s + r.second + u">\r\n"_s;
   batch += u"DATA\r\n"_s;
-  Status(8, u"Transaction"_s);
-  WriteBytes(cp1252::encode(batch));
+  report(8, u"Transaction"_s);
+  writeBytes(cp1252::encode(batch));
 
   auto readReply = [this] {
-    LastReply = ReadLn();
-    Status(1, LastReply);
-    ReplyNumber = parseReplyNumber(LastReply);
+    lastReply = readLine();
+    report(1, lastReply);
+    replyNumber = parseReplyNumber(lastReply);
     readContinuation();
-    if (ReplyNumber == 553) authPending_ = true;
-    return ReplyNumber;
+    if (replyNumber == 553) authPending_ = true;
+    return replyNumber;
   };
   QString firstError;
-  if (readReply() >= 400) firstError = LastReply;
-  if (readReply() >= 400 && firstError.isEmpty()) firstError = LastReply;
+  if (readReply() >= 400) firstError = lastReply;
+  if (readReply() >= 400 && firstError.isEmpty()) firstError = lastReply;
   for (const auto& [entry, address] : rcpts) {
     readReply();
     // A 553 with authentication configured runs the login instead of reporting the recipient.
-    if (ReplyNumber == 553 && Authtype != AuthType::NONE) continue;
+    if (replyNumber == 553 && authType != AuthType::None) continue;
     afterRecipientReply(entry);
   }
   const int dataReply = readReply();
-  const QString dataText = LastReply;
+  const QString dataText = lastReply;
   if (dataReply < 400 && !firstError.isEmpty()) {
     // The server took DATA although an earlier step failed. Finishing the data would deliver an
     // empty mail to the recipients it took; closing the connection is the only way to abort
     // DATA (RFC 5321 4.1.4), and the next mail connects again.
-    CloseSocket();
-    throw ReplyError(firstError);
+    closeSocket();
+    throw replyError(firstError);
   }
   if (dataReply >= 400 || !firstError.isEmpty()) {
     if (authPending_) {
       authPending_ = false;
-      Authenticate();
+      authenticate();
     }
-    throw ReplyError(firstError.isEmpty() ? dataText : firstError);
+    throw replyError(firstError.isEmpty() ? dataText : firstError);
   }
 }
 
-void SmtpSession::SendMail() {
+// One mail, top to bottom: compose, let the owner add its header lines, send the envelope, the
+// content and the end of data.
+void SmtpSession::sendMail() {
   // A mail started from an event handler of the running one would interleave both dialogues.
   if (busy_)
     throw Error(
         u"Während die Verbindung aufgebaut oder eine Mail gesendet wird, kann keine weitere Mail gesendet werden."_s);
   busy_ = true;
-  bool sent = false;
   try {
-    BuildMessage();
-    CheckConnection();
-    for (int attempt = 0;; ++attempt) {
-      const bool haveRecipient = !mailRecord.ToAddress.isEmpty() || !mailRecord.ToCarbonCopy.isEmpty() ||
-                                 !mailRecord.ToBlindCarbonCopy.isEmpty();
-      if (!mailRecord.FromAddress.isEmpty() && haveRecipient) break;
-      bool handled = false;
-      if (attempt == 0 && OnHeaderIncomplete) OnHeaderIncomplete(handled, mailRecord.FromAddress.isEmpty() ? 1 : 2);
-      if (!handled) throw Error(u"Incomplete Header"_s);
-    }
+    composer.buildMessage();
+    checkConnection();
+    requireSenderAndRecipient();
     checkAddresses();
-    if (OnSendStart) OnSendStart(this);
-
+    if (onSendStart) onSendStart(this);
     authPending_ = false;
-    const bool pipelined = capabilities_.contains(u"PIPELINING"_s);
-    if (pipelined) {
+    if (capabilities_.contains(u"PIPELINING"_s)) {
       sendEnvelopePipelined();
     } else {
       sendEnvelope();
     }
-    QByteArray header;
-    header.reserve(1024);
-    for (const QString& line : FinalHeader.Lines) {
-      header += cp1252::encode(line);
-      header += "\r\n";
-    }
-    header += "\r\n";
-    Status(8, u"Write"_s);
-    Cork();
-    try {
-      WriteBytes(header);
-      SendStream(Composer.BodyStream);
-    } catch (...) {
-      Uncork();
-      throw;
-    }
-    Uncork();
-    // The body ends with CR LF, so the mail ends with one empty line (RFC 5321 4.1.1.4).
-    Transaction(u"\r\n."_s);
-    const int endReply = ReplyNumber;
-    const QString endText = LastReply;
-    if (authPending_) {
-      authPending_ = false;
-      Authenticate();
-    }
-    if (endReply >= 400) {
-      if (OnFailure) OnFailure(this);
-      throw ReplyError(endText);
-    }
-    sent = true;
-    if (ClearParams) {
-      mailRecord.ToAddress.clear();
-      mailRecord.ToCarbonCopy.clear();
-      mailRecord.ToBlindCarbonCopy.clear();
-      mailRecord.Attachments.clear();
-    }
+    sendContent();
+    finishData();
   } catch (...) {
     busy_ = false;
     throw;
   }
+  if (clearParams) {
+    mailRecord.toAddress.clear();
+    mailRecord.toCarbonCopy.clear();
+    mailRecord.toBlindCarbonCopy.clear();
+    mailRecord.attachments.clear();
+  }
   busy_ = false;
-  if (sent && OnSuccess) OnSuccess(this);
+  if (onSuccess) onSuccess(this);
+}
+
+// Without a sender or any recipient, onHeaderIncomplete may complete the mail record once.
+void SmtpSession::requireSenderAndRecipient() {
+  for (int attempt = 0;; ++attempt) {
+    const bool haveRecipient = !mailRecord.toAddress.isEmpty() || !mailRecord.toCarbonCopy.isEmpty() ||
+                               !mailRecord.toBlindCarbonCopy.isEmpty();
+    if (!mailRecord.fromAddress.isEmpty() && haveRecipient) return;
+    bool handled = false;
+    if (attempt == 0 && onHeaderIncomplete) onHeaderIncomplete(handled, mailRecord.fromAddress.isEmpty() ? 1 : 2);
+    if (!handled) throw Error(u"Incomplete Header"_s);
+  }
+}
+
+// The header lines, an empty line and the body, corked so that they leave together with the end
+// of data.
+void SmtpSession::sendContent() {
+  QByteArray header;
+  header.reserve(1024);
+  for (const QString& line : finalHeader.lines) {
+    header += cp1252::encode(line);
+    header += "\r\n";
+  }
+  header += "\r\n";
+  report(8, u"Write"_s);
+  cork();
+  try {
+    writeBytes(header);
+    sendStream(composer.bodyStream);
+  } catch (...) {
+    uncork();
+    throw;
+  }
+  uncork();
+}
+
+// The body ends with CR LF, so the mail ends with one empty line (RFC 5321 4.1.1.4). A 553 seen
+// during the mail runs the authentication now, before the end-of-data reply is judged.
+void SmtpSession::finishData() {
+  transaction(u"\r\n."_s);
+  const int endReply = replyNumber;
+  const QString endText = lastReply;
+  if (authPending_) {
+    authPending_ = false;
+    authenticate();
+  }
+  if (endReply >= 400) {
+    if (onFailure) onFailure(this);
+    throw replyError(endText);
+  }
 }
 
 }  // namespace kalmora

@@ -29,22 +29,22 @@ bool isDottedIPv4(const QString& name) {
 
 }  // namespace
 
-int SockSession::SocketErrorCode(QAbstractSocket::SocketError error) { return WinsockErrorCode(error); }
+int SockSession::socketErrorCode(QAbstractSocket::SocketError error) { return winsockErrorCode(error); }
 
 SockSession::SockSession() : receiveBuffer_(kPiece + 1, Qt::Uninitialized), spin_(QThread::idealThreadCount() > 1) {
   eventClock_.start();
-  Status(8, u"Create"_s);
-  timer_.SetEnabled(false);
-  timer_.SetOnTimer([this] { onTimeOut(); });
-  Status(8, u"Initializing Winsock"_s);
+  report(8, u"Create"_s);
+  timer_.setEnabled(false);
+  timer_.setOnTimer([this] { onTimeOut(); });
+  report(8, u"Initializing Winsock"_s);
   openSocket();
 }
 
 SockSession::~SockSession() {
-  Status(8, u"Destroy"_s);
+  report(8, u"Destroy"_s);
   destroying_ = true;
-  Canceled = true;
-  timer_.SetEnabled(false);
+  canceled = true;
+  timer_.setEnabled(false);
   if (socket_) {
     socket_->disconnect(this);
     socket_->abort();
@@ -56,7 +56,7 @@ SockSession::~SockSession() {
 void SockSession::openSocket() {
   encrypted_ = false;
   tlsErrors_.clear();
-  if (Tls == TlsMode::None) {
+  if (tls == TlsMode::None) {
     socket_ = std::make_unique<QTcpSocket>();
   } else {
     auto ssl = std::make_unique<QSslSocket>();
@@ -77,20 +77,20 @@ void SockSession::openSocket() {
   connect(s, &QTcpSocket::bytesWritten, this, [this] { wakeUp(); });
 }
 
-// The system's trust store, plus the owner's CaCertificates when there are any.
+// The system's trust store, plus the owner's caCertificates when there are any.
 QSslConfiguration SockSession::tlsConfiguration() const {
   QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-  if (!CaCertificates.isEmpty()) config.setCaCertificates(QSslConfiguration::systemCaCertificates() + CaCertificates);
+  if (!caCertificates.isEmpty()) config.setCaCertificates(QSslConfiguration::systemCaCertificates() + caCertificates);
   return config;
 }
 
 QSslSocket* SockSession::sslSocket() const { return qobject_cast<QSslSocket*>(socket_.get()); }
 
-void SockSession::Status(int level, const QString& text) {
-  if (ReportLevel < level) return;
-  if (destroying_ || !OnStatus) return;
+void SockSession::report(int level, const QString& text) {
+  if (reportLevel < level) return;
+  if (destroying_ || !onStatus) return;
   try {
-    OnStatus(this, text);
+    onStatus(this, text);
   } catch (...) {
     // A failing status handler must not end the protocol step.
   }
@@ -103,7 +103,7 @@ void SockSession::wakeUp() { wake_ = true; }
 // Waits until at least one event was handled, at most about 300 ms (one step of the EventWait).
 // Notifications (data, close, the time-out, a cancel) arrive as events and end the wait; after
 // one that came already, the step only runs what is pending.
-void SockSession::WaitStep() {
+void SockSession::waitStep() {
   armTimer();
   wait_.step(wake_ ? 0 : EventWait::kStepMs);
   wake_ = false;
@@ -129,27 +129,27 @@ int SockSession::msUntilEventsDue() const {
 void SockSession::waitRaw(bool writable, bool& first) {
   if (first) {
     first = false;
-    if (raw_.WaitFor(writable, msUntilEventsDue())) return;
+    if (raw_.waitFor(writable, msUntilEventsDue())) return;
   }
-  raw_.SetNotify(writable, true);
-  WaitStep();
-  raw_.SetNotify(writable, false);
+  raw_.setNotify(writable, true);
+  waitStep();
+  raw_.setNotify(writable, false);
 }
 
 // Most steps end before the event loop runs once, so the time-out only notes its deadline here;
 // the timer itself starts when the event loop runs (armTimer), with the time that is left.
-void SockSession::StartTimer() {
-  Status(8, u"Timer On"_s);
-  TimedOut = false;
-  if (timerRunning_) timer_.SetEnabled(false);
+void SockSession::startTimeOut() {
+  report(8, u"Timer On"_s);
+  timedOut = false;
+  if (timerRunning_) timer_.setEnabled(false);
   timerRunning_ = false;
-  timerArmed_ = TimeOut > 0;
-  if (timerArmed_) timeOutDeadline_.setRemainingTime(TimeOut, Qt::PreciseTimer);
+  timerArmed_ = timeOut > 0;
+  if (timerArmed_) timeOutDeadline_.setRemainingTime(timeOut, Qt::PreciseTimer);
 }
 
-void SockSession::StopTimer() {
-  Status(8, u"Timer Off"_s);
-  if (timerRunning_) timer_.SetEnabled(false);
+void SockSession::stopTimeOut() {
+  report(8, u"Timer Off"_s);
+  if (timerRunning_) timer_.setEnabled(false);
   timerRunning_ = false;
   timerArmed_ = false;
 }
@@ -162,23 +162,23 @@ void SockSession::armTimer() {
     onTimeOut();
     return;
   }
-  timer_.SetInterval(int(left));
-  timer_.SetEnabled(true);
+  timer_.setInterval(int(left));
+  timer_.setEnabled(true);
   timerRunning_ = true;
 }
 
-void SockSession::Cork() { corked_ = true; }
+void SockSession::cork() { corked_ = true; }
 
-void SockSession::Uncork() { corked_ = false; }
+void SockSession::uncork() { corked_ = false; }
 
 void SockSession::onTimeOut() {
-  Status(8, u"Timer Triggered"_s);
-  timer_.SetEnabled(false);
+  report(8, u"Timer Triggered"_s);
+  timer_.setEnabled(false);
   timerRunning_ = false;
   timerArmed_ = false;
-  TimedOut = true;
+  timedOut = true;
   wakeUp();
-  Abort();
+  abort();
 }
 
 // --- notifications --------------------------------------------------------------------------
@@ -189,7 +189,7 @@ void SockSession::receiveAll() {
     for (;;) {
       const qint64 n = socket_->read(receiveBuffer_.data(), kPiece);
       if (n <= 0) break;
-      queue_.Write(receiveBuffer_.constData(), n);
+      queue_.write(receiveBuffer_.constData(), n);
       if (n < kPiece) break;
     }
   } catch (...) {
@@ -199,28 +199,28 @@ void SockSession::receiveAll() {
 }
 
 void SockSession::onConnected() {
-  if (Tls == TlsMode::Implicit) return;  // connected once the handshake is done
+  if (tls == TlsMode::Implicit) return;  // connected once the handshake is done
   notificationOk_ = true;
-  Connected = true;
+  connected = true;
   wakeUp();
-  if (SockSession::OnConnect) SockSession::OnConnect(this);
+  if (SockSession::onConnect) SockSession::onConnect(this);
 }
 
 void SockSession::onEncrypted() {
   encrypted_ = true;
-  if (Tls == TlsMode::Implicit && !Connected) {
-    Connected = true;
-    if (SockSession::OnConnect) SockSession::OnConnect(this);
+  if (tls == TlsMode::Implicit && !connected) {
+    connected = true;
+    if (SockSession::onConnect) SockSession::onConnect(this);
   }
   wakeUp();
 }
 
 void SockSession::onClosed() {
   receiveAll();  // what arrived before the close stays readable
-  if (Connected) {
-    Connected = false;
-    CloseSocket();
-    return;  // CloseSocket fired OnDisconnect
+  if (connected) {
+    connected = false;
+    closeSocket();
+    return;  // closeSocket fired onDisconnect
   }
   wakeUp();
 }
@@ -228,20 +228,20 @@ void SockSession::onClosed() {
 void SockSession::onError(QAbstractSocket::SocketError error) {
   if (error == QAbstractSocket::RemoteHostClosedError) return;  // the close notification follows
   notificationOk_ = false;
-  LastSocketError = SocketErrorCode(error);
+  lastSocketError = socketErrorCode(error);
   wakeUp();
 }
 
 // --- connection -----------------------------------------------------------------------------
 
-QHostAddress SockSession::ResolveHost() {
-  Status(8, u"Resolve Host"_s);
+QHostAddress SockSession::resolveHost() {
+  report(8, u"Resolve Host"_s);
   const QString name = targetName();
   if (isDottedIPv4(name)) return QHostAddress(name);
   lookupResult_.clear();
   lookupDone_ = false;
   lookupOk_ = false;
-  StartTimer();
+  startTimeOut();
   lookupId_ = QHostInfo::lookupHost(name, this, [this](const QHostInfo& info) {
     if (info.lookupId() != lookupId_) return;  // an abandoned earlier lookup
     lookupDone_ = true;
@@ -257,43 +257,43 @@ QHostAddress SockSession::ResolveHost() {
     }
     wakeUp();
   });
-  while (!lookupDone_ && !TimedOut && !Canceled) WaitStep();
-  StopTimer();
+  while (!lookupDone_ && !timedOut && !canceled) waitStep();
+  stopTimeOut();
   wait_.stop();
   if (!lookupDone_) QHostInfo::abortHostLookup(lookupId_);
   lookupId_ = -1;
-  if (TimedOut) throw SocketError(SocketFailure::LookupTimedOut);
-  if (Canceled) throw SocketError(SocketFailure::LookupCanceled);
-  if (!lookupOk_) throw SocketError(SocketFailure::LookupFailed);
-  if (OnHostResolved) OnHostResolved(this);
+  if (timedOut) throw socketError(SocketFailure::LookupTimedOut);
+  if (canceled) throw socketError(SocketFailure::LookupCanceled);
+  if (!lookupOk_) throw socketError(SocketFailure::LookupFailed);
+  if (onHostResolved) onHostResolved(this);
   return lookupResult_;
 }
 
-void SockSession::Connect() {
-  Status(8, u"Connecting"_s);
-  Canceled = false;
-  queue_.Clear();
-  if (Connected) throw SocketError(SocketFailure::AlreadyConnected);
+void SockSession::connectToServer() {
+  report(8, u"Connecting"_s);
+  canceled = false;
+  queue_.clear();
+  if (connected) throw socketError(SocketFailure::AlreadyConnected);
 
   QHostAddress address;
   for (int attempt = 0;; ++attempt) {
     try {
-      address = ResolveHost();
+      address = resolveHost();
     } catch (const ESockError& e) {
       if (e.failure() == SocketFailure::LookupTimedOut || e.failure() == SocketFailure::LookupCanceled) throw;
       address.clear();
     }
     if (!address.isNull()) break;
     bool handled = false;
-    if (attempt == 0 && OnInvalidHost) OnInvalidHost(handled);
-    if (!handled) throw SocketError(SocketFailure::NoAddress);
+    if (attempt == 0 && onInvalidHost) onInvalidHost(handled);
+    if (!handled) throw socketError(SocketFailure::NoAddress);
   }
-  const quint16 port = quint16(Proxy.isEmpty() ? Port : ProxyPort);
+  const quint16 targetPort = quint16(proxy.isEmpty() ? port : proxyPort);
 
   lookupDone_ = false;
   notificationOk_ = true;
-  LastSocketError = 0;
-  if ((Tls == TlsMode::None) != (sslSocket() == nullptr)) {  // Tls changed since the socket was made
+  lastSocketError = 0;
+  if ((tls == TlsMode::None) != (sslSocket() == nullptr)) {  // Tls changed since the socket was made
     socket_->disconnect(this);
     socket_.release()->deleteLater();
     openSocket();
@@ -302,45 +302,45 @@ void SockSession::Connect() {
     ssl->setSslConfiguration(tlsConfiguration());
     ssl->setPeerVerifyName(targetName());
   }
-  if (Tls == TlsMode::Implicit) {
-    sslSocket()->connectToHostEncrypted(address.toString(), port, targetName());
+  if (tls == TlsMode::Implicit) {
+    sslSocket()->connectToHostEncrypted(address.toString(), targetPort, targetName());
   } else {
-    socket_->connectToHost(address, port);
+    socket_->connectToHost(address, targetPort);
   }
-  StartTimer();
-  while (!Connected && !TimedOut && !Canceled && notificationOk_) WaitStep();
-  StopTimer();
+  startTimeOut();
+  while (!connected && !timedOut && !canceled && notificationOk_) waitStep();
+  stopTimeOut();
   setLingerZero();
-  if (Connected && !TimedOut && !Canceled && notificationOk_) {
+  if (connected && !timedOut && !canceled && notificationOk_) {
     // Commands, header and body go out at once; Nagle and delayed ACKs would stall each mail.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    if (Tls == TlsMode::None) adoptDescriptor();
+    if (tls == TlsMode::None) adoptDescriptor();
     return;
   }
   wait_.stop();
-  if (OnConnectionFailed) OnConnectionFailed(this);
+  if (onConnectionFailed) onConnectionFailed(this);
   const QString tlsErrors = tlsErrors_;
-  const int code = LastSocketError;
-  if (TimedOut) {
+  const int code = lastSocketError;
+  if (timedOut) {
     try {
-      Disconnect();
+      disconnectFromServer();
     } catch (...) {
     }
-    if (socket_->state() != QAbstractSocket::UnconnectedState) CloseSocket();
-    throw SocketError(SocketFailure::ConnectTimedOut);
+    if (socket_->state() != QAbstractSocket::UnconnectedState) closeSocket();
+    throw socketError(SocketFailure::ConnectTimedOut);
   }
-  if (socket_->state() != QAbstractSocket::UnconnectedState) CloseSocket();
-  if (Canceled) {
-    Canceled = false;
-    throw SocketError(SocketFailure::ConnectCanceled);
+  if (socket_->state() != QAbstractSocket::UnconnectedState) closeSocket();
+  if (canceled) {
+    canceled = false;
+    throw socketError(SocketFailure::ConnectCanceled);
   }
-  if (!tlsErrors.isEmpty()) throw SocketError(SocketFailure::TlsRefused, 0, tlsErrors);
-  if (code != 0 && code != 10053) throw SocketError(SocketFailure::Winsock, code);
-  throw SocketError(SocketFailure::ConnectFailed);
+  if (!tlsErrors.isEmpty()) throw socketError(SocketFailure::TlsRefused, 0, tlsErrors);
+  if (code != 0 && code != 10053) throw socketError(SocketFailure::Winsock, code);
+  throw socketError(SocketFailure::ConnectFailed);
 }
 
-void SockSession::StartTlsHandshake() {
-  queue_.Clear();  // RFC 3207 5: nothing read before the handshake may count afterwards
+void SockSession::startTlsHandshake() {
+  queue_.clear();  // RFC 3207 5: nothing read before the handshake may count afterwards
   tlsErrors_.clear();
   notificationOk_ = true;
   encrypted_ = false;
@@ -348,14 +348,14 @@ void SockSession::StartTlsHandshake() {
   ssl->setSslConfiguration(tlsConfiguration());
   ssl->setPeerVerifyName(targetName());
   ssl->startClientEncryption();
-  StartTimer();
-  while (!encrypted_ && Connected && !TimedOut && !Canceled && notificationOk_) WaitStep();
-  StopTimer();
-  if (encrypted_ && Connected) return;
+  startTimeOut();
+  while (!encrypted_ && connected && !timedOut && !canceled && notificationOk_) waitStep();
+  stopTimeOut();
+  if (encrypted_ && connected) return;
   const QString reason = !tlsErrors_.isEmpty() ? tlsErrors_ : socket_->errorString();
-  if (Canceled) Canceled = false;
-  if (Connected) CloseSocket();
-  throw SocketError(SocketFailure::TlsRefused, 0, reason);
+  if (canceled) canceled = false;
+  if (connected) closeSocket();
+  throw socketError(SocketFailure::TlsRefused, 0, reason);
 }
 
 void SockSession::setLingerZero() {
@@ -375,63 +375,63 @@ void SockSession::setLingerZero() {
 void SockSession::adoptDescriptor() {
   receiveAll();  // what Qt has buffered already
   // Should the descriptor not be taken, the session goes on with Qt's socket.
-  if (!raw_.Adopt(socket_->socketDescriptor(), [this] { wakeUp(); })) return;
+  if (!raw_.adopt(socket_->socketDescriptor(), [this] { wakeUp(); })) return;
   socket_->disconnect(this);
   socket_->abort();
 }
 
 bool SockSession::socketReady() const {
-  return raw_.IsOpen() || (socket_ && socket_->state() == QAbstractSocket::ConnectedState);
+  return raw_.isOpen() || (socket_ && socket_->state() == QAbstractSocket::ConnectedState);
 }
 
-void SockSession::CloseSocket() {
-  Status(4, u"Request Close Socket"_s);
-  Connected = false;
+void SockSession::closeSocket() {
+  report(4, u"Request Close Socket"_s);
+  connected = false;
   wait_.stop();
   corked_ = false;
   pending_.resize(0);
-  raw_.Close();
+  raw_.close();
   if (socket_) {
     socket_->disconnect(this);
     socket_->abort();
     // Called from the socket's own notifications too, so it is deleted later.
     socket_.release()->deleteLater();
   }
-  if (!destroying_ && OnDisconnect) OnDisconnect(this);
+  if (!destroying_ && onDisconnect) onDisconnect(this);
   wakeUp();
   if (!destroying_) openSocket();
 }
 
-void SockSession::Disconnect() {
-  Status(8, u"Disconnecting"_s);
-  if (Connected) CloseSocket();
+void SockSession::disconnectFromServer() {
+  report(8, u"Disconnecting"_s);
+  if (connected) closeSocket();
 }
 
-void SockSession::Abort() {
-  Status(8, u"Abort"_s);
-  Cancel();
+void SockSession::abort() {
+  report(8, u"Abort"_s);
+  cancel();
 }
 
-void SockSession::Cancel() {
-  Status(8, u"Canceling"_s);
-  Canceled = true;
+void SockSession::cancel() {
+  report(8, u"Canceling"_s);
+  canceled = true;
   wakeUp();
 }
 
-void SockSession::CheckConnection() {
-  Status(8, u"Checking Connection"_s);
-  for (int pass = 0; !Connected; ++pass) {
+void SockSession::checkConnection() {
+  report(8, u"Checking Connection"_s);
+  for (int pass = 0; !connected; ++pass) {
     bool handled = false;
-    if (pass == 0 && OnConnectionRequired) OnConnectionRequired(handled);
+    if (pass == 0 && onConnectionRequired) onConnectionRequired(handled);
     if (!handled) throw Error(u"Not Connected"_s);
   }
 }
 
-void SockSession::TranslateError(int code) {
-  LastSocketError = code;
+void SockSession::translateError(int code) {
+  lastSocketError = code;
   if (code == 10035 || code <= 10000) return;
-  Status(8, u"Looking Up Error Message"_s);
-  throw SocketError(SocketFailure::Winsock, code);
+  report(8, u"Looking Up Error Message"_s);
+  throw socketError(SocketFailure::Winsock, code);
 }
 
 }  // namespace kalmora

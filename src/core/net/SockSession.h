@@ -25,7 +25,7 @@ namespace kalmora {
 // Transport security of a session. None keeps the plain dialogue; StartTls upgrades after the
 // greeting (SMTP "STARTTLS", RFC 3207; POP3 "STLS", RFC 2595); Implicit speaks TLS from the first
 // byte (ports 465, 995). The certificate is verified against the system's trust store plus
-// CaCertificates.
+// caCertificates.
 enum class TlsMode { None = 0, StartTls = 1, Implicit = 2 };
 
 // A line-oriented TCP client, base of the SMTP and POP3 sessions. Everything runs on the thread
@@ -42,10 +42,10 @@ enum class TlsMode { None = 0, StartTls = 1, Implicit = 2 };
 // Failures raise: ESockError (lookup, connect, socket and TLS failures, texts such as
 // "Connection Timed out" or "10061:Connection refused"), EAbortError (a wait ended by Cancel or
 // the time-out: "Socket readln aborted", "Socket send aborted"), Error "Not Connected". Every
-// raise leaves the session usable; after an abort Canceled is clear again and TimedOut tells a
+// raise leaves the session usable; after an abort Canceled is clear again and timedOut tells a
 // time-out from a user's cancel until the next timer start.
 //
-// Status reports go to OnStatus when ReportLevel is at least their level: 1 the reply lines of
+// Status reports go to onStatus when reportLevel is at least their level: 1 the reply lines of
 // Transaction, 4 also "Sending Buffer" and "Request Close Socket", 8 every step.
 class SockSession : public QObject {
  public:
@@ -53,79 +53,79 @@ class SockSession : public QObject {
   ~SockSession() override;
 
   // Properties set by the owner.
-  QString Host;   // server name or dotted IPv4 address
-  int Port = 0;   // each subclass sets its own default
-  QString Proxy;  // when set: connect to this host and ProxyPort instead (no proxy protocol)
-  int ProxyPort = 0;
-  int TimeOut = 0;  // ms for lookup, connect, SendBuffer, ReadLn and the TLS handshake; 0 = none
-  int ReportLevel = 0;
-  TlsMode Tls = TlsMode::None;
-  QList<QSslCertificate> CaCertificates;  // trusted in addition to the system's store
+  QString host;   // server name or dotted IPv4 address
+  int port = 0;   // each subclass sets its own default
+  QString proxy;  // when set: connect to this host and proxyPort instead (no proxy protocol)
+  int proxyPort = 0;
+  int timeOut = 0;  // ms for lookup, connect, sendBuffer, readLine and the TLS handshake; 0 = none
+  int reportLevel = 0;
+  TlsMode tls = TlsMode::None;
+  QList<QSslCertificate> caCertificates;  // trusted in addition to the system's store
 
   // State.
-  bool Connected = false;
-  bool Canceled = false;
-  bool TimedOut = false;
-  int ReplyNumber = 0;      // leading digits of the last reply, 0 when it had none
-  QString LastReply;        // the last reply line with its CR LF
-  int LastSocketError = 0;  // the Winsock-style code of the last failed socket call
-  qint64 BytesSent = 0;     // progress of the running SendStream
-  qint64 BytesTotal = 0;
+  bool connected = false;
+  bool canceled = false;
+  bool timedOut = false;
+  int replyNumber = 0;      // leading digits of the last reply, 0 when it had none
+  QString lastReply;        // the last reply line with its CR LF
+  int lastSocketError = 0;  // the Winsock-style code of the last failed socket call
+  qint64 bytesSent = 0;     // progress of the running sendStream
+  qint64 bytesTotal = 0;
 
   // Events.
-  std::function<void(SockSession*, const QString&)> OnStatus;
-  std::function<void(SockSession*)> OnHostResolved;
-  std::function<void(bool& handled)> OnInvalidHost;  // handled: try the lookup once more
-  std::function<void(SockSession*)> OnConnect;       // the TCP (and TLS) connection stands
-  std::function<void(SockSession*)> OnConnectionFailed;
-  std::function<void(SockSession*)> OnDisconnect;
-  std::function<void(bool& handled)> OnConnectionRequired;  // handled: the handler connected
-  std::function<void(SockSession*)> OnPacketSent;
+  std::function<void(SockSession*, const QString&)> onStatus;
+  std::function<void(SockSession*)> onHostResolved;
+  std::function<void(bool& handled)> onInvalidHost;  // handled: try the lookup once more
+  std::function<void(SockSession*)> onConnect;       // the TCP (and TLS) connection stands
+  std::function<void(SockSession*)> onConnectionFailed;
+  std::function<void(SockSession*)> onDisconnect;
+  std::function<void(bool& handled)> onConnectionRequired;  // handled: the handler connected
+  std::function<void(SockSession*)> onPacketSent;
 
   // Resolves, connects (and for Implicit TLS completes the handshake). Raises when connected.
-  virtual void Connect();
+  virtual void connectToServer();
   // Closes the connection if there is one.
-  virtual void Disconnect();
-  // Sends the command and CR LF, reads one reply line, sets ReplyNumber; returns the line.
-  virtual QString Transaction(const QString& command);
+  virtual void disconnectFromServer();
+  // Sends the command and CR LF, reads one reply line, sets replyNumber; returns the line.
+  virtual QString transaction(const QString& command);
   // Ends the operation that is waiting (the time-out handler calls it too).
-  virtual void Abort();
-  void Cancel();
-  // Raises "Not Connected" unless connected (or OnConnectionRequired connected the session).
-  void CheckConnection();
+  virtual void abort();
+  void cancel();
+  // Raises "Not Connected" unless connected (or onConnectionRequired connected the session).
+  void checkConnection();
 
-  void Write(const QString& text);
-  void Writeln(const QString& text);
-  void WriteBytes(const QByteArray& bytes);  // Write without the text conversion
-  void SendBuffer(const char* block, qint64 length);
-  // Sends the whole stream from its start; fires OnPacketSent after every accepted piece. No
+  void write(const QString& text);
+  void writeLine(const QString& text);
+  void writeBytes(const QByteArray& bytes);  // Write without the text conversion
+  void sendBuffer(const char* block, qint64 length);
+  // Sends the whole stream from its start; fires onPacketSent after every accepted piece. No
   // time-out applies, only Cancel ends it early.
-  void SendStream(QIODevice& stream);
+  void sendStream(QIODevice& stream);
   // The next received line with its CR LF (bytes as Windows-1252 text).
-  QString ReadLn();
-  QByteArray ReadLnBytes();
-  bool DataAvailable();
+  QString readLine();
+  QByteArray readLineBytes();
+  bool dataAvailable();
   // Discards what the network has pending.
-  void ClearInput();
+  void clearInput();
 
   // The Winsock code for one of Qt's socket errors.
-  static int SocketErrorCode(QAbstractSocket::SocketError error);
+  static int socketErrorCode(QAbstractSocket::SocketError error);
 
  protected:
-  void Status(int level, const QString& text);
+  void report(int level, const QString& text);
   // TLS on the standing connection (after STARTTLS or STLS was accepted).
-  void StartTlsHandshake();
-  void CloseSocket();
+  void startTlsHandshake();
+  void closeSocket();
   // Raises the Winsock text for code unless it is 10035 (would block) or not above 10000.
-  void TranslateError(int code);
-  void WaitStep();
-  void StartTimer();
-  void StopTimer();
-  // While corked, SendBuffer and SendStream only queue their bytes; the next write after Uncork
+  void translateError(int code);
+  void waitStep();
+  void startTimeOut();
+  void stopTimeOut();
+  // While corked, sendBuffer and sendStream only queue their bytes; the next write after Uncork
   // sends everything queued with it, so a mail's header, body and end of data leave together.
-  void Cork();
-  void Uncork();
-  ReceiveQueue& Queue() { return queue_; }
+  void cork();
+  void uncork();
+  ReceiveQueue& queue() { return queue_; }
   bool destroying_ = false;
 
  private:
@@ -140,8 +140,8 @@ class SockSession : public QObject {
   void onClosed();
   void onError(QAbstractSocket::SocketError error);
   void onTimeOut();
-  QHostAddress ResolveHost();
-  QString targetName() const { return Proxy.isEmpty() ? Host : Proxy; }
+  QHostAddress resolveHost();
+  QString targetName() const { return proxy.isEmpty() ? host : proxy; }
   void setLingerZero();
   // The plain connection: the descriptor taken over from socket_ after connecting.
   void adoptDescriptor();

@@ -23,9 +23,9 @@ constexpr int kSocketOnlyWaitMs = 2;
 // only when Canceled is set (the time-out sets it too).
 void SockSession::sendRaw(const char* data, qint64 length) {
   bool first = true;
-  while (length > 0 && !Canceled) {
+  while (length > 0 && !canceled) {
     qint64 sent = 0;
-    switch (raw_.Send(data, length, sent)) {
+    switch (raw_.send(data, length, sent)) {
       case RawSocket::Result::Done:
         data += sent;
         length -= sent;
@@ -33,16 +33,16 @@ void SockSession::sendRaw(const char* data, qint64 length) {
       case RawSocket::Result::WouldBlock:
         waitRaw(true, first);
         // An Abort that also closed the connection ends the send as an abort.
-        if (!Connected && !Canceled) TranslateError(kNotConnected);
+        if (!connected && !canceled) translateError(kNotConnected);
         break;
       case RawSocket::Result::Failed:
-        LastSocketError = WinsockErrorCodeForErrno(raw_.Errno());
+        lastSocketError = winsockErrorCodeForErrno(raw_.lastErrno());
         [[fallthrough]];
       case RawSocket::Result::Closed: {
-        const int code = LastSocketError > 10000 ? LastSocketError : kNotConnected;
+        const int code = lastSocketError > 10000 ? lastSocketError : kNotConnected;
         pullRaw();  // a reply sent before the close stays readable
-        if (Connected) CloseSocket();
-        TranslateError(code);
+        if (connected) closeSocket();
+        translateError(code);
       }
     }
   }
@@ -63,83 +63,83 @@ void SockSession::queueOrSend(const char* data, qint64 length) {
   pending_.resize(0);  // keeps the capacity for the next mail
 }
 
-void SockSession::SendBuffer(const char* block, qint64 length) {
-  Status(4, u"Sending Buffer"_s);
-  StartTimer();
+void SockSession::sendBuffer(const char* block, qint64 length) {
+  report(4, u"Sending Buffer"_s);
+  startTimeOut();
   try {
-    if (!Canceled) {
+    if (!canceled) {
       if (length == 0) length = qMin<qint64>(qstrnlen(block, 65535), 65535);
-      if (!Connected || !socketReady()) TranslateError(kNotConnected);
-      if (raw_.IsOpen()) {
+      if (!connected || !socketReady()) translateError(kNotConnected);
+      if (raw_.isOpen()) {
         queueOrSend(block, length);
       } else {
-        if (socket_->write(block, length) != length) TranslateError(SocketErrorCode(socket_->error()));
+        if (socket_->write(block, length) != length) translateError(socketErrorCode(socket_->error()));
         if (!corked_) socket_->flush();
-        while (!corked_ && socket_->bytesToWrite() > 0 && !Canceled && !TimedOut) {
-          WaitStep();
-          if (!Connected && !Canceled) TranslateError(LastSocketError > 10000 ? LastSocketError : kNotConnected);
+        while (!corked_ && socket_->bytesToWrite() > 0 && !canceled && !timedOut) {
+          waitStep();
+          if (!connected && !canceled) translateError(lastSocketError > 10000 ? lastSocketError : kNotConnected);
         }
       }
     }
   } catch (...) {
-    StopTimer();
+    stopTimeOut();
     throw;
   }
-  StopTimer();
-  if (Canceled) {
-    Canceled = false;
-    throw AbortError(SocketFailure::SendAborted);
+  stopTimeOut();
+  if (canceled) {
+    canceled = false;
+    throw abortError(SocketFailure::SendAborted);
   }
 }
 
-void SockSession::WriteBytes(const QByteArray& bytes) {
+void SockSession::writeBytes(const QByteArray& bytes) {
   if (bytes.size() <= 65535) {
-    if (!bytes.isEmpty()) SendBuffer(bytes.constData(), bytes.size());
+    if (!bytes.isEmpty()) sendBuffer(bytes.constData(), bytes.size());
     return;
   }
   QByteArray copy = bytes;
   QBuffer stream(&copy);
   stream.open(QIODevice::ReadOnly);
-  SendStream(stream);
+  sendStream(stream);
 }
 
-void SockSession::Write(const QString& text) {
-  Status(8, u"Write"_s);
-  WriteBytes(cp1252::encode(text));
+void SockSession::write(const QString& text) {
+  report(8, u"Write"_s);
+  writeBytes(cp1252::encode(text));
 }
 
-void SockSession::Writeln(const QString& text) {
-  Status(8, u"Writeln"_s);
-  WriteBytes(cp1252::encode(text) + "\r\n");
+void SockSession::writeLine(const QString& text) {
+  report(8, u"Writeln"_s);
+  writeBytes(cp1252::encode(text) + "\r\n");
 }
 
-void SockSession::SendStream(QIODevice& stream) {
-  Status(8, u"SendStream"_s);
+void SockSession::sendStream(QIODevice& stream) {
+  report(8, u"SendStream"_s);
   stream.seek(0);
-  if (!Canceled) {
-    BytesSent = 0;
-    BytesTotal = stream.size();
+  if (!canceled) {
+    bytesSent = 0;
+    bytesTotal = stream.size();
     if (sendPiece_.size() < kPiece) sendPiece_.resize(kPiece);
-    while (BytesSent < BytesTotal && !Canceled) {
+    while (bytesSent < bytesTotal && !canceled) {
       const qint64 n = stream.read(sendPiece_.data(), kPiece);
       if (n <= 0) break;
-      if (!Connected || !socketReady()) TranslateError(kNotConnected);
-      if (raw_.IsOpen()) {
+      if (!connected || !socketReady()) translateError(kNotConnected);
+      if (raw_.isOpen()) {
         queueOrSend(sendPiece_.constData(), n);
       } else {
-        if (socket_->write(sendPiece_.constData(), n) != n) TranslateError(SocketErrorCode(socket_->error()));
+        if (socket_->write(sendPiece_.constData(), n) != n) translateError(socketErrorCode(socket_->error()));
         if (!corked_ || socket_->bytesToWrite() > kPiece) socket_->flush();
       }
-      BytesSent += n;
-      if (OnPacketSent) OnPacketSent(this);
+      bytesSent += n;
+      if (onPacketSent) onPacketSent(this);
       if (!corked_) wait_.step(0);
       // Keep Qt's write buffer small: wait until the kernel took most of it.
-      while (!raw_.IsOpen() && Connected && socket_->bytesToWrite() > kPiece && !Canceled) WaitStep();
+      while (!raw_.isOpen() && connected && socket_->bytesToWrite() > kPiece && !canceled) waitStep();
     }
   }
-  if (Canceled) {
-    Canceled = false;
-    throw AbortError(SocketFailure::SendAborted);
+  if (canceled) {
+    canceled = false;
+    throw abortError(SocketFailure::SendAborted);
   }
 }
 
@@ -150,11 +150,11 @@ void SockSession::SendStream(QIODevice& stream) {
 void SockSession::pullRaw(bool wait) {
   for (;; wait = false) {
     qint64 n = 0;
-    const RawSocket::Result result = raw_.Receive(receiveBuffer_.data(), kPiece, n, wait);
+    const RawSocket::Result result = raw_.receive(receiveBuffer_.data(), kPiece, n, wait);
     if (result == RawSocket::Result::WouldBlock) return;
     if (result == RawSocket::Result::Done) {
       try {
-        queue_.Write(receiveBuffer_.constData(), n);
+        queue_.write(receiveBuffer_.constData(), n);
       } catch (...) {
         // As in a notification: the reader times out or finds the line missing.
       }
@@ -162,10 +162,10 @@ void SockSession::pullRaw(bool wait) {
       continue;
     }
     if (result == RawSocket::Result::Failed) {
-      LastSocketError = WinsockErrorCodeForErrno(raw_.Errno());
+      lastSocketError = winsockErrorCodeForErrno(raw_.lastErrno());
       notificationOk_ = false;
     }
-    if (Connected) CloseSocket();
+    if (connected) closeSocket();
     return;
   }
 }
@@ -173,46 +173,46 @@ void SockSession::pullRaw(bool wait) {
 // Plain connection: polls for a whole line until the wait has lasted the spin's budget; true
 // when one came.
 bool SockSession::pollForLine(const QElapsedTimer& waited) {
-  const qint64 budget = spin_.BudgetNs();
+  const qint64 budget = spin_.budgetNs();
   if (budget <= 0) return false;
   do {
     pullRaw();
-    if (queue_.Search("\n") > 0) return true;
+    if (queue_.search("\n") > 0) return true;
     // A local server waiting for this processor gets it; with nothing else to run this returns
     // at once.
     QThread::yieldCurrentThread();
-  } while (Connected && waited.nsecsElapsed() < budget);
+  } while (connected && waited.nsecsElapsed() < budget);
   return false;
 }
 
-bool SockSession::DataAvailable() {
-  if (raw_.IsOpen()) {
+bool SockSession::dataAvailable() {
+  if (raw_.isOpen()) {
     pullRaw();
-    return queue_.TotalCount() > 0;
+    return queue_.totalCount() > 0;
   }
   if (socket_->bytesAvailable() > 0) {
     receiveAll();
     return true;
   }
-  const bool answer = queue_.TotalCount() > 0;
-  if (!answer && Connected && socket_->state() == QAbstractSocket::UnconnectedState) {
-    ClearInput();
-    CloseSocket();
+  const bool answer = queue_.totalCount() > 0;
+  if (!answer && connected && socket_->state() == QAbstractSocket::UnconnectedState) {
+    clearInput();
+    closeSocket();
   }
   return answer;
 }
 
-QByteArray SockSession::ReadLnBytes() {
-  Status(8, u"ReadLn"_s);
-  StartTimer();
+QByteArray SockSession::readLineBytes() {
+  report(8, u"ReadLn"_s);
+  startTimeOut();
   processDueEvents();
   qint64 n = 0;
   bool firstWait = true;
   QElapsedTimer waited;  // from the first wait of the plain connection
-  while (!TimedOut && !Canceled) {
+  while (!timedOut && !canceled) {
     // Pipelined replies often arrive together: a line already queued needs no system call.
-    if ((n = queue_.Search("\n")) > 0) break;
-    if (raw_.IsOpen()) {
+    if ((n = queue_.search("\n")) > 0) break;
+    if (raw_.isOpen()) {
       if (!waited.isValid()) {
         waited.start();
         if (pollForLine(waited)) continue;
@@ -226,15 +226,15 @@ QByteArray SockSession::ReadLnBytes() {
         waitRaw(false, firstWait);
         pullRaw();
       }
-      if ((n = queue_.Search("\n")) > 0) break;
+      if ((n = queue_.search("\n")) > 0) break;
       n = 0;
-      if (!Connected) break;
+      if (!connected) break;
       continue;
     }
-    if (DataAvailable() && (n = queue_.Search("\n")) > 0) break;
+    if (dataAvailable() && (n = queue_.search("\n")) > 0) break;
     n = 0;
     // The peer has closed and no whole line is left: no line can come any more.
-    if (!Connected) break;
+    if (!connected) break;
     if (firstWait) {
       // A server on the same network answers within a millisecond: wait that long for the
       // socket alone, which spares the event loop's round (two system calls a reply) and is
@@ -242,46 +242,46 @@ QByteArray SockSession::ReadLnBytes() {
       firstWait = false;
       if (socket_->waitForReadyRead(kSocketOnlyWaitMs)) continue;
     }
-    WaitStep();
+    waitStep();
   }
-  StopTimer();
-  if (waited.isValid() && n > 0) spin_.Record(waited.nsecsElapsed());
+  stopTimeOut();
+  if (waited.isValid() && n > 0) spin_.record(waited.nsecsElapsed());
   QByteArray line;
   if (n > 0) {
     line.resize(n);
-    queue_.Read(line.data(), n);
+    queue_.read(line.data(), n);
   }
-  if (Canceled) {
-    Canceled = false;
-    throw AbortError(SocketFailure::ReadAborted);
+  if (canceled) {
+    canceled = false;
+    throw abortError(SocketFailure::ReadAborted);
   }
-  if (n == 0) TranslateError(kNotConnected);
+  if (n == 0) translateError(kNotConnected);
   return line;
 }
 
-QString SockSession::ReadLn() { return cp1252::decode(ReadLnBytes()); }
+QString SockSession::readLine() { return cp1252::decode(readLineBytes()); }
 
-QString SockSession::Transaction(const QString& command) {
-  Status(8, u"Transaction"_s);
-  ReplyNumber = 0;
-  Writeln(command);
-  LastReply = ReadLn();
-  if (!LastReply.isEmpty()) {
-    Status(1, LastReply);
+QString SockSession::transaction(const QString& command) {
+  report(8, u"Transaction"_s);
+  replyNumber = 0;
+  writeLine(command);
+  lastReply = readLine();
+  if (!lastReply.isEmpty()) {
+    report(1, lastReply);
     qint64 number = 0;
-    for (qsizetype i = 0; i < LastReply.size() && i < 10 && LastReply[i] >= u'0' && LastReply[i] <= u'9'; ++i) {
-      number = number * 10 + LastReply[i].digitValue();
+    for (qsizetype i = 0; i < lastReply.size() && i < 10 && lastReply[i] >= u'0' && lastReply[i] <= u'9'; ++i) {
+      number = number * 10 + lastReply[i].digitValue();
     }
-    ReplyNumber = int(quint16(number));
+    replyNumber = int(quint16(number));
   }
-  return LastReply;
+  return lastReply;
 }
 
-void SockSession::ClearInput() {
-  Status(8, u"Clearing Input"_s);
-  if (raw_.IsOpen()) {
+void SockSession::clearInput() {
+  report(8, u"Clearing Input"_s);
+  if (raw_.isOpen()) {
     qint64 n = 0;
-    raw_.Receive(receiveBuffer_.data(), kPiece, n);
+    raw_.receive(receiveBuffer_.data(), kPiece, n);
   } else if (socket_) {
     socket_->read(kPiece);
   }

@@ -69,14 +69,14 @@ constexpr CodeText kErrorTable[] = {
 
 }  // namespace
 
-QString WinsockErrorText(int code) {
+QString winsockErrorText(int code) {
   for (const CodeText& entry : kErrorTable) {
     if (entry.code == code) return QString::number(code) + u':' + QString::fromLatin1(entry.text);
   }
   return u"Unknown Error No. "_s + QString::number(code);
 }
 
-int WinsockErrorCode(QAbstractSocket::SocketError error) {
+int winsockErrorCode(QAbstractSocket::SocketError error) {
   switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
       return 10061;
@@ -107,7 +107,7 @@ int WinsockErrorCode(QAbstractSocket::SocketError error) {
   }
 }
 
-int WinsockErrorCodeForErrno(int error) {
+int winsockErrorCodeForErrno(int error) {
   switch (error) {
     case EINTR:
       return 10004;
@@ -201,14 +201,14 @@ QString failureText(SocketFailure failure) { return kFailureTexts[std::size_t(fa
 
 }  // namespace
 
-ESockError SocketError(SocketFailure failure, int winsockCode, const QString& detail) {
-  if (failure == SocketFailure::Winsock) return ESockError(failure, winsockCode, WinsockErrorText(winsockCode));
+ESockError socketError(SocketFailure failure, int winsockCode, const QString& detail) {
+  if (failure == SocketFailure::Winsock) return ESockError(failure, winsockCode, winsockErrorText(winsockCode));
   return ESockError(failure, 0, failureText(failure) + detail);
 }
 
-EAbortError AbortError(SocketFailure failure) { return EAbortError(failure, 0, failureText(failure)); }
+EAbortError abortError(SocketFailure failure) { return EAbortError(failure, 0, failureText(failure)); }
 
-ServerReplyError ReplyError(const QString& replyLine) {
+ServerReplyError replyError(const QString& replyLine) {
   // RFC 5321 4.2: three digits, then a space, a hyphen or the line's end; RFC 3463 2:
   // class.subject.detail, whose class repeats the reply code's first digit.
   static const QRegularExpression reply(

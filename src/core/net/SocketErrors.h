@@ -9,25 +9,25 @@ namespace kalmora {
 
 // Socket failures are reported with the Winsock codes and texts the program has always shown,
 // e.g. "10061:Connection refused"; a code missing from the table gives "Unknown Error No. " + code.
-QString WinsockErrorText(int code);
+QString winsockErrorText(int code);
 
 // The Winsock code for one of Qt's socket errors (a refused connection is 10061, a failed lookup
 // 11001); TLS and proxy failures count as 10053, a connection given up.
-int WinsockErrorCode(QAbstractSocket::SocketError error);
+int winsockErrorCode(QAbstractSocket::SocketError error);
 
 // The Winsock code for a failed socket call's errno (ECONNRESET is 10054, EPIPE counts as not
 // connected); codes without a counterpart count as 10053.
-int WinsockErrorCodeForErrno(int error);
+int winsockErrorCodeForErrno(int error);
 
 // The error for a socket failure, with the text the program has always shown for it; detail is
 // the list of reasons of a refused TLS connection (and empty for every other failure).
-ESockError SocketError(SocketFailure failure, int winsockCode = 0, const QString& detail = {});
+ESockError socketError(SocketFailure failure, int winsockCode = 0, const QString& detail = {});
 // The same for a wait that ended by cancel or time-out (SendAborted, ReadAborted).
-EAbortError AbortError(SocketFailure failure);
+EAbortError abortError(SocketFailure failure);
 
 // The error for a refused step: the reply line's code and its enhanced status code (RFC 3463:
 // class "." subject "." detail right after the code, as servers offering ENHANCEDSTATUSCODES
 // send it).
-ServerReplyError ReplyError(const QString& replyLine);
+ServerReplyError replyError(const QString& replyLine);
 
 }  // namespace kalmora

@@ -50,24 +50,24 @@ inline bool isLiteral(uchar b) { return kLiteral[b]; }
 
 ReadAheadBuffer::ReadAheadBuffer(QIODevice& stream) : stream_(stream), size_(stream.size()) {
   stream_.seek(0);
-  Current = End = block_.data() + 1;
-  Refill();
+  current = end = block_.data() + 1;
+  refill();
 }
 
-bool ReadAheadBuffer::Refill() {
+bool ReadAheadBuffer::refill() {
   if (stream_.pos() >= size_) return false;
   // The piece lies after the block's first byte, as the encoders expect.
   const qint64 n =
       stream_.read(reinterpret_cast<char*>(block_.data() + 1), qMin<qint64>(kPiece, size_ - stream_.pos()));
   if (n < 0) throw FileError(u"Die Daten können nicht gelesen werden: %1"_s.arg(stream_.errorString()));
-  Current = block_.data() + 1;
-  End = Current + n;
+  current = block_.data() + 1;
+  end = current + n;
   return n > 0;
 }
 
 // RFC 2045 6.8: groups of three bytes, a line end after every 60 characters; the last line,
 // short or padded, has no line end.
-void EncodeBase64(QIODevice& input, QIODevice& output) {
+void encodeBase64(QIODevice& input, QIODevice& output) {
   ReadAheadBuffer buffer(input);
   output.seek(output.size());
   QByteArray chunk(ReadAheadBuffer::kPiece / 3 * 4 + ReadAheadBuffer::kPiece / kLineBytes * 2 + 64, Qt::Uninitialized);
@@ -76,8 +76,8 @@ void EncodeBase64(QIODevice& input, QIODevice& output) {
   int lineBytes = 0;
   do {
     char* o = chunk.data();
-    const uchar* p = buffer.Current;
-    const uchar* end = buffer.End;
+    const uchar* p = buffer.current;
+    const uchar* end = buffer.end;
     // A group split between two pieces.
     while (carried > 0 && carried < 3 && p < end) carry[carried++] = *p++;
     if (carried == 3) {
@@ -98,7 +98,7 @@ void EncodeBase64(QIODevice& input, QIODevice& output) {
     }
     while (p < end) carry[carried++] = *p++;
     writeAll(output, chunk.constData(), o - chunk.constData());
-  } while (buffer.Refill());
+  } while (buffer.refill());
   if (carried > 0) {
     char tail[4];
     base64Group(tail, carry[0], carried > 1 ? carry[1] : 0, 0);
@@ -110,7 +110,7 @@ void EncodeBase64(QIODevice& input, QIODevice& output) {
 
 // Lines of 45 bytes: a length character, four characters for every three bytes, CR LF. The
 // last line holds the rest, so a multiple of 45 (zero too) ends with the grave accent alone.
-void EncodeUU(QIODevice& input, QIODevice& output) {
+void encodeUu(QIODevice& input, QIODevice& output) {
   ReadAheadBuffer buffer(input);
   output.seek(output.size());
   QByteArray out;
@@ -129,13 +129,13 @@ void EncodeUU(QIODevice& input, QIODevice& output) {
     out += "\r\n";
   };
   do {
-    for (const uchar* p = buffer.Current; p < buffer.End; ++p) {
+    for (const uchar* p = buffer.current; p < buffer.end; ++p) {
       line[filled++] = *p;
       if (filled == kLineBytes) writeLine(filled), filled = 0;
     }
     writeAll(output, out.constData(), out.size());
     out.clear();
-  } while (buffer.Refill());
+  } while (buffer.refill());
   writeLine(filled);
   writeAll(output, out.constData(), out.size());
 }
@@ -144,7 +144,7 @@ void EncodeUU(QIODevice& input, QIODevice& output) {
 // the end of data. CR LF is the line end; a space or TAB in front of it is escaped (a trailing
 // "=" there would read as a soft line break and join the lines), and a CR or LF on its own is
 // escaped too, so binary content (PDF files go out this way) survives the trip unchanged.
-void EncodeQuotedPrintable(QIODevice& input, QIODevice& output) {
+void encodeQuotedPrintable(QIODevice& input, QIODevice& output) {
   input.seek(0);
   const qint64 size = input.size();
   constexpr qsizetype kFlushAt = 64 * 1024;
@@ -224,7 +224,7 @@ void EncodeQuotedPrintable(QIODevice& input, QIODevice& output) {
   writeAll(output, base, o - base);
 }
 
-void CopyPlain(QIODevice& input, QIODevice& output) {
+void copyPlain(QIODevice& input, QIODevice& output) {
   input.seek(0);
   const qint64 size = input.size();
   QByteArray piece(64 * 1024, Qt::Uninitialized);
@@ -236,9 +236,9 @@ void CopyPlain(QIODevice& input, QIODevice& output) {
   }
 }
 
-QByteArray Base64Line(QByteArrayView bytes) { return bytes.toByteArray().toBase64(); }
+QByteArray base64Line(QByteArrayView bytes) { return bytes.toByteArray().toBase64(); }
 
-QByteArray QEncodeWordText(QByteArrayView bytes) {
+QByteArray qEncodeWordText(QByteArrayView bytes) {
   QByteArray out;
   out.reserve(bytes.size() * 3);
   for (const char c : bytes) {
@@ -255,26 +255,26 @@ QByteArray QEncodeWordText(QByteArrayView bytes) {
   return out;
 }
 
-void StreamEncoder::Encode() {
-  InputStream->seek(0);
-  if (OnBeginEncode) OnBeginEncode(this);
-  switch (Method) {
-    case EncodeMethod::emBase64:
-      EncodeBase64(*InputStream, *OutputStream);
+void StreamEncoder::encode() {
+  inputStream->seek(0);
+  if (onBeginEncode) onBeginEncode(this);
+  switch (method) {
+    case EncodeMethod::Base64:
+      encodeBase64(*inputStream, *outputStream);
       break;
-    case EncodeMethod::emUU:
-      EncodeUU(*InputStream, *OutputStream);
+    case EncodeMethod::UuEncode:
+      encodeUu(*inputStream, *outputStream);
       break;
-    case EncodeMethod::emQP:
-      EncodeQuotedPrintable(*InputStream, *OutputStream);
+    case EncodeMethod::QuotedPrintable:
+      encodeQuotedPrintable(*inputStream, *outputStream);
       break;
-    case EncodeMethod::emNone:
-      CopyPlain(*InputStream, *OutputStream);
+    case EncodeMethod::None:
+      copyPlain(*inputStream, *outputStream);
       break;
   }
-  InputStream->seek(0);
-  OutputStream->seek(0);
-  if (OnEndEncode) OnEndEncode(this);
+  inputStream->seek(0);
+  outputStream->seek(0);
+  if (onEndEncode) onEndEncode(this);
 }
 
 }  // namespace kalmora

@@ -8,7 +8,7 @@
 namespace kalmora {
 
 // Transfer encodings of mail contents, header words and AUTH credentials.
-enum class EncodeMethod { emBase64, emUU, emQP, emNone };
+enum class EncodeMethod { Base64, UuEncode, QuotedPrintable, None };
 
 // Reads an input stream ahead in pieces of 65,533 bytes so the encoders touch the stream
 // rarely. Creation notes the stream's size once, rewinds it and loads the first piece; the
@@ -20,10 +20,10 @@ class ReadAheadBuffer {
   explicit ReadAheadBuffer(QIODevice& stream);
 
   // Loads the next piece; false when the stream is exhausted (nothing was loaded).
-  bool Refill();
+  bool refill();
 
-  const uchar* Current = nullptr;
-  const uchar* End = nullptr;
+  const uchar* current = nullptr;
+  const uchar* end = nullptr;
 
  private:
   QIODevice& stream_;
@@ -34,30 +34,30 @@ class ReadAheadBuffer {
 // The four methods as plain functions. Each reads the input from position 0 to its end.
 // Base64 and UU append at the end of the output; quoted-printable and the plain copy write at
 // the output's current position. Stream errors raise FileError.
-void EncodeBase64(QIODevice& input, QIODevice& output);
-void EncodeUU(QIODevice& input, QIODevice& output);
-void EncodeQuotedPrintable(QIODevice& input, QIODevice& output);
-void CopyPlain(QIODevice& input, QIODevice& output);
+void encodeBase64(QIODevice& input, QIODevice& output);
+void encodeUu(QIODevice& input, QIODevice& output);
+void encodeQuotedPrintable(QIODevice& input, QIODevice& output);
+void copyPlain(QIODevice& input, QIODevice& output);
 
 // Base64 of a short text as one unbroken line (AUTH credentials), and its reverse for server
 // challenges.
-QByteArray Base64Line(QByteArrayView bytes);
+QByteArray base64Line(QByteArrayView bytes);
 
 // The encoder component: set Method and the two streams (not owned), call Encode.
 class StreamEncoder {
  public:
-  EncodeMethod Method = EncodeMethod::emBase64;
-  QIODevice* InputStream = nullptr;
-  QIODevice* OutputStream = nullptr;
-  std::function<void(StreamEncoder*)> OnBeginEncode;
-  std::function<void(StreamEncoder*)> OnEndEncode;
+  EncodeMethod method = EncodeMethod::Base64;
+  QIODevice* inputStream = nullptr;
+  QIODevice* outputStream = nullptr;
+  std::function<void(StreamEncoder*)> onBeginEncode;
+  std::function<void(StreamEncoder*)> onEndEncode;
 
-  // Rewinds the input, fires OnBeginEncode, encodes, rewinds both streams, fires OnEndEncode.
-  void Encode();
+  // Rewinds the input, fires onBeginEncode, encodes, rewinds both streams, fires onEndEncode.
+  void encode();
 };
 
 // Encoded-word text of a header ("=?charset?Q?...?="), from the quoted-printable rules with
 // space, TAB, CR, LF, "?" and "_" escaped too and no soft line breaks. Bytes in, bytes out.
-QByteArray QEncodeWordText(QByteArrayView bytes);
+QByteArray qEncodeWordText(QByteArrayView bytes);
 
 }  // namespace kalmora

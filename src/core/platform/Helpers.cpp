@@ -11,13 +11,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 
-QString RemoveChar(const QString& text, QChar ch) {
+QString removeChar(const QString& text, QChar ch) {
   QString result = text;
   result.remove(ch);
   return result;
 }
 
-QString MakeTempFileName(const QString& folder, const QString& prefix) {
+QString makeTempFileName(const QString& folder, const QString& prefix) {
   QTemporaryFile file(QDir(folder).filePath(prefix.left(3) + u"XXXXXX.tmp"_s));
   file.setAutoRemove(false);
   if (!file.open()) {
@@ -27,7 +27,7 @@ QString MakeTempFileName(const QString& folder, const QString& prefix) {
   return file.fileName();
 }
 
-void Delay(int milliseconds) {
+void delay(int milliseconds) {
   // More than the milliseconds: the deadline lies one millisecond beyond them. (A negative time
   // would make a deadline that never comes.)
   EventWait().until({}, QDeadlineTimer(std::max<qint64>(qint64(milliseconds) + 1, 0), Qt::PreciseTimer));

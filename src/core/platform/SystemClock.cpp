@@ -23,7 +23,7 @@ QString longTimeWithoutZone(const QLocale& locale) {
 
 }  // namespace
 
-void Clock::pause(int milliseconds) const { Delay(milliseconds); }
+void Clock::pause(int milliseconds) const { delay(milliseconds); }
 
 SystemClock::SystemClock()
     : dateSeparator_(firstSeparator(QLocale::system().dateFormat(QLocale::ShortFormat), u'/')),

@@ -5,25 +5,25 @@
 
 namespace kalmora::recipients {
 
-int ScanAddresses(tablestore::Table& table, const QString& emailField, const std::function<void()>& step) {
+int scanAddresses(tablestore::Table& table, const QString& emailField, const std::function<void()>& step) {
   tablestore::Field field = table.field(emailField);
   while (!table.eof()) {
     int code = 0;
     int position = 0;
-    if (!ValidateEmailAddress(field.asString(), code, position)) return code;
+    if (!validateEmailAddress(field.asString(), code, position)) return code;
     table.next();
     if (step) step();
   }
   return 0;
 }
 
-QList<QuestionableAddress> FindQuestionableAddresses(tablestore::Table& table, const QString& emailField) {
+QList<QuestionableAddress> findQuestionableAddresses(tablestore::Table& table, const QString& emailField) {
   QList<QuestionableAddress> found;
   const auto lfdNr = table.findField(kFieldLfdNr);
   table.first();
-  while (const int code = ScanAddresses(table, emailField)) {
+  while (const int code = scanAddresses(table, emailField)) {
     found.append(
-        {lfdNr ? lfdNr->asString() : QString(), table.field(emailField).asString(), code, EmailErrorText(code)});
+        {lfdNr ? lfdNr->asString() : QString(), table.field(emailField).asString(), code, emailErrorText(code)});
     table.next();
   }
   return found;

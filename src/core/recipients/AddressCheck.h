@@ -15,17 +15,17 @@ namespace kalmora::recipients {
 // Stops on the first record that fails and returns its error code (the cursor stays there);
 // returns 0 at the end of the view. `step` runs after each record passed (the dialog advances its
 // progress bar and lets the window process input there).
-int ScanAddresses(tablestore::Table& table, const QString& emailField, const std::function<void()>& step = {});
+int scanAddresses(tablestore::Table& table, const QString& emailField, const std::function<void()>& step = {});
 
 struct QuestionableAddress {
   QString lfdNr;  // empty when the group has no field LfdNr
   QString address;
   int code = 0;
-  QString text;  // EmailErrorText(code)
+  QString text;  // emailErrorText(code)
 };
 
 // Every questionable address of the view, in view order (the scan from the first record,
 // continued after each stop as "Weiter" does without a correction).
-QList<QuestionableAddress> FindQuestionableAddresses(tablestore::Table& table, const QString& emailField);
+QList<QuestionableAddress> findQuestionableAddresses(tablestore::Table& table, const QString& emailField);
 
 }  // namespace kalmora::recipients

@@ -13,7 +13,7 @@ namespace kalmora::recipients {
 DuplicateFinder::DuplicateFinder(tablestore::Table& group, QString tempDir)
     : group_(group), tempDir_(std::move(tempDir)) {}
 
-QString DuplicateFinder::TablePath(const tablestore::Table& group) {
+QString DuplicateFinder::tablePath(const tablestore::Table& group) {
   QString folder = group.folder();
   if (!folder.endsWith(u'/')) folder += u'/';
   return folder + group.tableName();
@@ -27,15 +27,15 @@ QString quoted(QString name) { return name.replace(u'"', u"\"\""_s); }
 
 struct ScratchFile {
   QString path;
-  ~ScratchFile() { tablestore::detail::RemoveTableFile(path); }
+  ~ScratchFile() { tablestore::detail::removeTableFile(path); }
 };
 
 }  // namespace
 
 bool DuplicateFinder::search(const QString& field, const std::function<void(int)>& progress) {
   if (progress) progress(0);
-  const QString table = TablePath(group_);
-  scratch_ = MakeTempFileName(tempDir_, u"KR$"_s);
+  const QString table = tablePath(group_);
+  scratch_ = makeTempFileName(tempDir_, u"KR$"_s);
   const ScratchFile scratch{scratch_};
   query_.onProgress = progress;
   query_.close();

@@ -17,7 +17,7 @@ class DuplicateFinder {
   DuplicateFinder(tablestore::Table& group, QString tempDir);
 
   // The group's folder with a trailing separator and the table's name as it was opened.
-  static QString TablePath(const tablestore::Table& group);
+  static QString tablePath(const tablestore::Table& group);
 
   // Runs both statements with the e-mail field `field`. False when the first statement was
   // refused (the search then ends silently); otherwise result() holds every record whose address

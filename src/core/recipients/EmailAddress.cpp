@@ -66,7 +66,7 @@ std::optional<Failure> check(QStringView address) {
 
 }  // namespace
 
-bool ValidateEmailAddress(const QString& address, int& errorCode, int& errorPosition) {
+bool validateEmailAddress(const QString& address, int& errorCode, int& errorPosition) {
   try {
     const auto failure = check(address);
     if (!failure) return true;
@@ -79,7 +79,7 @@ bool ValidateEmailAddress(const QString& address, int& errorCode, int& errorPosi
   }
 }
 
-QString EmailErrorText(int errorCode) {
+QString emailErrorText(int errorCode) {
   static const std::array<QString, 11> kTexts = {
       u"Unbekannter Fehler aufgetreten!"_s,
       u"Fehlendes @ Zeichen!"_s,

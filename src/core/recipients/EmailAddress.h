@@ -8,9 +8,9 @@ namespace kalmora {
 // an unexpected failure inside the check); errorPosition is set only for codes 5 and 10, as the
 // 1-based position in the whole address of the character that broke a rule. On success neither
 // output is written. The check never raises an error.
-bool ValidateEmailAddress(const QString& address, int& errorCode, int& errorPosition);
+bool validateEmailAddress(const QString& address, int& errorCode, int& errorPosition);
 
 // The German text of an error code; "Invalid error code!" outside 0 to 10.
-QString EmailErrorText(int errorCode);
+QString emailErrorText(int errorCode);
 
 }  // namespace kalmora

@@ -13,9 +13,9 @@ using tablestore::FieldDef;
 using tablestore::FieldType;
 using tablestore::IndexDef;
 
-int UserFieldSize(const QString& name) { return name.toUpper().contains(u"LINK"_s) ? 215 : 50; }
+int userFieldSize(const QString& name) { return name.toUpper().contains(u"LINK"_s) ? 215 : 50; }
 
-QStringList CollectUserFields(const QStringList& lines) {
+QStringList collectUserFields(const QStringList& lines) {
   QStringList fields;
   for (const QString& line : lines) {
     if (line.isEmpty()) continue;
@@ -24,18 +24,18 @@ QStringList CollectUserFields(const QStringList& lines) {
   return fields;
 }
 
-QList<FieldDef> GroupFieldDefs(const QStringList& userFields) {
+QList<FieldDef> groupFieldDefs(const QStringList& userFields) {
   QList<FieldDef> fields = {
       {kFieldSelektiert, FieldType::Boolean, 0},
       {kFieldLfdNr, FieldType::AutoInc, 0},
       {kFieldName, FieldType::String, 50},
       {kFieldEmail, FieldType::String, 60},
   };
-  for (const QString& name : userFields) fields.append({name, FieldType::String, UserFieldSize(name)});
+  for (const QString& name : userFields) fields.append({name, FieldType::String, userFieldSize(name)});
   return fields;
 }
 
-QList<IndexDef> GroupIndexDefs() {
+QList<IndexDef> groupIndexDefs() {
   return {
       {QString(), kFieldLfdNr, true},
       {u"ByName"_s, kFieldName, false},
@@ -53,7 +53,7 @@ bool isFieldChar(QChar c) { return c == u' ' || (c >= u'0' && c <= u'9') || isFi
 
 }  // namespace
 
-std::optional<NewGroupRefusal> CheckNewGroup(const QString& groupDir, const QString& groupName,
+std::optional<NewGroupRefusal> checkNewGroup(const QString& groupDir, const QString& groupName,
                                              const QStringList& fieldLines) {
   if (groupName.isEmpty()) return NewGroupRefusal{u"Geben Sie zunächst noch einen Gruppennamen an."_s, true};
   for (QChar c : u"/\\:\"<>;|*?"_s) {
@@ -94,12 +94,12 @@ std::optional<NewGroupRefusal> CheckNewGroup(const QString& groupDir, const QStr
   return std::nullopt;
 }
 
-QString CreateGroup(const QString& groupDir, const QString& groupName, const QStringList& fieldLines) {
+QString createGroup(const QString& groupDir, const QString& groupName, const QStringList& fieldLines) {
   tablestore::Table table;
   table.setFolder(groupDir);
   table.setTableName(groupName + u".dat"_s);
-  table.fieldDefs() = GroupFieldDefs(CollectUserFields(fieldLines));
-  table.indexDefs() = GroupIndexDefs();
+  table.fieldDefs() = groupFieldDefs(collectUserFields(fieldLines));
+  table.indexDefs() = groupIndexDefs();
   if (!table.exists()) table.createTable();
   return table.filePath();
 }

@@ -16,20 +16,20 @@ void openAndLock(tablestore::Table& table, RecipientHooks& hooks) {
   table.open();
   const auto indexes = table.indexes();
   if (!indexes.isEmpty()) table.setIndexName(indexes.front().name);
-  hooks.setSiblingLock(IsSiblingTable(table.description()));
+  hooks.setSiblingLock(isSiblingTable(table.description()));
 }
 
 }  // namespace
 
-void OpenGroupTable(tablestore::Table& table, RecipientHooks& hooks, const QString& path) {
+void openGroupTable(tablestore::Table& table, RecipientHooks& hooks, const QString& path) {
   table.close();
   table.setTableName(QFileInfo(path).absoluteFilePath());
   try {
     openAndLock(table, hooks);
   } catch (const TableError& e) {
-    if (!tablestore::IsRepairCode(e.code())) throw;
+    if (!tablestore::isRepairCode(e.code())) throw;
     table.close();
-    tablestore::RepairTable(table.filePath());
+    tablestore::repairTable(table.filePath());
     openAndLock(table, hooks);
   }
 }

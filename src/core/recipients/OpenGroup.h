@@ -15,6 +15,6 @@ class RecipientHooks;
 // first index becomes the active one, and a table of the sibling program gets the insert
 // refusal. A damaged table (an error with a repair code) is repaired without asking and opened
 // again. Every other error reaches the caller.
-void OpenGroupTable(tablestore::Table& table, RecipientHooks& hooks, const QString& path);
+void openGroupTable(tablestore::Table& table, RecipientHooks& hooks, const QString& path);
 
 }  // namespace kalmora::recipients

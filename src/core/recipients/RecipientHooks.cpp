@@ -10,7 +10,7 @@ namespace kalmora::recipients {
 
 using tablestore::Table;
 
-bool IsSiblingTable(const QString& description) { return description.contains(u"Vendra"_s); }
+bool isSiblingTable(const QString& description) { return description.contains(u"Vendra"_s); }
 
 RecipientHooks::RecipientHooks(Table& table, Prompter& prompter) : table_(table), prompter_(prompter) {}
 
@@ -44,8 +44,8 @@ void RecipientHooks::beforePost(Table& table) {
   }
   int code = 0;
   int position = 0;
-  if (!ValidateEmailAddress(table.field(emailField_).asString(), code, position)) {
-    prompter_.error(u"Ungültige E-Mail-Adresse! "_s + EmailErrorText(code));
+  if (!validateEmailAddress(table.field(emailField_).asString(), code, position)) {
+    prompter_.error(u"Ungültige E-Mail-Adresse! "_s + emailErrorText(code));
     throw SilentAbort();
   }
 }

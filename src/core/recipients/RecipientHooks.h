@@ -13,7 +13,7 @@
 namespace kalmora::recipients {
 
 // True for a table of the sibling address program: its description contains "Vendra".
-bool IsSiblingTable(const QString& description);
+bool isSiblingTable(const QString& description);
 
 class RecipientHooks {
  public:
@@ -30,7 +30,7 @@ class RecipientHooks {
   // The hooks themselves.
   // New record: Selektiert := true.
   void newRecord(tablestore::Table& table);
-  // Before post: the e-mail field's text must pass ValidateEmailAddress; otherwise the prompter
+  // Before post: the e-mail field's text must pass validateEmailAddress; otherwise the prompter
   // shows "Ungültige E-Mail-Adresse! " and the error text, and the post is cancelled silently
   // (SilentAbort). With no e-mail field chosen the post is refused with a message too.
   void beforePost(tablestore::Table& table);

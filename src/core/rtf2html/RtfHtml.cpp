@@ -16,14 +16,14 @@ RtfHtml::RtfHtml() = default;
 RtfHtml::~RtfHtml() = default;
 
 void RtfHtml::configureForProgram(RtfHtml& converter) {
-  converter.DefaultFontName = u"Arial"_s;
-  converter.DefaultFontSize = 10;
-  converter.TabWidth = 3;
-  converter.MetaAuthor = u"morvane:it Kalmora"_s;
-  converter.MetaContentType = u"text/html;CHARSET=iso8859-1"_s;
+  converter.defaultFontName = u"Arial"_s;
+  converter.defaultFontSize = 10;
+  converter.tabWidth = 3;
+  converter.metaAuthor = u"morvane:it Kalmora"_s;
+  converter.metaContentType = u"text/html;CHARSET=iso8859-1"_s;
 }
 
-QString RtfHtml::RtfToHtml(const QString& rtf) {
+QString RtfHtml::rtfToHtml(const QString& rtf) {
   if (state_) throw Error(u"Der Nachrichtentext wird bereits in HTML umgewandelt."_s);
   if (!rtf.startsWith(u"{\\rtf1"_s)) throw Error(u"RtfHtml: RTF header is missing. Conversion aborted."_s);
   State state;
@@ -31,24 +31,24 @@ QString RtfHtml::RtfToHtml(const QString& rtf) {
   const auto finished = qScopeGuard([this] { state_ = nullptr; });
   state.input = rtf;
   state.font.owner = this;
-  state.font.htmlSize = MapFontSize(DefaultFontSize);
+  state.font.htmlSize = mapFontSize(defaultFontSize);
   state.sinceEvents.start();
   scan();
 
   // The body in the default font, inside the page frame, then the tags left open.
-  return head() + u"<FONT FACE=\"%1\" SIZE=%2>"_s.arg(DefaultFontName, QString::number(MapFontSize(DefaultFontSize))) +
+  return head() + u"<FONT FACE=\"%1\" SIZE=%2>"_s.arg(defaultFontName, QString::number(mapFontSize(defaultFontSize))) +
          state.result + u"</FONT>"_s + closingTags() + u"\r\n</BODY>\r\n</HTML>"_s;
 }
 
-QString RtfHtml::RichEditToHtml(const QTextDocument& document) {
-  return RtfToHtml(cp1252::decode(RtfWriter::write(document)));
+QString RtfHtml::richEditToHtml(const QTextDocument& document) {
+  return rtfToHtml(cp1252::decode(RtfWriter::write(document)));
 }
 
 QString RtfHtml::head() const {
   QString head = u"<HTML>\r\n<HEAD>\r\n"_s;
-  if (!MetaAuthor.isEmpty()) head += u"<meta name=\"author\" content=\"%1\">\r\n"_s.arg(MetaAuthor);
-  if (!MetaContentType.isEmpty()) {
-    head += u"<meta http-equiv=\"content-type\" content=\"%1\">\r\n"_s.arg(MetaContentType);
+  if (!metaAuthor.isEmpty()) head += u"<meta name=\"author\" content=\"%1\">\r\n"_s.arg(metaAuthor);
+  if (!metaContentType.isEmpty()) {
+    head += u"<meta http-equiv=\"content-type\" content=\"%1\">\r\n"_s.arg(metaContentType);
   }
   return head + u"</HEAD>\r\n<BODY>"_s;
 }
@@ -64,7 +64,7 @@ QString RtfHtml::closingTags() const {
 QByteArray convertBodyForPreview(const QByteArray& rtf) {
   RtfHtml converter;
   RtfHtml::configureForProgram(converter);
-  const QString html = converter.RtfToHtml(cp1252::decode(rtf));
+  const QString html = converter.rtfToHtml(cp1252::decode(rtf));
   return textfile::encode(textfile::joinLines(textfile::splitLines(html)));
 }
 

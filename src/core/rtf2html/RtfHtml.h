@@ -18,7 +18,7 @@ struct FontInfo {
 
   // Maps the points to an HTML size; when it differs from the current one, it becomes current and
   // "<FONT SIZE=n>" is returned (one more open FONT), otherwise nothing.
-  QString SetFontSize(int points);
+  QString setFontSize(int points);
 };
 
 // Converts the body's RTF, as the rich-text control writes it, into an HTML page. It scans the RTF
@@ -36,27 +36,27 @@ class RtfHtml {
   // The converter as the program configures it: Arial 10 pt, tab width 3, author and content type.
   static void configureForProgram(RtfHtml& converter);
 
-  QString DefaultFontName = QStringLiteral("Arial");
-  int DefaultFontSize = 10;
-  int TabWidth = 3;
-  QString MetaAuthor;
-  QString MetaContentType;
+  QString defaultFontName = QStringLiteral("Arial");
+  int defaultFontSize = 10;
+  int tabWidth = 3;
+  QString metaAuthor;
+  QString metaContentType;
 
   // The conversion. Raises an error for input that does not begin with "{\rtf1" and while another
   // conversion runs on this converter.
-  QString RtfToHtml(const QString& rtf);
+  QString rtfToHtml(const QString& rtf);
   // The body editor's document, written as RTF by the editor's writer, then converted.
-  QString RichEditToHtml(const QTextDocument& document);
+  QString richEditToHtml(const QTextDocument& document);
 
  private:
   friend struct FontInfo;
   struct State;
 
-  QString MapFontName(int fontNumber);
-  int MapFontSize(int points);
-  QString CharToHtml(int code);
-  QString ProcessToken(const QString& token);
-  void ProcessHeaderToken(const QString& token);
+  QString mapFontName(int fontNumber);
+  int mapFontSize(int points);
+  QString charToHtml(int code);
+  QString processToken(const QString& token);
+  void processHeaderToken(const QString& token);
   void scan();
   void step(QChar ch);
   void advance(QChar handled);

@@ -131,7 +131,7 @@ void RtfHtml::endWord() {
   s.word.clear();
   s.digitSeen = false;
   if (s.header) {
-    ProcessHeaderToken(word);
+    processHeaderToken(word);
   } else {
     emitToken(word);
   }
@@ -150,7 +150,7 @@ void RtfHtml::hexEscape() {
   }
 }
 
-void RtfHtml::emitToken(const QString& token) { write(ProcessToken(token)); }
+void RtfHtml::emitToken(const QString& token) { write(processToken(token)); }
 
 void RtfHtml::write(const QString& html) {
   State& s = *state_;

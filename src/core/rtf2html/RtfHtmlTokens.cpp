@@ -37,15 +37,15 @@ QString hexComponent(std::optional<int> value) {
 
 }  // namespace
 
-QString FontInfo::SetFontSize(int points) {
-  const int size = owner->MapFontSize(points);
+QString FontInfo::setFontSize(int points) {
+  const int size = owner->mapFontSize(points);
   if (size == htmlSize) return {};
   htmlSize = size;
   ++owner->state_->openFont;
   return u"<FONT SIZE=%1>"_s.arg(size);
 }
 
-int RtfHtml::MapFontSize(int points) {
+int RtfHtml::mapFontSize(int points) {
   int size = 7;
   if (points >= 0 && points <= 8)
     size = 1;
@@ -62,7 +62,7 @@ int RtfHtml::MapFontSize(int points) {
   return size;
 }
 
-QString RtfHtml::MapFontName(int fontNumber) {
+QString RtfHtml::mapFontName(int fontNumber) {
   const State& s = *state_;
   // An empty entry counts as missing.
   QString name = fontNumber >= 0 && fontNumber < s.fonts.size() ? s.fonts[fontNumber] : QString();
@@ -70,7 +70,7 @@ QString RtfHtml::MapFontName(int fontNumber) {
   return name;
 }
 
-QString RtfHtml::CharToHtml(int code) {
+QString RtfHtml::charToHtml(int code) {
   if (code == 183 && state_->inList) return {};  // the bullet of a list item is the LI tag itself
   if (code >= 160 && code <= 255) return latin1EntityName(code).toString();
   const char byte = static_cast<char>(code);
@@ -94,7 +94,7 @@ void RtfHtml::finishFontNames() {
   }
 }
 
-void RtfHtml::ProcessHeaderToken(const QString& token) {
+void RtfHtml::processHeaderToken(const QString& token) {
   State& s = *state_;
   const Word word(token);
   if (token == u"colortbl"_s) {
@@ -121,10 +121,10 @@ void RtfHtml::closeForPlain() {
   State& s = *state_;
   // Each open format is closed exactly as its off word closes it.
   QString html;
-  if (s.strike) html += ProcessToken(u"strike0"_s);
-  if (s.underline) html += ProcessToken(u"ulnone"_s);
-  if (s.italic) html += ProcessToken(u"i0"_s);
-  if (s.bold) html += ProcessToken(u"b0"_s);
+  if (s.strike) html += processToken(u"strike0"_s);
+  if (s.underline) html += processToken(u"ulnone"_s);
+  if (s.italic) html += processToken(u"i0"_s);
+  if (s.bold) html += processToken(u"b0"_s);
   if (s.colorNumber > 0) {
     s.colorNumber = 0;
     html += u"</FONT>"_s;
@@ -147,10 +147,10 @@ QString RtfHtml::unicodeCharacter(int code) {
   return u"&#%1;"_s.arg(character);
 }
 
-QString RtfHtml::ProcessToken(const QString& token) {
+QString RtfHtml::processToken(const QString& token) {
   State& s = *state_;
   const Word word(token);
-  if (token.startsWith(u'\'')) return CharToHtml(token.mid(1).toInt(nullptr, 16));
+  if (token.startsWith(u'\'')) return charToHtml(token.mid(1).toInt(nullptr, 16));
   if (token == u"par"_s) {
     return s.inList ? u"</LI>\r\n"_s : u"<BR>\r\n"_s;
   }
@@ -212,23 +212,23 @@ QString RtfHtml::ProcessToken(const QString& token) {
     return u"\r\n<UL>\r\n"_s;
   }
   if (token == u"pntext"_s) {
-    const QString list = s.openUL == 0 ? ProcessToken(u"pnlvlblt"_s) : QString();
+    const QString list = s.openUL == 0 ? processToken(u"pnlvlblt"_s) : QString();
     s.bulletPending = true;
     return list + u"<LI>"_s;
   }
   if (token == u"page"_s) return u"<HR>\r\n"_s;
   if (token == u"plain"_s) {
     closeForPlain();
-    return s.font.SetFontSize(DefaultFontSize);
+    return s.font.setFontSize(defaultFontSize);
   }
   if (word.name == u"fs") {
-    return s.font.SetFontSize(word.number() ? *word.number() / 2 : 10);
+    return s.font.setFontSize(word.number() ? *word.number() / 2 : 10);
   }
   if (word.name == u"f") {
     const int number = word.number().value_or(0);
     s.font.fontNumber = number >= 0 && number < s.fonts.size() ? number : 0;
     if (s.font.inFontTable) return {};
-    const QString name = MapFontName(s.font.fontNumber);
+    const QString name = mapFontName(s.font.fontNumber);
     s.courier = name.startsWith(u"Courier"_s);
     if (name == u"Symbol"_s && s.bulletPending) {
       s.bulletPending = false;
@@ -262,7 +262,7 @@ QString RtfHtml::ProcessToken(const QString& token) {
     }
     return {};
   }
-  if (token == u"tab"_s) return TabWidth == 0 ? u"\t"_s : u"&nbsp;"_s.repeated(TabWidth);
+  if (token == u"tab"_s) return tabWidth == 0 ? u"\t"_s : u"&nbsp;"_s.repeated(tabWidth);
   if (token == u"ldblquote"_s || token == u"rdblquote"_s || token == u"ldblquot"_s || token == u"rdblquot"_s) {
     return u"\""_s;
   }

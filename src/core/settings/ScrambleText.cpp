@@ -4,7 +4,7 @@
 
 namespace kalmora {
 
-QString ScrambleText(const QString& text) {
+QString scrambleText(const QString& text) {
   QString result = text;
   for (qsizetype i = 1; i < result.size(); ++i) {
     const int byte = cp1252::byteOf(result[i].unicode());

@@ -97,7 +97,7 @@ QStringList Settings::load(const QString& path) {
         break;
       case KeyType::Password:
         try {
-          setText(info.key, ScrambleText(ini.readString(info.section, info.name, QString())));
+          setText(info.key, scrambleText(ini.readString(info.section, info.name, QString())));
         } catch (const ValueError& e) {
           setText(info.key, QString());
           refused.append(e.message());
@@ -119,7 +119,7 @@ QString Settings::storedValue(Key key) const {
   const KeyInfo& info = keyInfo(key);
   switch (info.type) {
     case KeyType::Password:
-      return ScrambleText(text(key));
+      return scrambleText(text(key));
     case KeyType::Boolean:
       return flag(key) ? u"1"_s : u"0"_s;
     case KeyType::Integer:

@@ -13,7 +13,7 @@ namespace kalmora::tablestore {
 namespace {
 
 using filterbuilder::CompareOp;
-using filterbuilder::CompareOpText;
+using filterbuilder::compareOpText;
 using filterbuilder::FilterExpression;
 using filterbuilder::FilterNode;
 
@@ -68,7 +68,7 @@ QString translate(const FilterNode& node, const QList<FieldDef>& fields, QVarian
       return u"NOT ("_s + translate(node.children.front(), fields, parameters) + u')';
     case FilterNode::Kind::IsNull: {
       const FieldDef& field = resolve(node, fields);
-      return detail::QuoteName(field.name) + (node.negated ? u" IS NOT NULL"_s : u" IS NULL"_s);
+      return detail::quoteName(field.name) + (node.negated ? u" IS NOT NULL"_s : u" IS NULL"_s);
     }
     case FilterNode::Kind::Like: {
       const FieldDef& field = resolve(node, fields);
@@ -76,13 +76,13 @@ QString translate(const FilterNode& node, const QList<FieldDef>& fields, QVarian
         fail(node.position, u"LIKE vergleicht nur Textfelder; \"%1\" ist keines."_s.arg(field.name));
       }
       parameters.append(node.value);
-      const QString call = QString::fromLatin1(kLikeFunction) + u'(' + detail::QuoteName(field.name) + u", ?)"_s;
+      const QString call = QString::fromLatin1(kLikeFunction) + u'(' + detail::quoteName(field.name) + u", ?)"_s;
       return node.negated ? u"NOT "_s + call : call + u" = 1"_s;
     }
     case FilterNode::Kind::Compare: {
       const FieldDef& field = resolve(node, fields);
       parameters.append(literal(node, field));
-      return detail::QuoteName(field.name) + u' ' + CompareOpText(node.op) + u" ?"_s;
+      return detail::quoteName(field.name) + u' ' + compareOpText(node.op) + u" ?"_s;
     }
   }
   return {};
@@ -90,7 +90,7 @@ QString translate(const FilterNode& node, const QList<FieldDef>& fields, QVarian
 
 }  // namespace
 
-filterbuilder::FilterExpression ParseFilter(const QString& text) {
+filterbuilder::FilterExpression parseFilter(const QString& text) {
   try {
     return FilterExpression::parse(text);
   } catch (const filterbuilder::FilterSyntaxError& error) {
@@ -98,7 +98,7 @@ filterbuilder::FilterExpression ParseFilter(const QString& text) {
   }
 }
 
-FilterSql TranslateFilter(const FilterExpression& filter, const QList<FieldDef>& fields) {
+FilterSql translateFilter(const FilterExpression& filter, const QList<FieldDef>& fields) {
   FilterSql result;
   if (!filter.isEmpty()) result.where = translate(filter.root(), fields, result.parameters);
   return result;

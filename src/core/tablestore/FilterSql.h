@@ -19,10 +19,10 @@ struct FilterSql {
 
 // The filter text parsed for a table; a malformed text raises TableError (kBadFilter) with the
 // filter language's message, as every other refusal of the table engine is a TableError.
-filterbuilder::FilterExpression ParseFilter(const QString& text);
+filterbuilder::FilterExpression parseFilter(const QString& text);
 
 // Raises TableError (kBadFilter) naming the position for an unknown field or a value that the
 // field's type cannot take.
-FilterSql TranslateFilter(const filterbuilder::FilterExpression& filter, const QList<FieldDef>& fields);
+FilterSql translateFilter(const filterbuilder::FilterExpression& filter, const QList<FieldDef>& fields);
 
 }  // namespace kalmora::tablestore

@@ -109,7 +109,7 @@ int compareSecondary(const char* a, int aLength, const char* b, int bLength) {
 }
 
 int collate(void*, int aLength, const void* a, int bLength, const void* b) {
-  return CompareGerman(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength);
+  return compareGerman(static_cast<const char*>(a), aLength, static_cast<const char*>(b), bLength);
 }
 
 void likeFunction(sqlite3_context* context, int, sqlite3_value** args) {
@@ -121,12 +121,12 @@ void likeFunction(sqlite3_context* context, int, sqlite3_value** args) {
       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[0])), sqlite3_value_bytes(args[0]));
   const auto pattern =
       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(args[1])), sqlite3_value_bytes(args[1]));
-  sqlite3_result_int(context, MatchWildcard(text, pattern) ? 1 : 0);
+  sqlite3_result_int(context, matchWildcard(text, pattern) ? 1 : 0);
 }
 
 }  // namespace
 
-int CompareGerman(const char* a, int aLength, const char* b, int bLength) {
+int compareGerman(const char* a, int aLength, const char* b, int bLength) {
   // ASCII prefix: case-folded bytes decide, as fast as SQLite's NOCASE. The first non-ASCII
   // byte hands the rest to the full comparison; the prefixes are equal at every level.
   const auto* pa = reinterpret_cast<const unsigned char*>(a);
@@ -160,13 +160,13 @@ int CompareGerman(const char* a, int aLength, const char* b, int bLength) {
   return compareSecondary(a, aLength, b, bLength);
 }
 
-int CompareGerman(const QString& a, const QString& b) {
+int compareGerman(const QString& a, const QString& b) {
   const QByteArray ua = a.toUtf8();
   const QByteArray ub = b.toUtf8();
-  return CompareGerman(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+  return compareGerman(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
 }
 
-bool MatchWildcard(const QString& text, const QString& pattern) {
+bool matchWildcard(const QString& text, const QString& pattern) {
   const QString t = text.toCaseFolded();
   const QString p = pattern.toCaseFolded();
   qsizetype ti = 0;
@@ -191,7 +191,7 @@ bool MatchWildcard(const QString& text, const QString& pattern) {
   return pi == p.size();
 }
 
-void RegisterGermanCollation(sqlite3* db) {
+void registerGermanCollation(sqlite3* db) {
   sqlite3_create_collation(db, kGermanCollation, SQLITE_UTF8, nullptr, collate);
   sqlite3_create_function(db, kLikeFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr,
                           nullptr);

@@ -13,18 +13,18 @@ namespace kalmora::tablestore {
 // ß as ss, other accented Latin letters as their base letter), then, when they are equal so far,
 // by their accents (a before ä, ss before ß). Upper and lower case never count: two texts are
 // equal exactly when they are equal after case folding. ASCII texts take a fast path.
-int CompareGerman(const char* a, int aLength, const char* b, int bLength);
-int CompareGerman(const QString& a, const QString& b);
+int compareGerman(const char* a, int aLength, const char* b, int bLength);
+int compareGerman(const QString& a, const QString& b);
 
 // The filter language's LIKE: '*' stands for any run of characters, '?' for exactly one;
 // every other character matches itself without regard to case.
-bool MatchWildcard(const QString& text, const QString& pattern);
+bool matchWildcard(const QString& text, const QString& pattern);
 
 // The collation's name in SQL ("DE") and the LIKE function's ("kalmora_like(value, pattern)").
 inline constexpr const char* kGermanCollation = "DE";
 inline constexpr const char* kLikeFunction = "kalmora_like";
 
 // Registers both with a connection.
-void RegisterGermanCollation(sqlite3* db);
+void registerGermanCollation(sqlite3* db);
 
 }  // namespace kalmora::tablestore

@@ -15,15 +15,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora::tablestore {
 
-using detail::QuoteName;
+using detail::quoteName;
 
 namespace {
 
 QString filePathOf(const QString& path) {
   QString folder;
   QString name;
-  SplitTableName(path, folder, name);
-  return TableFilePath(folder, name);
+  splitTableName(path, folder, name);
+  return tableFilePath(folder, name);
 }
 
 [[noreturn]] void badSql(const QString& text) { throw TableError(kBadSql, text); }
@@ -50,7 +50,7 @@ struct Query::Run {
     attach.bind(1, file);
     attach.step();
     aliases.emplace(file, alias);
-    schemas.emplace(alias, detail::ReadSchema(connection, alias));
+    schemas.emplace(alias, detail::readSchema(connection, alias));
     return alias;
   }
 
@@ -60,7 +60,7 @@ struct Query::Run {
     const int index = schema.fieldIndex(name);
     if (index < 0) throw TableError(kFieldNotFound, u"Feld \"%1\" nicht gefunden."_s.arg(name));
     if (def) *def = schema.fields[index];
-    return alias + u".records."_s + QuoteName(schema.fields[index].name);
+    return alias + u".records."_s + quoteName(schema.fields[index].name);
   }
 
   void report(int percent) {
@@ -99,7 +99,7 @@ QString Query::sql() const { return text_; }
 
 void Query::prepare() {
   if (statement_) return;
-  SqlStatement statement = ParseSql(text_);
+  SqlStatement statement = parseSql(text_);
   for (const QString& table : {statement.from, statement.inTable}) {
     if (!table.isEmpty() && !QFileInfo(filePathOf(table)).isFile()) {
       throw TableError(kNoSuchTable, u"Die Tabelle \"%1\" existiert nicht."_s.arg(table));
@@ -202,15 +202,15 @@ void Query::run(bool wantResult) {
   if (!s.into.isEmpty()) {
     if (star || expressions.isEmpty()) badSql(u"SELECT ... INTO braucht eine Liste von Spalten statt *."_s);
     const QString target = filePathOf(s.into);
-    if (QFileInfo(target).size() > 0) detail::RemoveTableFile(target);
+    if (QFileInfo(target).size() > 0) detail::removeTableFile(target);
     detail::Statement attach(run.connection, u"ATTACH DATABASE ? AS tinto"_s);
     attach.bind(1, target);
     attach.step();
     QStringList names;
-    for (const FieldDef& def : targetFields) names.append(QuoteName(def.name));
+    for (const FieldDef& def : targetFields) names.append(quoteName(def.name));
     run.connection.exec(u"BEGIN"_s);
     try {
-      detail::CreateSchema(run.connection, u"tinto"_s, {targetFields, {}, {}});
+      detail::createSchema(run.connection, u"tinto"_s, {targetFields, {}, {}});
       run.connection.exec(u"INSERT INTO tinto.records (%1) SELECT %2 FROM %3%4%5"_s.arg(
           names.join(u", "_s), expressions.join(u", "_s), records, where, tail));
       rowsAffected_ = sqlite3_changes(run.connection.handle());

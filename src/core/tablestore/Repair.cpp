@@ -20,7 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora::tablestore {
 
 using detail::Connection;
-using detail::QuoteName;
+using detail::quoteName;
 using detail::Statement;
 
 namespace {
@@ -106,7 +106,7 @@ struct Salvage {
 
 detail::TableSchema readDefinitions(const Connection& source) {
   try {
-    return detail::ReadSchema(source, u"main"_s);
+    return detail::readSchema(source, u"main"_s);
   } catch (const TableError& e) {
     throw TableError(kRepairFailed, u"Die Tabelle \"%1\" kann nicht repariert werden: %2"_s.arg(
                                         QFileInfo(source.path()).fileName(), e.message()));
@@ -115,14 +115,14 @@ detail::TableSchema readDefinitions(const Connection& source) {
 
 }  // namespace
 
-int RepairTable(const QString& filePath) {
+int repairTable(const QString& filePath) {
   if (!QFileInfo(filePath).isFile()) {
     throw TableError(kNoSuchTable, u"Die Tabelle \"%1\" existiert nicht."_s.arg(filePath));
   }
   const QString copy = filePath + u".lesen"_s;
   const QString rebuilt = filePath + u".neu"_s;
-  detail::RemoveTableFile(copy);
-  detail::RemoveTableFile(rebuilt);
+  detail::removeTableFile(copy);
+  detail::removeTableFile(rebuilt);
   QFile::copy(filePath, copy);
   if (QFileInfo::exists(filePath + u"-wal"_s)) QFile::copy(filePath + u"-wal"_s, copy + u"-wal"_s);
   int saved = 0;
@@ -131,7 +131,7 @@ int RepairTable(const QString& filePath) {
     detail::TableSchema schema;
     try {
       source = std::make_unique<Connection>(copy, false);
-      schema = detail::ReadSchema(*source, u"main"_s);
+      schema = detail::readSchema(*source, u"main"_s);
     } catch (const TableError& e) {
       if (e.code() != kHeaderCorrupt) {
         throw TableError(kRepairFailed, u"Die Tabelle \"%1\" kann nicht repariert werden: %2"_s.arg(
@@ -150,11 +150,11 @@ int RepairTable(const QString& filePath) {
     }
     Connection target(rebuilt, true);
     target.exec(u"BEGIN IMMEDIATE"_s);
-    detail::CreateSchema(target, u"main"_s, schema);
+    detail::createSchema(target, u"main"_s, schema);
     QStringList names{u"rowid"_s};
     QStringList placeholders{u"?"_s};
     for (const FieldDef& field : schema.fields) {
-      names.append(QuoteName(field.name));
+      names.append(quoteName(field.name));
       placeholders.append(u"?"_s);
     }
     Statement insert(target,
@@ -184,13 +184,13 @@ int RepairTable(const QString& filePath) {
     }
     target.exec(u"COMMIT"_s);
   } catch (...) {
-    detail::RemoveTableFile(copy);
-    detail::RemoveTableFile(rebuilt);
+    detail::removeTableFile(copy);
+    detail::removeTableFile(rebuilt);
     throw;
   }
-  detail::RemoveTableFile(copy);
+  detail::removeTableFile(copy);
   const QString backup = filePath + u".defekt"_s;
-  detail::RemoveTableFile(backup);
+  detail::removeTableFile(backup);
   QFile::rename(filePath, backup);
   QFile::remove(filePath + u"-wal"_s);
   QFile::remove(filePath + u"-shm"_s);

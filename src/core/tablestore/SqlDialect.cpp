@@ -210,6 +210,6 @@ class Parser {
 
 }  // namespace
 
-SqlStatement ParseSql(const QString& text) { return Parser(tokenize(text)).parse(); }
+SqlStatement parseSql(const QString& text) { return Parser(tokenize(text)).parse(); }
 
 }  // namespace kalmora::tablestore

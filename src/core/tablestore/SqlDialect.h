@@ -45,6 +45,6 @@ struct SqlStatement {
   QList<Order> orderBy;
 };
 
-SqlStatement ParseSql(const QString& text);
+SqlStatement parseSql(const QString& text);
 
 }  // namespace kalmora::tablestore

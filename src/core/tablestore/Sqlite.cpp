@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora::tablestore {
 
-bool IsRepairCode(int code) {
+bool isRepairCode(int code) {
   switch (code) {
     case 8711:
     case 8961:
@@ -33,13 +33,13 @@ bool IsRepairCode(int code) {
 
 namespace detail {
 
-QString QuoteName(const QString& name) {
+QString quoteName(const QString& name) {
   QString quoted = name;
   quoted.replace(u'"', u"\"\""_s);
   return u'"' + quoted + u'"';
 }
 
-void RaiseSqliteError(sqlite3* db, int rc, const QString& path) {
+void raiseSqliteError(sqlite3* db, int rc, const QString& path) {
   const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
   const QString file = QFileInfo(path).fileName();
   switch (rc & 0xFF) {
@@ -67,7 +67,7 @@ void RaiseSqliteError(sqlite3* db, int rc, const QString& path) {
   }
 }
 
-void RemoveTableFile(const QString& path) {
+void removeTableFile(const QString& path) {
   for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s, u"-journal"_s}) QFile::remove(path + suffix);
 }
 
@@ -81,11 +81,11 @@ Connection::Connection(const QString& path, bool create) : path_(path) {
     const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    RaiseSqliteError(nullptr, code, path);
+    raiseSqliteError(nullptr, code, path);
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
-  RegisterGermanCollation(db_);
+  registerGermanCollation(db_);
   try {
     // The setting answers with the mode now in force: where the file system cannot share the
     // WAL index, SQLite quietly keeps its rollback journal, and there a read transaction would
@@ -109,11 +109,11 @@ Connection::Connection(const QString& path, bool create) : path_(path) {
 Connection::Connection() : path_(u":memory:"_s) {
   if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
-    RaiseSqliteError(db_, SQLITE_NOMEM, path_);
+    raiseSqliteError(db_, SQLITE_NOMEM, path_);
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
-  RegisterGermanCollation(db_);
+  registerGermanCollation(db_);
 }
 
 Connection::~Connection() { sqlite3_close_v2(db_); }
@@ -145,7 +145,7 @@ void Connection::endReadSnapshot() const {
 
 void Connection::fail(int rc) const {
   const int extended = sqlite3_extended_errcode(db_);
-  RaiseSqliteError(db_, (extended & 0xFF) == (rc & 0xFF) ? extended : rc, path_);
+  raiseSqliteError(db_, (extended & 0xFF) == (rc & 0xFF) ? extended : rc, path_);
 }
 
 Statement::Statement(const Connection& connection, const QString& sql) : connection_(connection) {

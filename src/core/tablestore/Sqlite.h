@@ -13,7 +13,7 @@ struct sqlite3_stmt;
 namespace kalmora::tablestore::detail {
 
 // "name" with inner double quotes doubled: a name as SQL text.
-QString QuoteName(const QString& name);
+QString quoteName(const QString& name);
 
 class Connection {
  public:
@@ -77,10 +77,10 @@ class Statement {
 };
 
 // The TableError for an SQLite result code, with the file's path in the German text.
-[[noreturn]] void RaiseSqliteError(sqlite3* db, int rc, const QString& path);
+[[noreturn]] void raiseSqliteError(sqlite3* db, int rc, const QString& path);
 
 // The file a database handle's main schema lives in, and its companions ("-wal", "-shm",
 // "-journal"), which a deleted or replaced table file must take along.
-void RemoveTableFile(const QString& path);
+void removeTableFile(const QString& path);
 
 }  // namespace kalmora::tablestore::detail

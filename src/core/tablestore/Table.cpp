@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora::tablestore {
 
-using detail::QuoteName;
+using detail::quoteName;
 using detail::Statement;
 
 void Table::Impl::requireActive() const {
@@ -44,7 +44,7 @@ QString Table::Impl::orderBy(bool& rowIdOrder) const {
   rowIdOrder = columns.isEmpty() || (columns.size() == 1 && columns.front() == autoIncField);
   if (rowIdOrder) return u"rowid"_s;
   QStringList names;
-  for (int column : columns) names.append(QuoteName(schema.fields[column].name));
+  for (int column : columns) names.append(quoteName(schema.fields[column].name));
   return names.join(u", "_s) + u", rowid"_s;
 }
 
@@ -52,7 +52,7 @@ std::vector<qint64> Table::Impl::readView() const {
   bool rowIdOrder = true;
   const QString order = orderBy(rowIdOrder);
   FilterSql where;
-  if (filtered) where = TranslateFilter(filter, schema.fields);
+  if (filtered) where = translateFilter(filter, schema.fields);
   QString sql = u"SELECT rowid FROM records"_s;
   if (!where.where.isEmpty()) sql += u" WHERE "_s + where.where;
   sql += u" ORDER BY "_s + order;
@@ -142,11 +142,11 @@ void Table::Impl::prepareStatements() {
   QStringList placeholders;
   QStringList assignments;
   for (const FieldDef& field : schema.fields) {
-    all.append(QuoteName(field.name));
+    all.append(quoteName(field.name));
     if (field.type == FieldType::AutoInc) continue;
-    stored.append(QuoteName(field.name));
+    stored.append(quoteName(field.name));
     placeholders.append(u"?"_s);
-    assignments.append(QuoteName(field.name) + u" = ?"_s);
+    assignments.append(quoteName(field.name) + u" = ?"_s);
   }
   selectRow =
       std::make_unique<Statement>(*connection, u"SELECT %1 FROM records WHERE rowid = ?"_s.arg(all.join(u", "_s)));
@@ -171,13 +171,13 @@ Table::~Table() {
 
 void Table::setFolder(const QString& folder) { d_->folder = folder; }
 
-void Table::setTableName(const QString& name) { SplitTableName(name, d_->folder, d_->name); }
+void Table::setTableName(const QString& name) { splitTableName(name, d_->folder, d_->name); }
 
 QString Table::folder() const { return d_->folder; }
 
 QString Table::tableName() const { return d_->name; }
 
-QString Table::filePath() const { return TableFilePath(d_->folder, d_->name); }
+QString Table::filePath() const { return tableFilePath(d_->folder, d_->name); }
 
 QList<FieldDef>& Table::fieldDefs() { return d_->fieldDefs; }
 
@@ -192,15 +192,15 @@ void Table::createTable(const QString& description) {
     throw TableError(kTableExists, u"Die Tabelle \"%1\" existiert bereits."_s.arg(path));
   }
   const detail::TableSchema definition{d_->fieldDefs, d_->indexDefs, description};
-  detail::CheckSchema(definition);
+  detail::checkSchema(definition);
   const bool existed = info.exists();
   try {
     detail::Connection connection(path, true);
     connection.exec(u"BEGIN IMMEDIATE"_s);
-    detail::CreateSchema(connection, u"main"_s, definition);
+    detail::createSchema(connection, u"main"_s, definition);
     connection.exec(u"COMMIT"_s);
   } catch (...) {
-    if (!existed) detail::RemoveTableFile(path);
+    if (!existed) detail::removeTableFile(path);
     throw;
   }
 }
@@ -208,14 +208,14 @@ void Table::createTable(const QString& description) {
 QString Table::description() const {
   if (active()) return d_->schema.description;
   const detail::Connection connection(filePath(), false);
-  return detail::ReadSchema(connection, u"main"_s).description;
+  return detail::readSchema(connection, u"main"_s).description;
 }
 
 QList<IndexDef> Table::indexes() const {
   if (active()) return d_->schema.indexes;
   if (!exists()) return d_->indexDefs;
   const detail::Connection connection(filePath(), false);
-  return detail::ReadSchema(connection, u"main"_s).indexes;
+  return detail::readSchema(connection, u"main"_s).indexes;
 }
 
 void Table::open() { openImpl(nullptr); }
@@ -225,7 +225,7 @@ void Table::openImpl(std::vector<qint64>* fixedRows) {
   Impl& d = *d_;
   try {
     d.connection = std::make_unique<detail::Connection>(filePath(), false);
-    d.schema = detail::ReadSchema(*d.connection, u"main"_s);
+    d.schema = detail::readSchema(*d.connection, u"main"_s);
     d.fieldDefs = d.schema.fields;
     d.indexDefs = d.schema.indexes;
     d.autoIncField = d.schema.autoIncField();
@@ -382,8 +382,8 @@ QString Table::indexFieldNames() const { return d_->sortFieldList(); }
 
 void Table::setFilter(const QString& text) {
   Impl& d = *d_;
-  filterbuilder::FilterExpression parsed = ParseFilter(text);
-  if (active()) TranslateFilter(parsed, d.schema.fields);
+  filterbuilder::FilterExpression parsed = parseFilter(text);
+  if (active()) translateFilter(parsed, d.schema.fields);
   std::swap(d.filter, parsed);
   const QString oldText = d.filterText;
   d.filterText = text;

@@ -1,6 +1,6 @@
 #pragma once
 
-// A table of the engine: one SQLite file per table (TableDefs.h: TableFilePath), opened by a
+// A table of the engine: one SQLite file per table (TableDefs.h: tableFilePath), opened by a
 // Table object that keeps a cursor over its current view.
 //
 // The view is the table's records under the active filter and sort order, held as an ordered

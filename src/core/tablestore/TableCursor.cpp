@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora::tablestore {
 
-using detail::QuoteName;
+using detail::quoteName;
 using detail::Statement;
 
 void Table::checkBrowseMode() {
@@ -115,7 +115,7 @@ bool Table::locate(const QString& fieldName, const QVariant& value) {
     }
   } else {
     Statement statement(*d.connection,
-                        u"SELECT rowid FROM records WHERE %1 = ?"_s.arg(QuoteName(d.schema.fields[column].name)));
+                        u"SELECT rowid FROM records WHERE %1 = ?"_s.arg(quoteName(d.schema.fields[column].name)));
     statement.bind(1, value.isNull() ? QVariant() : value);
     std::unordered_set<qint64> rows;
     while (statement.step()) rows.insert(statement.integer(0));

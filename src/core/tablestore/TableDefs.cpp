@@ -7,7 +7,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora::tablestore {
 
-QString FieldTypeName(FieldType type) {
+QString fieldTypeName(FieldType type) {
   switch (type) {
     case FieldType::Boolean:
       return u"Boolean"_s;
@@ -23,7 +23,7 @@ QString FieldTypeName(FieldType type) {
   return {};
 }
 
-QString TableFilePath(const QString& folder, const QString& name) {
+QString tableFilePath(const QString& folder, const QString& name) {
   const QString exact = folder.isEmpty() ? name : QDir(folder).filePath(name);
   if (name.endsWith(u".dat"_s, Qt::CaseInsensitive)) return exact;
   const QString withExtension = exact + u".dat"_s;
@@ -33,7 +33,7 @@ QString TableFilePath(const QString& folder, const QString& name) {
   return withExtension;
 }
 
-void SplitTableName(const QString& path, QString& folder, QString& name) {
+void splitTableName(const QString& path, QString& folder, QString& name) {
   if (!path.contains(u'/')) {
     name = path;
     return;

@@ -42,16 +42,16 @@ struct FieldInfo {
 };
 
 // The German name of a field type as `group info` prints it.
-QString FieldTypeName(FieldType type);
+QString fieldTypeName(FieldType type);
 
 // The file of a table: the folder joined with the name, with ".dat" added unless the name ends
 // with ".dat" already ('Kunden' and 'Kunden.dat' are the same table). A name with another
 // extension names a file of exactly that name when such a file exists and its ".dat" twin does
-// not (so a scratch file "KR$ab12.tmp" made by MakeTempFileName is used as it is).
-QString TableFilePath(const QString& folder, const QString& name);
+// not (so a scratch file "KR$ab12.tmp" made by makeTempFileName is used as it is).
+QString tableFilePath(const QString& folder, const QString& name);
 
 // Splits a table name that contains a folder into folder and name; a name without a folder
 // leaves the folder as it is.
-void SplitTableName(const QString& path, QString& folder, QString& name);
+void splitTableName(const QString& path, QString& folder, QString& name);
 
 }  // namespace kalmora::tablestore

@@ -44,6 +44,6 @@ enum TableErrorCode : int {
 
 // True for the codes on which opening a group repairs (8711, 8961, 8962, 8963, 8965, 9217,
 // 9218, 9998, 10023, 10029).
-bool IsRepairCode(int code);
+bool isRepairCode(int code);
 
 }  // namespace kalmora::tablestore

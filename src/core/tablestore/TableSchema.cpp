@@ -14,7 +14,7 @@ namespace kalmora::tablestore::detail {
 namespace {
 
 // The type as the description table stores it: its name in lower case ("string", "memo", …).
-QString typeKey(FieldType type) { return FieldTypeName(type).toLower(); }
+QString typeKey(FieldType type) { return fieldTypeName(type).toLower(); }
 
 FieldType typeFromKey(const QString& key) {
   for (FieldType t : {FieldType::Boolean, FieldType::AutoInc, FieldType::Integer, FieldType::String, FieldType::Memo}) {
@@ -24,7 +24,7 @@ FieldType typeFromKey(const QString& key) {
 }
 
 QString columnSql(const FieldDef& field) {
-  const QString name = QuoteName(field.name);
+  const QString name = quoteName(field.name);
   switch (field.type) {
     case FieldType::AutoInc:
       return name + u" INTEGER PRIMARY KEY AUTOINCREMENT"_s;
@@ -66,7 +66,7 @@ QList<int> TableSchema::resolveFieldList(const QString& fieldList) const {
   return result;
 }
 
-void CheckSchema(const TableSchema& definition) {
+void checkSchema(const TableSchema& definition) {
   if (definition.fields.isEmpty()) badDefinition(u"Eine Tabelle braucht mindestens ein Feld."_s);
   if (definition.description.size() > 255) badDefinition(u"Die Tabellenbeschreibung ist länger als 255 Zeichen."_s);
   QSet<QString> names;
@@ -94,9 +94,9 @@ void CheckSchema(const TableSchema& definition) {
   if (primaries > 1) badDefinition(u"Eine Tabelle kann nur einen Primärindex haben."_s);
 }
 
-void CreateSchema(const Connection& connection, const QString& schema, const TableSchema& definition) {
-  CheckSchema(definition);
-  const QString prefix = QuoteName(schema) + u'.';
+void createSchema(const Connection& connection, const QString& schema, const TableSchema& definition) {
+  checkSchema(definition);
+  const QString prefix = quoteName(schema) + u'.';
   QStringList columns;
   for (const FieldDef& field : definition.fields) columns.append(columnSql(field));
   connection.exec(u"CREATE TABLE %1records (%2)"_s.arg(prefix, columns.join(u", "_s)));
@@ -144,14 +144,14 @@ void CreateSchema(const Connection& connection, const QString& schema, const Tab
     const QList<int> columns = definition.resolveFieldList(index.fields);
     if (index.primary && columns.size() == 1 && definition.fields[columns.front()].type == FieldType::AutoInc) continue;
     QStringList names;
-    for (int column : columns) names.append(QuoteName(definition.fields[column].name));
+    for (int column : columns) names.append(quoteName(definition.fields[column].name));
     connection.exec(u"CREATE %1INDEX %2ix%3 ON records (%4)"_s.arg(index.primary ? u"UNIQUE "_s : QString(), prefix,
                                                                    QString::number(i), names.join(u", "_s)));
   }
 }
 
-TableSchema ReadSchema(const Connection& connection, const QString& schema) {
-  const QString prefix = QuoteName(schema) + u'.';
+TableSchema readSchema(const Connection& connection, const QString& schema) {
+  const QString prefix = quoteName(schema) + u'.';
   TableSchema result;
   {
     Statement check(connection,

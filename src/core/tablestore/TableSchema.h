@@ -33,10 +33,10 @@ struct TableSchema {
 };
 
 // Checks definitions and creates the tables in the given schema ("main" or an attached one).
-void CreateSchema(const Connection& connection, const QString& schema, const TableSchema& definition);
+void createSchema(const Connection& connection, const QString& schema, const TableSchema& definition);
 // Reads the definitions back; a file without them raises kSchemaMissing.
-TableSchema ReadSchema(const Connection& connection, const QString& schema);
+TableSchema readSchema(const Connection& connection, const QString& schema);
 // Checks definitions without creating anything; raises kBadDefinition.
-void CheckSchema(const TableSchema& definition);
+void checkSchema(const TableSchema& definition);
 
 }  // namespace kalmora::tablestore::detail

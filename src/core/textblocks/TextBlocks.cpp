@@ -4,7 +4,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora::textblocks {
 
-void OpenTextBlocks(tablestore::Table& table, const QString& programDir) {
+void openTextBlocks(tablestore::Table& table, const QString& programDir) {
   table.close();
   table.setFolder(programDir);
   table.setTableName(kTextBlockFile);
@@ -17,7 +17,7 @@ void OpenTextBlocks(tablestore::Table& table, const QString& programDir) {
   table.open();
 }
 
-bool FindTextBlock(tablestore::Table& table, const QString& prefix) {
+bool findTextBlock(tablestore::Table& table, const QString& prefix) {
   const QList<tablestore::FieldInfo> fields = table.fields();
   int column = -1;
   for (int i = 0; i < fields.size(); ++i) {

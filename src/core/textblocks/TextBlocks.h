@@ -14,10 +14,10 @@ inline const QString kFieldBaustein = QStringLiteral("Baustein");
 
 // Points the table at programDir/Texte.dat, creates the file empty when it is missing (Name:
 // string of 100 characters, Baustein: memo, index ByName on Name), and opens it.
-void OpenTextBlocks(tablestore::Table& table, const QString& programDir);
+void openTextBlocks(tablestore::Table& table, const QString& programDir);
 
 // The quick finder: moves to the first entry whose Name begins with the text without regard to
 // case; false, and the current entry stays, when none does.
-bool FindTextBlock(tablestore::Table& table, const QString& prefix);
+bool findTextBlock(tablestore::Table& table, const QString& prefix);
 
 }  // namespace kalmora::textblocks

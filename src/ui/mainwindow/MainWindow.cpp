@@ -54,7 +54,7 @@ MainWindow::~MainWindow() {
 // own; images and help topics are in the resources. A step that fails is reported and the
 // remaining steps are skipped, the start goes on.
 void MainWindow::formCreate() {
-  runCommand([this] { textblocks::OpenTextBlocks(textBlocks_, folders_.programDir); });
+  runCommand([this] { textblocks::openTextBlocks(textBlocks_, folders_.programDir); });
 }
 
 void MainWindow::buildRegions() {

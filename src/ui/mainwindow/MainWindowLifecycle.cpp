@@ -101,7 +101,7 @@ bool MainWindow::formClose() {
   runCommand([this, &goOn] { goOn = confirmSaveModified(); });
   if (!goOn) {
     // The text blocks stay usable in the window that stays open.
-    runCommand([this] { textblocks::OpenTextBlocks(textBlocks_, folders_.programDir); });
+    runCommand([this] { textblocks::openTextBlocks(textBlocks_, folders_.programDir); });
     return false;
   }
   return true;
@@ -118,7 +118,7 @@ void MainWindow::writeWindowKeys() {
 // FormDestroy: an open Simple MAPI logon is closed.
 void MainWindow::formDestroy() {
   runCommand([this] {
-    if (email_.LoggedOn() && email_.Logoff() != MapiResult::Success) prompter_.error(u"MAPI Logoff failed."_s);
+    if (email_.loggedOn() && email_.logoff() != MapiResult::Success) prompter_.error(u"MAPI Logoff failed."_s);
   });
 }
 

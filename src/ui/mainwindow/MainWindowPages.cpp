@@ -45,7 +45,7 @@ void MainWindow::loadSettingsIntoPage() { settingsView_->loadSettings(); }
 // Without a Simple MAPI system the MAPI choice is switched off and SMTP dispatch is in force,
 // whatever the settings file says.
 void MainWindow::testMapi() {
-  if (!email_.MapiAvail()) {
+  if (!email_.mapiAvail()) {
     settingsView_->disableMapi(kNoMapiText);
   }
   actions_.optionen->setEnabled(settings_.flag(Key::UseSmtp));

@@ -63,7 +63,7 @@ bool AddressFieldCheck::eventFilter(QObject* watched, QEvent* event) {
 void AddressFieldCheck::check(QLineEdit* edit) {
   int code = 0;
   int position = 0;
-  if (ValidateEmailAddress(edit->text(), code, position)) return;
+  if (validateEmailAddress(edit->text(), code, position)) return;
   // While the message shows and the focus goes back, no leave of either field counts: the field
   // the focus was going to never really received it.
   checking_ = true;
@@ -73,7 +73,7 @@ void AddressFieldCheck::check(QLineEdit* edit) {
     // A page that was put away keeps its field: typing must never go into a hidden field.
     if (edit->isVisible()) edit->setFocus(Qt::OtherFocusReason);
   }
-  prompter_.error(u"Ungültige E-Mail-Adresse! "_s + EmailErrorText(code));
+  prompter_.error(u"Ungültige E-Mail-Adresse! "_s + emailErrorText(code));
 }
 
 }  // namespace kalmora

@@ -59,7 +59,7 @@ TextBlockPickerDialog::TextBlockPickerDialog(tablestore::Table& table, QWidget* 
 
   // The finder moves the table; the list follows wherever the table stands.
   connect(finder_, &QLineEdit::textEdited, this,
-          [this](const QString& text) { runCommand([&] { textblocks::FindTextBlock(table_, text); }); });
+          [this](const QString& text) { runCommand([&] { textblocks::findTextBlock(table_, text); }); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(finderLabel);

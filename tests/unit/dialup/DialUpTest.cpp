@@ -28,15 +28,15 @@ struct DialUpFixture : ::testing::Test {
 
   std::unique_ptr<DialUp> make() {
     auto dialUp = std::make_unique<DialUp>(ras, prompter);
-    dialUp->OnStatusChange = [this](DialUp*, const QString& text) { statusTexts.append(text); };
-    dialUp->OnDisconnected = [this](DialUp*) { ++disconnected; };
+    dialUp->onStatusChange = [this](DialUp*, const QString& text) { statusTexts.append(text); };
+    dialUp->onDisconnected = [this](DialUp*) { ++disconnected; };
     return dialUp;
   }
 
   // The error Dial raises, or nullopt when it returns.
   static std::optional<EDialUpError> dialError(DialUp& dialUp) {
     try {
-      dialUp.Dial();
+      dialUp.dial();
     } catch (const EDialUpError& e) {
       return e;
     }
@@ -69,58 +69,58 @@ TEST_F(DialUpFixture, EntriesComeFromThePhoneBookAndFailWholeBeyondTheBuffer) {
     ras.enumEntriesResult = c.enumResult;
     ras.missing = c.offered ? QList<RasApi::Function>{} : QList{RasApi::Function::EnumEntries};
     DialUp dialUp(ras, prompter);
-    EXPECT_EQ(dialUp.Entries(), c.expected);
-    EXPECT_EQ(dialUp.RasAvailable(), !c.expected.isEmpty());
-    EXPECT_EQ(dialUp.LastError(), c.lastError);
+    EXPECT_EQ(dialUp.entries(), c.expected);
+    EXPECT_EQ(dialUp.rasAvailable(), !c.expected.isEmpty());
+    EXPECT_EQ(dialUp.lastError(), c.lastError);
   }
 }
 
 TEST_F(DialUpFixture, ServiceSetterChecksNameRasAndConnection) {
   auto dialUp = make();
-  dialUp->SetService(u"Büro"_s);
-  EXPECT_EQ(dialUp->Service(), u"Büro"_s);
+  dialUp->setService(u"Büro"_s);
+  EXPECT_EQ(dialUp->service(), u"Büro"_s);
   EXPECT_TRUE(prompter.shown.isEmpty());
 
-  dialUp->SetService(u"büro"_s);  // names compare exactly
-  EXPECT_EQ(dialUp->Service(), QString());
+  dialUp->setService(u"büro"_s);  // names compare exactly
+  EXPECT_EQ(dialUp->service(), QString());
   EXPECT_EQ(prompter.shown, QStringList{InvalidName});
 
-  dialUp->SetService(u"Büro"_s);
-  dialUp->SetService(QString());  // empties without a question
-  EXPECT_EQ(dialUp->Service(), QString());
+  dialUp->setService(u"Büro"_s);
+  dialUp->setService(QString());  // empties without a question
+  EXPECT_EQ(dialUp->service(), QString());
   EXPECT_EQ(prompter.shown.size(), 1);
 
   // The phone book is read anew: without entries the service cannot be changed.
-  dialUp->SetService(u"Büro"_s);
+  dialUp->setService(u"Büro"_s);
   ras.entries.clear();
-  dialUp->SetService(u"T-Online"_s);
-  EXPECT_EQ(dialUp->Service(), u"Büro"_s);
+  dialUp->setService(u"T-Online"_s);
+  EXPECT_EQ(dialUp->service(), u"Büro"_s);
   EXPECT_EQ(prompter.shown.last(), NoRas);
 }
 
 TEST_F(DialUpFixture, ServiceCannotChangeWhileConnected) {
   ras.active = {{{7, u"T-Online"_s}, u"10.0.0.2"_s}};
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
-  dialUp->Dial();
-  ASSERT_TRUE(dialUp->Connected());
-  dialUp->SetService(u"Büro"_s);
-  EXPECT_EQ(dialUp->Service(), u"T-Online"_s);
+  dialUp->setService(u"T-Online"_s);
+  dialUp->dial();
+  ASSERT_TRUE(dialUp->connected());
+  dialUp->setService(u"Büro"_s);
+  EXPECT_EQ(dialUp->service(), u"T-Online"_s);
   EXPECT_EQ(prompter.shown, QStringList{WhileConnected});
-  dialUp->HangUp();
-  dialUp->SetService(u"Büro"_s);
-  EXPECT_EQ(dialUp->Service(), u"Büro"_s);
+  dialUp->hangUp();
+  dialUp->setService(u"Büro"_s);
+  EXPECT_EQ(dialUp->service(), u"Büro"_s);
 }
 
 TEST_F(DialUpFixture, WithoutServiceDialDialsNothingAndHangUpEndsNothing) {
-  ras.active = {{{7, u"LAN"_s}, u"192.168.1.5"_s}};  // not adopted: ForceService is on
+  ras.active = {{{7, u"LAN"_s}, u"192.168.1.5"_s}};  // not adopted: forceService is on
   auto dialUp = make();
-  dialUp->Dial();
-  EXPECT_TRUE(dialUp->Connected());
-  EXPECT_FALSE(dialUp->DialedHere());
+  dialUp->dial();
+  EXPECT_TRUE(dialUp->connected());
+  EXPECT_FALSE(dialUp->dialedHere());
   EXPECT_TRUE(ras.dialled.isEmpty());
-  dialUp->HangUp();
-  EXPECT_FALSE(dialUp->Connected());
+  dialUp->hangUp();
+  EXPECT_FALSE(dialUp->connected());
   EXPECT_TRUE(ras.hungUp.isEmpty());
   EXPECT_EQ(disconnected, 0);
 }
@@ -129,16 +129,16 @@ TEST(DialUpOnThisPlatform, HasNoEntriesAndGoesOnWithoutDialling) {
   LinuxRasApi ras;
   test::RecordingPrompter prompter;
   DialUp dialUp(ras, prompter);
-  EXPECT_TRUE(dialUp.Entries().isEmpty());
-  EXPECT_FALSE(dialUp.RasAvailable());
-  dialUp.SetService(u"T-Online"_s);
-  EXPECT_EQ(dialUp.Service(), QString());
+  EXPECT_TRUE(dialUp.entries().isEmpty());
+  EXPECT_FALSE(dialUp.rasAvailable());
+  dialUp.setService(u"T-Online"_s);
+  EXPECT_EQ(dialUp.service(), QString());
   EXPECT_EQ(prompter.shown, QStringList{NoRas});
-  dialUp.Dial();
-  EXPECT_TRUE(dialUp.Connected());
-  EXPECT_FALSE(dialUp.DialedHere());
-  dialUp.HangUp();
-  EXPECT_FALSE(dialUp.Connected());
+  dialUp.dial();
+  EXPECT_TRUE(dialUp.connected());
+  EXPECT_FALSE(dialUp.dialedHere());
+  dialUp.hangUp();
+  EXPECT_FALSE(dialUp.connected());
 }
 
 TEST_F(DialUpFixture, AnActiveConnectionIsAdoptedInsteadOfDialling) {
@@ -160,23 +160,23 @@ TEST_F(DialUpFixture, AnActiveConnectionIsAdoptedInsteadOfDialling) {
     ras.hungUp.clear();
     disconnected = 0;
     auto dialUp = make();
-    dialUp->ForceService = c.forceService;
-    dialUp->SetService(u"Büro"_s);
-    dialUp->Dial();
-    EXPECT_TRUE(dialUp->Connected());
+    dialUp->forceService = c.forceService;
+    dialUp->setService(u"Büro"_s);
+    dialUp->dial();
+    EXPECT_TRUE(dialUp->connected());
     if (c.adopted != NoRasHandle) {
-      EXPECT_EQ(dialUp->Handle(), c.adopted);
-      EXPECT_FALSE(dialUp->DialedHere());
+      EXPECT_EQ(dialUp->handle(), c.adopted);
+      EXPECT_FALSE(dialUp->dialedHere());
       EXPECT_TRUE(ras.dialled.isEmpty());
     } else {
-      EXPECT_TRUE(dialUp->DialedHere());
+      EXPECT_TRUE(dialUp->dialedHere());
       EXPECT_EQ(ras.dialled.size(), 1);
     }
     // A connection that was not dialled here stays up.
-    dialUp->HangUp();
+    dialUp->hangUp();
     EXPECT_EQ(ras.hungUp.size(), c.adopted != NoRasHandle ? 0 : 1);
     EXPECT_EQ(disconnected, c.adopted != NoRasHandle ? 0 : 1);
-    EXPECT_FALSE(dialUp->Connected());
+    EXPECT_FALSE(dialUp->connected());
   }
 }
 
@@ -189,10 +189,10 @@ TEST_F(DialUpFixture, DiallingReportsEveryStepAndHangUpEndsItOnce) {
                {RasState::Connected}};
   ras.resources = {{122, u"Nummer wird gewählt..."_s}};
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
-  dialUp->Dial();
-  EXPECT_TRUE(dialUp->Connected());
-  EXPECT_TRUE(dialUp->DialedHere());
+  dialUp->setService(u"T-Online"_s);
+  dialUp->dial();
+  EXPECT_TRUE(dialUp->connected());
+  EXPECT_TRUE(dialUp->dialedHere());
   EXPECT_EQ(statusTexts,
             (QStringList{u"DFÜ-Netzwerk Initialisierung..."_s, u"Nummer wird gewählt..."_s,
                          u"Benutzername und Kennwort werden überprüft..."_s, u"Benutzername und Kennwort überprüft."_s,
@@ -201,23 +201,23 @@ TEST_F(DialUpFixture, DiallingReportsEveryStepAndHangUpEndsItOnce) {
   EXPECT_EQ(ras.dialled[0].entryName, u"T-Online"_s);
   EXPECT_EQ(ras.dialled[0].password, u"stored"_s);
   EXPECT_TRUE(ras.storedParams.isEmpty());  // the phone book's password is used as it is
-  const RasHandle handle = dialUp->Handle();
+  const RasHandle handle = dialUp->handle();
 
-  dialUp->HangUp();
-  dialUp->HangUp();  // nothing left to end: no second report
+  dialUp->hangUp();
+  dialUp->hangUp();  // nothing left to end: no second report
   EXPECT_EQ(ras.hungUp, QList<RasHandle>{handle});
   EXPECT_EQ(disconnected, 1);
-  EXPECT_FALSE(dialUp->Connected());
-  EXPECT_EQ(dialUp->Handle(), NoRasHandle);
+  EXPECT_FALSE(dialUp->connected());
+  EXPECT_EQ(dialUp->handle(), NoRasHandle);
 }
 
 TEST_F(DialUpFixture, MissingPasswordIsStoredIntoTheEntryBeforeDialling) {
   ras.passwordStored = false;
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
-  dialUp->Password = u"geheim"_s;
-  dialUp->RemovePassword = false;
-  dialUp->Dial();
+  dialUp->setService(u"T-Online"_s);
+  dialUp->password = u"geheim"_s;
+  dialUp->removePassword = false;
+  dialUp->dial();
   ASSERT_EQ(ras.storedParams.size(), 1);
   EXPECT_EQ(ras.storedParams[0].first.password, u"geheim"_s);
   EXPECT_FALSE(ras.storedParams[0].second);
@@ -244,7 +244,7 @@ TEST_F(DialUpFixture, ErrorTextIsTheServicesTextForTheCode) {
     ras.missing = c.offered ? QList<RasApi::Function>{} : QList{RasApi::Function::ErrorString};
     ras.steps = {{RasState::OpenPort}, {RasState::ConnectDevice, 676}};
     auto dialUp = make();
-    dialUp->SetService(u"T-Online"_s);
+    dialUp->setService(u"T-Online"_s);
     const std::optional<EDialUpError> error = dialError(*dialUp);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), 676);
@@ -255,19 +255,19 @@ TEST_F(DialUpFixture, ErrorTextIsTheServicesTextForTheCode) {
 TEST_F(DialUpFixture, AnErrorWhileDiallingHangsUpAndRaises) {
   ras.steps = {{RasState::OpenPort}, {RasState::ConnectDevice, 676}, {RasState::Connected}};
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
+  dialUp->setService(u"T-Online"_s);
   const std::optional<EDialUpError> error = dialError(*dialUp);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), 676);
   EXPECT_EQ(ras.hungUp.size(), 1);
   EXPECT_EQ(disconnected, 1);
-  EXPECT_FALSE(dialUp->Connected());
+  EXPECT_FALSE(dialUp->connected());
 
   // The next dialling starts afresh and is not ended by the old error.
   ras.steps = {{RasState::Connected}};
-  dialUp->Dial();
-  EXPECT_TRUE(dialUp->Connected());
-  EXPECT_EQ(dialUp->LastError(), 0);
+  dialUp->dial();
+  EXPECT_TRUE(dialUp->connected());
+  EXPECT_EQ(dialUp->lastError(), 0);
 }
 
 TEST_F(DialUpFixture, FailingServiceCallsRaiseTheirCode) {
@@ -292,15 +292,15 @@ TEST_F(DialUpFixture, FailingServiceCallsRaiseTheirCode) {
     ras.passwordStored = false;
     ras.*c.result = 623;
     DialUp dialUp(ras, prompter);
-    dialUp.ForceService = c.forceService;
-    dialUp.SetService(u"T-Online"_s);
+    dialUp.forceService = c.forceService;
+    dialUp.setService(u"T-Online"_s);
     const std::optional<EDialUpError> error = dialError(dialUp);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), 623);
     EXPECT_EQ(error->message(), u"RAS error no 623"_s);
     EXPECT_EQ(ras.dialled.size(), c.dials ? 1 : 0);
     EXPECT_EQ(ras.hungUp.size(), c.hangsUp ? 1 : 0);
-    EXPECT_FALSE(dialUp.Connected());
+    EXPECT_FALSE(dialUp.connected());
   }
 }
 
@@ -308,7 +308,7 @@ TEST_F(DialUpFixture, TooManyActiveConnectionsFailWithTheBufferCode) {
   for (int i = 0; i <= DialUp::MaxConnections; ++i)
     ras.active.append(FakeRasApi::Active{{RasHandle(10 + i), u"LAN"_s}, {}});
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
+  dialUp->setService(u"T-Online"_s);
   const std::optional<EDialUpError> error = dialError(*dialUp);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), RasResult::BufferTooSmall);
@@ -319,9 +319,9 @@ TEST_F(DialUpFixture, ServiceWithoutDialFunctionsLeavesTheConnectionDown) {
        {RasApi::Function::GetEntryDialParams, RasApi::Function::SetEntryDialParams, RasApi::Function::Dial}) {
     ras.missing = {missing};
     auto dialUp = make();
-    dialUp->SetService(u"T-Online"_s);
+    dialUp->setService(u"T-Online"_s);
     EXPECT_FALSE(dialError(*dialUp));
-    EXPECT_FALSE(dialUp->Connected());
+    EXPECT_FALSE(dialUp->connected());
     EXPECT_TRUE(ras.dialled.isEmpty());
   }
 }
@@ -329,35 +329,35 @@ TEST_F(DialUpFixture, ServiceWithoutDialFunctionsLeavesTheConnectionDown) {
 TEST_F(DialUpFixture, DiallingThatNeverAnswersTimesOutAndStaysUp) {
   ras.steps = {{RasState::OpenPort}};  // then silence
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
-  dialUp->TimeOut = 1;
+  dialUp->setService(u"T-Online"_s);
+  dialUp->timeOut = 1;
   const std::optional<EDialUpError> error = dialError(*dialUp);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->message(), u"Operation timed out"_s);
-  EXPECT_TRUE(ras.hungUp.isEmpty());  // the caller's HangUp ends it
-  EXPECT_FALSE(dialUp->Connected());
-  EXPECT_NE(dialUp->Handle(), NoRasHandle);
-  dialUp->HangUp();
+  EXPECT_TRUE(ras.hungUp.isEmpty());  // the caller's hangUp ends it
+  EXPECT_FALSE(dialUp->connected());
+  EXPECT_NE(dialUp->handle(), NoRasHandle);
+  dialUp->hangUp();
   EXPECT_EQ(ras.hungUp.size(), 1);
   EXPECT_EQ(disconnected, 1);
 }
 
 TEST_F(DialUpFixture, ErrorOnAnEstablishedConnectionRaises) {
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
-  dialUp->Dial();
-  ASSERT_TRUE(dialUp->Connected());
+  dialUp->setService(u"T-Online"_s);
+  dialUp->dial();
+  ASSERT_TRUE(dialUp->connected());
   try {
-    dialUp->RasDialEvent(RasState::Connected, 628);
+    dialUp->rasDialEvent(RasState::Connected, 628);
     ADD_FAILURE() << "no error raised";
   } catch (const EDialUpError& e) {
     EXPECT_EQ(e.code(), 628);
   }
-  EXPECT_EQ(dialUp->LastError(), 628);
+  EXPECT_EQ(dialUp->lastError(), 628);
 
   // Reported by the service from the event loop, it goes to the owner instead.
   QList<int> codes;
-  dialUp->OnError = [&](DialUp* sender, std::exception_ptr failure) {
+  dialUp->onError = [&](DialUp* sender, std::exception_ptr failure) {
     EXPECT_EQ(sender, dialUp.get());
     try {
       std::rethrow_exception(failure);
@@ -367,32 +367,32 @@ TEST_F(DialUpFixture, ErrorOnAnEstablishedConnectionRaises) {
   };
   ras.notify(RasState::Connected, 629);
   EXPECT_EQ(codes, QList<int>{629});
-  dialUp->OnError = nullptr;
+  dialUp->onError = nullptr;
   ras.notify(RasState::Connected, 630);  // nobody to tell: kept as the last error
-  EXPECT_EQ(dialUp->LastError(), 630);
+  EXPECT_EQ(dialUp->lastError(), 630);
 }
 
 TEST_F(DialUpFixture, DialAgainKeepsTheOwnConnection) {
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
-  dialUp->Dial();
-  const RasHandle handle = dialUp->Handle();
-  dialUp->Dial();
+  dialUp->setService(u"T-Online"_s);
+  dialUp->dial();
+  const RasHandle handle = dialUp->handle();
+  dialUp->dial();
   EXPECT_EQ(ras.dialled.size(), 1);
-  EXPECT_TRUE(dialUp->DialedHere());
-  EXPECT_EQ(dialUp->Handle(), handle);
-  dialUp->HangUp();
+  EXPECT_TRUE(dialUp->dialedHere());
+  EXPECT_EQ(dialUp->handle(), handle);
+  dialUp->hangUp();
   EXPECT_EQ(ras.hungUp, QList<RasHandle>{handle});
 }
 
 TEST_F(DialUpFixture, MinimisesTheDialogAfterConnectingWhenAsked) {
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
-  dialUp->Dial();
+  dialUp->setService(u"T-Online"_s);
+  dialUp->dial();
   EXPECT_EQ(ras.minimized, 0);
-  dialUp->HangUp();
-  dialUp->MinimizeAtConnect = true;
-  dialUp->Dial();
+  dialUp->hangUp();
+  dialUp->minimizeAtConnect = true;
+  dialUp->dial();
   EXPECT_EQ(ras.minimized, 1);
 }
 
@@ -415,14 +415,14 @@ TEST_F(DialUpFixture, StatusTextPrefersTheServicesOwnText) {
       {1, QString()},
       {999, QString()},
   };
-  for (const auto& c : cases) EXPECT_EQ(dialUp->StatusText(c.state), c.text) << c.state;
+  for (const auto& c : cases) EXPECT_EQ(dialUp->statusText(c.state), c.text) << c.state;
 }
 
 TEST_F(DialUpFixture, ReportsAfterTheComponentIsGoneAreDropped) {
   ras.steps = {{RasState::Connected}, {RasState::LogonNetwork}, {RasState::LogonNetwork}};
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
-  dialUp->Dial();
+  dialUp->setService(u"T-Online"_s);
+  dialUp->dial();
   const qsizetype reported = statusTexts.size();
   ASSERT_GT(ras.stepsLeft(), 0) << "every step came during Dial";
   dialUp.reset();
@@ -434,14 +434,14 @@ TEST_F(DialUpFixture, ReportsAfterTheComponentIsGoneAreDropped) {
 TEST_F(DialUpFixture, AFailingStatusHandlerEndsTheWaitCleanly) {
   ras.steps = {{RasState::OpenPort}, {RasState::Connected}};
   auto dialUp = make();
-  dialUp->SetService(u"T-Online"_s);
-  dialUp->OnStatusChange = [](DialUp*, const QString&) { throw FileError(u"Log voll"_s); };
-  EXPECT_THROW(dialUp->Dial(), FileError);
-  EXPECT_FALSE(dialUp->Connected());
-  dialUp->OnStatusChange = nullptr;
-  dialUp->HangUp();
+  dialUp->setService(u"T-Online"_s);
+  dialUp->onStatusChange = [](DialUp*, const QString&) { throw FileError(u"Log voll"_s); };
+  EXPECT_THROW(dialUp->dial(), FileError);
+  EXPECT_FALSE(dialUp->connected());
+  dialUp->onStatusChange = nullptr;
+  dialUp->hangUp();
   EXPECT_EQ(ras.hungUp.size(), 1);
   ras.steps = {{RasState::Connected}};
-  dialUp->Dial();  // the next wait works as before
-  EXPECT_TRUE(dialUp->Connected());
+  dialUp->dial();  // the next wait works as before
+  EXPECT_TRUE(dialUp->connected());
 }

@@ -17,8 +17,8 @@ namespace {
 
 HeaderList headerOf(const MessageAttributes& attributes, QStringList start = {}) {
   HeaderList header;
-  header.Lines = std::move(start);
-  AddMailHeaderLines(header, attributes, u"antwort@example.org"_s, u"<0ABCDEF12Fg567ZjweRf45GT@morvane>"_s);
+  header.lines = std::move(start);
+  addMailHeaderLines(header, attributes, u"antwort@example.org"_s, u"<0ABCDEF12Fg567ZjweRf45GT@morvane>"_s);
   return header;
 }
 
@@ -47,7 +47,7 @@ TEST(MailHeaderLines, AttributesGiveTheirLinesInOrder) {
        {u"x-priority: 2"_s, u"X-MSMail-Priority: High"_s, u"Importance: High"_s, mime, id}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(headerOf(c.attributes).Lines, c.lines);
+    EXPECT_EQ(headerOf(c.attributes).lines, c.lines);
   }
 }
 
@@ -55,9 +55,9 @@ TEST(MailHeaderLines, LinesOfTheComposerAreReplacedNotDoubled) {
   const HeaderList header =
       headerOf({1, 0, {}, {}, false}, {u"From: a@example.org"_s, u"message-id: <alt>"_s, u"X-Priority: 9"_s});
   EXPECT_EQ(
-      header.Lines.mid(0, 3),
+      header.lines.mid(0, 3),
       QStringList({u"From: a@example.org"_s, u"Message-ID: <0ABCDEF12Fg567ZjweRf45GT@morvane>"_s, u"X-Priority: 3"_s}));
-  EXPECT_EQ(header.Count(), 6);
+  EXPECT_EQ(header.count(), 6);
 }
 
 // An extra header typed with a line break would write header lines of its own.
@@ -98,7 +98,7 @@ TEST(MailHeaderLines, DatesInRfc5322Form) {
       {QDateTime(QDate(2026, 7, 5), QTime(23, 59, 59), QTimeZone::utc()), u"Sun, 5 Jul 2026 23:59:59 +0000"_s},
       {QDateTime(QDate(2026, 3, 29), QTime(3, 0, 0), QTimeZone(7200)), u"Sun, 29 Mar 2026 03:00:00 +0200"_s},
   };
-  for (const Case& c : cases) EXPECT_EQ(Rfc5322Date(c.moment), c.text);
+  for (const Case& c : cases) EXPECT_EQ(rfc5322Date(c.moment), c.text);
 }
 
 TEST(MailHeaderLines, AttachmentRuleKnowsRtfAndPdfInLowerCaseOnly) {
@@ -113,7 +113,7 @@ TEST(MailHeaderLines, AttachmentRuleKnowsRtfAndPdfInLowerCaseOnly) {
   for (const Case& c : cases) {
     QString contentType = u"application/octet-stream"_s, encoding = u"base64"_s;
     if (c.fileType == u"pdf"_s) encoding = u"quoted-printable"_s;
-    ApplyAttachmentRule(c.fileType, contentType, encoding);
+    applyAttachmentRule(c.fileType, contentType, encoding);
     EXPECT_EQ(contentType, c.contentType) << c.fileType.toStdString();
     EXPECT_EQ(encoding, c.encoding) << c.fileType.toStdString();
   }

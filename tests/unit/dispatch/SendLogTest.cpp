@@ -41,7 +41,7 @@ TEST_F(SendLogTest, AppendsAndNeverRewrites) {
   for (const QString& line : {u"Versandstart: 1"_s, u"Größe"_s}) {
     ASSERT_TRUE(log.open(folder.dir()));
     log.write(line);
-    log.WriteLogFile(u"über"_s);
+    log.writeLogFile(u"über"_s);
     log.close();
   }
   EXPECT_EQ(bytes(),
@@ -72,15 +72,15 @@ TEST_F(SendLogTest, CharactersOutsideTheCodePageKeepTheirIdentity) {
 }
 
 TEST_F(SendLogTest, NothingIsWrittenWhileLoggingIsOffOrTheLogIsClosed) {
-  log.WriteLogFile(u"zwischen den Läufen"_s);
+  log.writeLogFile(u"zwischen den Läufen"_s);
   log.write(u"zwischen den Läufen"_s);
   EXPECT_FALSE(QFile::exists(folder.path(u"Kalmora.log"_s)));
   ASSERT_TRUE(log.open(folder.dir()));
   settings.setFlag(Key::WriteSendLog, false);
-  log.WriteLogFile(u"aus"_s);
+  log.writeLogFile(u"aus"_s);
   log.write(u"aus"_s);
   settings.setFlag(Key::WriteSendLog, true);
-  log.WriteLogFile(u"an"_s);
+  log.writeLogFile(u"an"_s);
   log.close();
   EXPECT_EQ(bytes(), "an\r\n");
 }
@@ -90,12 +90,12 @@ TEST_F(SendLogTest, OpeningFailsInAFolderThatCannotHoldTheFile) {
   EXPECT_FALSE(log.isOpen());
 }
 
-// On a full disk a direct write raises; WriteLogFile drops its line and every later one.
+// On a full disk a direct write raises; writeLogFile drops its line and every later one.
 TEST_F(SendLogTest, FailingWritesRaiseOnlyForDirectWrites) {
   if (!QFile::exists(u"/dev/full"_s)) GTEST_SKIP() << "no /dev/full";
   ASSERT_TRUE(QFile::link(u"/dev/full"_s, folder.path(u"Kalmora.log"_s)));
   ASSERT_TRUE(log.open(folder.dir()));
-  EXPECT_NO_THROW(log.WriteLogFile(u"verloren"_s));
+  EXPECT_NO_THROW(log.writeLogFile(u"verloren"_s));
   EXPECT_THROW(log.write(u"Versandstart"_s), FileError);
 }
 

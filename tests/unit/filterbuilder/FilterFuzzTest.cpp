@@ -98,7 +98,7 @@ TEST(ParserFuzz, SqlTextsAreAcceptedOrRefusedNeverBroken) {
   for (int i = 0; i < 20000; ++i) {
     const QString text = randomText(random, pieces);
     try {
-      tablestore::ParseSql(text);
+      tablestore::parseSql(text);
     } catch (const TableError&) {
     }
   }

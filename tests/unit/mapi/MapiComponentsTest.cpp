@@ -46,8 +46,8 @@ TEST_F(MapiFixture, EmailLogsOnWithTheDefaultProfileThenWithTheDialog) {
     mapi.logonResults = c.results;
     {
       Email email(mapi);
-      EXPECT_EQ(email.Logon(), c.expected);
-      EXPECT_EQ(email.LoggedOn(), c.expected == 0);
+      EXPECT_EQ(email.logon(), c.expected);
+      EXPECT_EQ(email.loggedOn(), c.expected == 0);
       ASSERT_EQ(mapi.logons.size(), c.logons);
       EXPECT_EQ(mapi.logons[0].profile, u"Standard"_s);
       EXPECT_FALSE(mapi.logons[0].showDialog);
@@ -62,34 +62,34 @@ TEST_F(MapiFixture, EmailLogsOnWithTheDefaultProfileThenWithTheDialog) {
 
 TEST_F(MapiFixture, EmailStaysLoggedOnUntilLogoff) {
   Email email(mapi);
-  ASSERT_EQ(email.Logon(), 0);
-  email.To = {u"anna@example.com"_s};
-  email.SendMail();
-  email.SendMail();
+  ASSERT_EQ(email.logon(), 0);
+  email.to = {u"anna@example.com"_s};
+  email.sendMail();
+  email.sendMail();
   EXPECT_EQ(mapi.logons.size(), 1);
   ASSERT_EQ(mapi.handovers.size(), 2);
   EXPECT_NE(mapi.handovers[0].session, NoMapiSession);
   EXPECT_EQ(mapi.handovers[1].session, mapi.handovers[0].session);
-  EXPECT_EQ(email.Logoff(), 0);
-  EXPECT_FALSE(email.LoggedOn());
+  EXPECT_EQ(email.logoff(), 0);
+  EXPECT_FALSE(email.loggedOn());
   EXPECT_EQ(mapi.logoffs, QList<MapiSession>{mapi.handovers[0].session});
 }
 
 TEST_F(MapiFixture, EmailHandsOverResolvedRecipientsAndCutsTheSubject) {
   Email email(mapi);
-  email.To = {u"anna@example.com"_s, u"Bernd"_s};
-  email.Cc = {u"carl@example.com"_s};
-  email.Bcc = {u"dora@example.com"_s};
-  email.Subject = QString(254, u'a') + u"äöü"_s;
-  email.Body = u"Hallo Anna,\r\n\r\nGruß\r\n"_s;
-  email.Attachments = {attachment(u"Brief.pdf"_s), attachment(u"Liste.txt"_s)};
-  EXPECT_EQ(email.SendMail(), 0);
+  email.to = {u"anna@example.com"_s, u"Bernd"_s};
+  email.cc = {u"carl@example.com"_s};
+  email.bcc = {u"dora@example.com"_s};
+  email.subject = QString(254, u'a') + u"äöü"_s;
+  email.body = u"Hallo Anna,\r\n\r\nGruß\r\n"_s;
+  email.attachments = {attachment(u"Brief.pdf"_s), attachment(u"Liste.txt"_s)};
+  EXPECT_EQ(email.sendMail(), 0);
   ASSERT_EQ(mapi.handovers.size(), 1);
   const FakeMapiBridge::Handover& h = mapi.handovers[0];
   EXPECT_FALSE(h.showDialog);
   EXPECT_EQ(h.message.subject, QString(254, u'a') + u"ä"_s);
-  EXPECT_EQ(h.message.body, email.Body);
-  EXPECT_EQ(h.message.attachments, email.Attachments);
+  EXPECT_EQ(h.message.body, email.body);
+  EXPECT_EQ(h.message.attachments, email.attachments);
   EXPECT_EQ(mapi.resolved,
             (QStringList{u"anna@example.com"_s, u"Bernd"_s, u"carl@example.com"_s, u"dora@example.com"_s}));
   const QList<MapiRecipient> expected = {
@@ -103,11 +103,11 @@ TEST_F(MapiFixture, EmailHandsOverResolvedRecipientsAndCutsTheSubject) {
 
 TEST_F(MapiFixture, EmailSubjectUpToTheLimitStaysWhole) {
   Email email(mapi);
-  email.To = {u"anna@example.com"_s};
+  email.to = {u"anna@example.com"_s};
   for (int length : {0, 1, Email::MaxSubjectLength}) {
-    email.Subject = QString(length, u's');
-    email.SendMail();
-    EXPECT_EQ(mapi.handovers.last().message.subject, email.Subject) << length;
+    email.subject = QString(length, u's');
+    email.sendMail();
+    EXPECT_EQ(mapi.handovers.last().message.subject, email.subject) << length;
   }
 }
 
@@ -143,9 +143,9 @@ TEST_F(MapiFixture, EmailRefusesWithoutHandingOver) {
     FakeMapiBridge mapi;
     mapi.resolveResults = c.resolve;
     Email email(mapi);
-    email.To = c.to;
-    email.Attachments = c.attachments;
-    EXPECT_EQ(email.SendMail(), c.expected);
+    email.to = c.to;
+    email.attachments = c.attachments;
+    EXPECT_EQ(email.sendMail(), c.expected);
     EXPECT_TRUE(mapi.handovers.isEmpty());
   }
 }
@@ -153,9 +153,9 @@ TEST_F(MapiFixture, EmailRefusesWithoutHandingOver) {
 TEST_F(MapiFixture, EmailAnswersTheClientsResult) {
   mapi.sendResults = {MapiResult::TextTooLarge, 0};
   Email email(mapi);
-  email.To = {u""_s};  // an empty address is the mail client's to judge
-  EXPECT_EQ(email.SendMail(), MapiResult::TextTooLarge);
-  EXPECT_EQ(email.SendMail(), 0);
+  email.to = {u""_s};  // an empty address is the mail client's to judge
+  EXPECT_EQ(email.sendMail(), MapiResult::TextTooLarge);
+  EXPECT_EQ(email.sendMail(), 0);
   EXPECT_EQ(mapi.handovers.size(), 2);
 }
 
@@ -165,37 +165,37 @@ TEST_F(MapiFixture, EmailAddressBookFillsTheListsAsAddressAndName) {
                            {Class::Bcc, u"Carl"_s, u"carl@example.com"_s},
                            {Class::To, u"Dora"_s, u"dora@example.com"_s}};
   Email email(mapi);
-  email.To = {u"schon@example.com"_s};
-  EXPECT_EQ(email.Address(), 0);
+  email.to = {u"schon@example.com"_s};
+  EXPECT_EQ(email.address(), 0);
   EXPECT_EQ(mapi.addressCalls, (QList<std::pair<int, QString>>{{4, QString()}}));
-  EXPECT_EQ(email.To,
+  EXPECT_EQ(email.to,
             (QStringList{u"schon@example.com"_s, u"SMTP:anna@example.com;Anna Alt"_s, u"dora@example.com;Dora"_s}));
-  EXPECT_EQ(email.Cc, QStringList{u"bernd@example.com;Bernd Bär"_s});
-  EXPECT_EQ(email.Bcc, QStringList{u"carl@example.com;Carl"_s});
+  EXPECT_EQ(email.cc, QStringList{u"bernd@example.com;Bernd Bär"_s});
+  EXPECT_EQ(email.bcc, QStringList{u"carl@example.com;Carl"_s});
 
   mapi.addressResult = MapiResult::UserAbort;
-  email.To.clear();
-  email.Cc.clear();
-  email.Bcc.clear();
-  EXPECT_EQ(email.Address(), MapiResult::UserAbort);
-  EXPECT_TRUE(email.To.isEmpty() && email.Cc.isEmpty() && email.Bcc.isEmpty());
+  email.to.clear();
+  email.cc.clear();
+  email.bcc.clear();
+  EXPECT_EQ(email.address(), MapiResult::UserAbort);
+  EXPECT_TRUE(email.to.isEmpty() && email.cc.isEmpty() && email.bcc.isEmpty());
 }
 
 TEST_F(MapiFixture, MapiControlHandsOverSmtpAddressesWithNames) {
   MapiControl control(mapi, prompter);
-  control.Subject = QString(300, u'x');
-  control.Body = u"Text\r\n"_s;
-  control.Recipients = {u"anna@example.com"_s, u"bernd@example.com"_s, u"carl@example.com"_s};
-  control.RecipNames = {u"Anna Alt"_s, QString()};  // Bernd's is empty, Carl has none
-  control.Attachments = {u"/pfad/Brief.pdf"_s};
-  EXPECT_EQ(control.Send(), 0);
+  control.subject = QString(300, u'x');
+  control.body = u"Text\r\n"_s;
+  control.recipients = {u"anna@example.com"_s, u"bernd@example.com"_s, u"carl@example.com"_s};
+  control.recipNames = {u"Anna Alt"_s, QString()};  // Bernd's is empty, Carl has none
+  control.attachments = {u"/pfad/Brief.pdf"_s};
+  EXPECT_EQ(control.send(), 0);
   ASSERT_EQ(mapi.handovers.size(), 1);
   const FakeMapiBridge::Handover& h = mapi.handovers[0];
   EXPECT_EQ(h.session, NoMapiSession);
   EXPECT_FALSE(h.showDialog);
-  EXPECT_EQ(h.message.subject, control.Subject);  // whole
-  EXPECT_EQ(h.message.body, control.Body);
-  EXPECT_EQ(h.message.attachments, control.Attachments);
+  EXPECT_EQ(h.message.subject, control.subject);  // whole
+  EXPECT_EQ(h.message.body, control.body);
+  EXPECT_EQ(h.message.attachments, control.attachments);
   const QList<MapiRecipient> expected = {
       {Class::To, u"Anna Alt"_s, u"SMTP:anna@example.com"_s},
       {Class::To, u"bernd@example.com"_s, u"SMTP:bernd@example.com"_s},
@@ -205,9 +205,9 @@ TEST_F(MapiFixture, MapiControlHandsOverSmtpAddressesWithNames) {
   EXPECT_TRUE(prompter.shown.isEmpty());
   EXPECT_TRUE(mapi.logons.isEmpty());
 
-  control.Reset();
-  EXPECT_TRUE(control.Subject.isEmpty() && control.Body.isEmpty() && control.Recipients.isEmpty() &&
-              control.RecipNames.isEmpty() && control.Attachments.isEmpty());
+  control.reset();
+  EXPECT_TRUE(control.subject.isEmpty() && control.body.isEmpty() && control.recipients.isEmpty() &&
+              control.recipNames.isEmpty() && control.attachments.isEmpty());
 }
 
 TEST_F(MapiFixture, MapiControlShowsItsOwnMessageForAFailure) {
@@ -216,37 +216,37 @@ TEST_F(MapiFixture, MapiControlShowsItsOwnMessageForAFailure) {
     prompter.shown.clear();
     mapi.sendResults = {code};
     MapiControl control(mapi, prompter);
-    control.Recipients = {u"anna@example.com"_s};
-    EXPECT_EQ(control.Send(), code);
-    const QString message = MapiFailureMessage(code);
+    control.recipients = {u"anna@example.com"_s};
+    EXPECT_EQ(control.send(), code);
+    const QString message = mapiFailureMessage(code);
     EXPECT_EQ(prompter.shown, message.isEmpty() ? QStringList() : QStringList{u"error: "_s + message});
   }
 }
 
 TEST_F(MapiFixture, MapiControlWithoutRecipientsIsRefused) {
   MapiControl control(mapi, prompter);
-  control.Subject = u"Betreff"_s;
-  EXPECT_EQ(control.Send(), MapiResult::InvalidRecipients);
+  control.subject = u"Betreff"_s;
+  EXPECT_EQ(control.send(), MapiResult::InvalidRecipients);
   EXPECT_TRUE(mapi.handovers.isEmpty());
 }
 
 TEST_F(MapiFixture, MapiMailLogsOnSendsAndLogsOffEachTime) {
   mapi.sendResults = {MapiResult::UnknownRecipient};
   MapiMail mail(mapi);
-  mail.Subject = QString(300, u'x');
-  mail.Body = u"Text\r\n"_s;
-  mail.Recipients = {u"anna@example.com"_s, u"cc:bernd@example.com"_s, u"BCC: carl@example.com"_s,
+  mail.subject = QString(300, u'x');
+  mail.body = u"Text\r\n"_s;
+  mail.recipients = {u"anna@example.com"_s, u"cc:bernd@example.com"_s, u"BCC: carl@example.com"_s,
                      u"dora@cc.example.com"_s};
-  mail.Attachments = {u"/pfad/Brief.pdf"_s};
-  mail.EditDialog = false;
-  EXPECT_EQ(mail.Send(), MapiResult::UnknownRecipient);  // answered, not raised
+  mail.attachments = {u"/pfad/Brief.pdf"_s};
+  mail.editDialog = false;
+  EXPECT_EQ(mail.send(), MapiResult::UnknownRecipient);  // answered, not raised
   ASSERT_EQ(mapi.logons.size(), 1);
   EXPECT_EQ(mapi.logons[0].profile, u"Standard"_s);
   ASSERT_EQ(mapi.handovers.size(), 1);
   const FakeMapiBridge::Handover& h = mapi.handovers[0];
   EXPECT_FALSE(h.showDialog);
-  EXPECT_EQ(h.message.subject, mail.Subject);
-  EXPECT_EQ(h.message.attachments, mail.Attachments);
+  EXPECT_EQ(h.message.subject, mail.subject);
+  EXPECT_EQ(h.message.attachments, mail.attachments);
   const QList<MapiRecipient> expected = {
       {Class::To, u"anna@example.com"_s, u"anna@example.com"_s},
       {Class::Cc, u"bernd@example.com"_s, u"bernd@example.com"_s},
@@ -259,13 +259,13 @@ TEST_F(MapiFixture, MapiMailLogsOnSendsAndLogsOffEachTime) {
 
 TEST_F(MapiFixture, MapiMailShowsTheEditingDialogUnlessSwitchedOff) {
   MapiMail mail(mapi);
-  EXPECT_TRUE(mail.EditDialog);
-  EXPECT_EQ(mail.Send(), 0);  // the user adds the recipients in the dialog
+  EXPECT_TRUE(mail.editDialog);
+  EXPECT_EQ(mail.send(), 0);  // the user adds the recipients in the dialog
   ASSERT_EQ(mapi.handovers.size(), 1);
   EXPECT_TRUE(mapi.handovers[0].showDialog);
 
-  mail.EditDialog = false;
-  EXPECT_EQ(mail.Send(), MapiResult::InvalidRecipients);
+  mail.editDialog = false;
+  EXPECT_EQ(mail.send(), MapiResult::InvalidRecipients);
   EXPECT_EQ(mapi.handovers.size(), 1);
   EXPECT_EQ(mapi.logoffs.size(), 2);
 }
@@ -283,9 +283,9 @@ TEST_F(MapiFixture, MapiMailRaisesAFailedLogon) {
     FakeMapiBridge mapi;
     mapi.logonResults = {c.code};
     MapiMail mail(mapi);
-    mail.Recipients = {u"anna@example.com"_s};
+    mail.recipients = {u"anna@example.com"_s};
     try {
-      mail.Send();
+      mail.send();
       ADD_FAILURE() << "no error for " << c.code;
     } catch (const Error& e) {
       EXPECT_EQ(e.message(), c.text);
@@ -298,8 +298,8 @@ TEST_F(MapiFixture, MapiMailRaisesAFailedLogon) {
 TEST_F(MapiFixture, MapiMailLogsOffWhenTheHandOverFails) {
   mapi.throwOnSend = true;
   MapiMail mail(mapi);
-  mail.Recipients = {u"anna@example.com"_s};
-  EXPECT_THROW(mail.Send(), std::runtime_error);
+  mail.recipients = {u"anna@example.com"_s};
+  EXPECT_THROW(mail.send(), std::runtime_error);
   EXPECT_EQ(mapi.logoffs.size(), 1);
 }
 
@@ -308,23 +308,23 @@ TEST(MapiOnThisPlatform, NoMailClientAndNothingHandedOver) {
   test::RecordingPrompter prompter;
 
   Email email(mapi);
-  EXPECT_FALSE(email.MapiAvail());
-  EXPECT_EQ(email.Logon(), MapiResult::Failure);
-  EXPECT_FALSE(email.LoggedOn());
-  email.To = {u"anna@example.com"_s};
-  EXPECT_NE(email.SendMail(), 0);
-  EXPECT_NE(email.Address(), 0);
-  EXPECT_TRUE(email.To == QStringList{u"anna@example.com"_s});
+  EXPECT_FALSE(email.mapiAvail());
+  EXPECT_EQ(email.logon(), MapiResult::Failure);
+  EXPECT_FALSE(email.loggedOn());
+  email.to = {u"anna@example.com"_s};
+  EXPECT_NE(email.sendMail(), 0);
+  EXPECT_NE(email.address(), 0);
+  EXPECT_TRUE(email.to == QStringList{u"anna@example.com"_s});
 
   MapiControl control(mapi, prompter);
-  control.Recipients = {u"anna@example.com"_s};
-  EXPECT_EQ(control.Send(), MapiResult::Failure);
+  control.recipients = {u"anna@example.com"_s};
+  EXPECT_EQ(control.send(), MapiResult::Failure);
   EXPECT_EQ(prompter.shown, QStringList{u"error: Unbekannter Fehler!"_s});
 
   MapiMail mail(mapi);
-  mail.Recipients = {u"anna@example.com"_s};
+  mail.recipients = {u"anna@example.com"_s};
   try {
-    mail.Send();
+    mail.send();
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), u"MAPI Error 2: General MAPI failure"_s);

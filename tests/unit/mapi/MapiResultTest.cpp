@@ -42,7 +42,7 @@ TEST(MapiResult, EveryCodeHasItsTextAndTheRestAreUnknown) {
       {0, u"Unknown Error Code: 0"_s},
       {-1, u"Unknown Error Code: -1"_s},
   };
-  for (const auto& c : cases) EXPECT_EQ(MapiResultText(c.code), c.text) << c.code;
+  for (const auto& c : cases) EXPECT_EQ(mapiResultText(c.code), c.text) << c.code;
 }
 
 TEST(MapiResult, GermanMessagesOnlyForTheListedCodes) {
@@ -59,5 +59,5 @@ TEST(MapiResult, GermanMessagesOnlyForTheListedCodes) {
       {18, u"Text zu groß!"_s},
       {21, u"Empfänger nicht eindeutig. (Nur möglich, wenn Emailadresse nicht angegeben.)"_s},
   };
-  for (int code = -1; code <= 30; ++code) EXPECT_EQ(MapiFailureMessage(code), messages.value(code)) << code;
+  for (int code = -1; code <= 30; ++code) EXPECT_EQ(mapiFailureMessage(code), messages.value(code)) << code;
 }

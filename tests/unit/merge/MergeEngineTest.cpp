@@ -24,7 +24,7 @@ class MergeEngineTest : public ::testing::Test {
  protected:
   QString subject(const QString& text, const RecordSource& fields) {
     QString result;
-    engine.MergeSubject(result, text, fields);
+    engine.mergeSubject(result, text, fields);
     return result;
   }
 
@@ -118,11 +118,11 @@ TEST_F(MergeEngineTest, MailsAreSplitIntoLinesWithTheFooterWhileItIsOn) {
   const FieldList fields = record({{u"Name"_s, u"Müller"_s}});
   QStringList lines{u"alter Inhalt"_s};
   settings.setFlag(Key::AppendFooter, false);
-  engine.MergeMail(lines, u"Hallo [Name],\r\n\r\nZeile\rdrei\nvier\r\n"_s, fields);
+  engine.mergeMail(lines, u"Hallo [Name],\r\n\r\nZeile\rdrei\nvier\r\n"_s, fields);
   EXPECT_EQ(lines, (QStringList{u"Hallo Müller,"_s, QString(), u"Zeile"_s, u"drei"_s, u"vier"_s}));
 
   settings.setFlag(Key::AppendFooter, true);
-  engine.MergeMail(lines, u"Hallo [Name],\r\n"_s, fields);
+  engine.mergeMail(lines, u"Hallo [Name],\r\n"_s, fields);
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines.mid(1), MergeEngine::footerLines());
   EXPECT_EQ(lines[1], QString());

@@ -11,13 +11,13 @@ namespace {
 class MimeComposerTest : public ::testing::Test {
  protected:
   MimeComposerTest() {
-    c.mailRecord.FromName = u"Anna Muster"_s;
-    c.mailRecord.FromAddress = u"anna@example.org"_s;
-    c.mailRecord.ToAddress = {u"b@example.org"_s, u"Carl <c@example.org>\r\n"_s};
-    c.mailRecord.ToBlindCarbonCopy = {u"hidden@example.org"_s};
-    c.mailRecord.Subject = u"Angebot"_s;
-    c.mailRecord.LocalProgram = u"Kalmora 2.7"_s;
-    c.mailRecord.Body = {u"Hallo,"_s, u""_s, u"."_s, u".punkt"_s, u"Ende"_s};
+    c.mailRecord.fromName = u"Anna Muster"_s;
+    c.mailRecord.fromAddress = u"anna@example.org"_s;
+    c.mailRecord.toAddress = {u"b@example.org"_s, u"Carl <c@example.org>\r\n"_s};
+    c.mailRecord.toBlindCarbonCopy = {u"hidden@example.org"_s};
+    c.mailRecord.subject = u"Angebot"_s;
+    c.mailRecord.localProgram = u"Kalmora 2.7"_s;
+    c.mailRecord.body = {u"Hallo,"_s, u""_s, u"."_s, u".punkt"_s, u"Ende"_s};
   }
   QString attachment(const QString& name, const QByteArray& bytes) {
     const QString path = folder.path(name);
@@ -31,9 +31,9 @@ class MimeComposerTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(MimeComposerTest, SinglePartHeaderAndDotStuffedBody) {
-  c.mailRecord.Date = u"Sat, 12 Dec 2026 10:00:00 +0100"_s;
-  c.BuildMessage();
-  EXPECT_EQ(c.FinalHeader.Lines, QStringList({
+  c.mailRecord.date = u"Sat, 12 Dec 2026 10:00:00 +0100"_s;
+  c.buildMessage();
+  EXPECT_EQ(c.finalHeader.lines, QStringList({
                                      u"From: Anna Muster<anna@example.org>"_s,
                                      u"To: b@example.org,Carl <c@example.org>"_s,
                                      u"Subject: Angebot"_s,
@@ -42,12 +42,12 @@ TEST_F(MimeComposerTest, SinglePartHeaderAndDotStuffedBody) {
                                      u"Mime-Version: 1.0"_s,
                                      u"Content-Type: text/plain; charset=us-ascii"_s,
                                  }));
-  EXPECT_EQ(c.Body(), "Hallo,\r\n\r\n..\r\n..punkt\r\nEnde\r\n");
-  EXPECT_EQ(c.BodyStream.pos(), 0);
+  EXPECT_EQ(c.body(), "Hallo,\r\n\r\n..\r\n..punkt\r\nEnde\r\n");
+  EXPECT_EQ(c.bodyStream.pos(), 0);
 }
 
 TEST_F(MimeComposerTest, HeaderWordsAreEncodedOnlyWhenNeeded) {
-  c.Charset = u"ISO-8859-1"_s;
+  c.charset = u"ISO-8859-1"_s;
   const struct {
     QString text;
     QString expected;
@@ -57,32 +57,32 @@ TEST_F(MimeComposerTest, HeaderWordsAreEncodedOnlyWhenNeeded) {
       {u"Grüße an {alle}"_s, u"=?ISO-8859-1?Q?Gr=FC=DFe=20an=20{alle}?="_s},
       {u"Ärger "_s + QString(80, u'x'), u"=?ISO-8859-1?Q?=C4rger=20"_s + QString(80, u'x') + u"?="_s},
   };
-  for (const auto& k : cases) EXPECT_EQ(c.EncodeHeaderWord(k.text), k.expected);
-  c.mailRecord.FromName.clear();
-  c.mailRecord.ToCarbonCopy = {u"d@example.org"_s};
-  c.mailRecord.Subject.clear();
-  c.mailRecord.LocalProgram.clear();
-  c.subType = SubType::stHtml;
-  c.BuildMessage();
-  EXPECT_EQ(c.FinalHeader.Lines[0], u"From: <anna@example.org>"_s);
-  EXPECT_EQ(c.FinalHeader.Lines[2], u"CC: d@example.org"_s);
-  EXPECT_EQ(c.FinalHeader.IndexOfHeader(u"Subject"), -1);
-  EXPECT_EQ(c.FinalHeader.Lines.last(), u"Content-Type: text/html; charset=ISO-8859-1"_s);
+  for (const auto& k : cases) EXPECT_EQ(c.encodeHeaderWord(k.text), k.expected);
+  c.mailRecord.fromName.clear();
+  c.mailRecord.toCarbonCopy = {u"d@example.org"_s};
+  c.mailRecord.subject.clear();
+  c.mailRecord.localProgram.clear();
+  c.subType = SubType::Html;
+  c.buildMessage();
+  EXPECT_EQ(c.finalHeader.lines[0], u"From: <anna@example.org>"_s);
+  EXPECT_EQ(c.finalHeader.lines[2], u"CC: d@example.org"_s);
+  EXPECT_EQ(c.finalHeader.indexOfHeader(u"Subject"), -1);
+  EXPECT_EQ(c.finalHeader.lines.last(), u"Content-Type: text/html; charset=ISO-8859-1"_s);
 }
 
 TEST_F(MimeComposerTest, MultipartWithAttachmentsByFileType) {
-  c.mailRecord.Attachments = {attachment(u"a.jpg"_s, "JPEG"), attachment(u"b.PDF"_s, "PDF"),
+  c.mailRecord.attachments = {attachment(u"a.jpg"_s, "JPEG"), attachment(u"b.PDF"_s, "PDF"),
                               attachment(u"bericht.v2.pdf"_s, "v2"), attachment(u"c.htm"_s, ".x=\r\n"),
                               folder.path(u"fehlt.gif"_s)};
   QStringList events;
-  c.OnAttachmentStartEncode = [&](const QString& f, const QString& type, QString&, QString&, QStringList* sub) {
+  c.onAttachmentStartEncode = [&](const QString& f, const QString& type, QString&, QString&, QStringList* sub) {
     events << u"start "_s + QFileInfo(f).fileName() + u' ' + type;
     EXPECT_EQ(sub, nullptr);
   };
-  c.OnEncodeStart = [&](const QString& f) { events << u"enc "_s + QFileInfo(f).fileName(); };
-  c.OnAttachmentNotFound = [&](const QString& f) { events << u"missing "_s + QFileInfo(f).fileName(); };
-  c.BuildMessage();
-  EXPECT_EQ(c.FinalHeader.Lines.last(), u"Content-Type: multipart/mixed; boundary=\"====================54535====\""_s);
+  c.onEncodeStart = [&](const QString& f) { events << u"enc "_s + QFileInfo(f).fileName(); };
+  c.onAttachmentNotFound = [&](const QString& f) { events << u"missing "_s + QFileInfo(f).fileName(); };
+  c.buildMessage();
+  EXPECT_EQ(c.finalHeader.lines.last(), u"Content-Type: multipart/mixed; boundary=\"====================54535====\""_s);
   const QByteArray b = "--====================54535====\r\n";
   auto part = [&](const char* type, const char* enc, const char* name, const QByteArray& content) {
     return b + "Content-Type: " + type + "; name=\"" + name + "\"\r\nContent-Transfer-Encoding: " + enc +
@@ -94,33 +94,33 @@ TEST_F(MimeComposerTest, MultipartWithAttachmentsByFileType) {
       part("application/octet-stream", "base64", "bericht.v2.pdf", "djI=") +
       part("text/html", "quoted-printable", "c.htm", "=2Ex=3D\r\n") + part("image/gif", "base64", "fehlt.gif", "") +
       "--====================54535====--\r\n";
-  EXPECT_EQ(c.Body(), expected);
+  EXPECT_EQ(c.body(), expected);
   EXPECT_EQ(events.size(), 10);
   EXPECT_EQ(events[8], u"start fehlt.gif gif"_s);
   EXPECT_EQ(events[9], u"missing fehlt.gif"_s);
 }
 
 TEST_F(MimeComposerTest, HandlerChangesTypeAndEncoding) {
-  c.mailRecord.Attachments = {attachment(u"notiz.txt"_s, ".a\r\n.b\r\n")};
-  c.OnAttachmentStartEncode = [](const QString&, const QString&, QString& type, QString& enc, QStringList*) {
+  c.mailRecord.attachments = {attachment(u"notiz.txt"_s, ".a\r\n.b\r\n")};
+  c.onAttachmentStartEncode = [](const QString&, const QString&, QString& type, QString& enc, QStringList*) {
     type = u"text/plain"_s;
     enc = u"8bit"_s;
   };
-  c.BuildMessage();
+  c.buildMessage();
   // Copied content is dot-stuffed like the text so it cannot end the data early.
   EXPECT_TRUE(
-      c.Body().contains("Content-Type: text/plain; name=\"notiz.txt\"\r\n"
+      c.body().contains("Content-Type: text/plain; name=\"notiz.txt\"\r\n"
                         "Content-Transfer-Encoding: 8bit\r\n"
                         "Content-Disposition: attachment; filename=\"notiz.txt\"\r\n\r\n..a\r\n..b\r\n\r\n"))
-      << c.Body().toStdString();
+      << c.body().toStdString();
 }
 
 // A body entry merged from imported data may hold line ends; "." on its own line must not end
 // the data, and bare CR or LF must not reach the wire.
 TEST_F(MimeComposerTest, BodyEntriesWithLineEndsBecomeSafeLines) {
-  c.mailRecord.Body = {u"a\r\n.\r\nMAIL FROM:<x@y>"_s, u"b\nc\rd"_s};
-  c.BuildMessage();
-  EXPECT_EQ(c.Body(), "a\r\n..\r\nMAIL FROM:<x@y>\r\nb\r\nc\r\nd\r\n");
+  c.mailRecord.body = {u"a\r\n.\r\nMAIL FROM:<x@y>"_s, u"b\nc\rd"_s};
+  c.buildMessage();
+  EXPECT_EQ(c.body(), "a\r\n..\r\nMAIL FROM:<x@y>\r\nb\r\nc\r\nd\r\n");
 }
 
 // Lines beyond ASCII go out in Windows-1252, next to plain ASCII lines, stuffed alike; the
@@ -143,16 +143,16 @@ TEST_F(MimeComposerTest, BodyLinesMixAsciiAndWindows1252) {
   };
   QByteArray all;
   for (const auto& [entry, bytes] : cases) {
-    c.mailRecord.Body = {entry};
-    c.BuildMessage();
-    EXPECT_EQ(c.Body(), bytes) << entry.toStdString();
-    c.mailRecord.Body.append(entry);
+    c.mailRecord.body = {entry};
+    c.buildMessage();
+    EXPECT_EQ(c.body(), bytes) << entry.toStdString();
+    c.mailRecord.body.append(entry);
     all += bytes;
   }
-  c.mailRecord.Body.clear();
-  for (const auto& [entry, bytes] : cases) c.mailRecord.Body.append(entry);
-  c.BuildMessage();
-  EXPECT_EQ(c.Body(), all) << "all lines in one body";
+  c.mailRecord.body.clear();
+  for (const auto& [entry, bytes] : cases) c.mailRecord.body.append(entry);
+  c.buildMessage();
+  EXPECT_EQ(c.body(), all) << "all lines in one body";
 }
 
 // ASCII is copied in blocks of sixteen and eight characters, then one by one: a character beyond
@@ -170,19 +170,19 @@ TEST_F(MimeComposerTest, EveryPositionOfASpecialCharacterInALongLine) {
     for (qsizetype at = 0; at < ascii.size(); ++at) {
       QString line = QString::fromLatin1(ascii);
       line[at] = special;
-      c.mailRecord.Body = {line, QString::fromLatin1(ascii)};
-      c.BuildMessage();
+      c.mailRecord.body = {line, QString::fromLatin1(ascii)};
+      c.buildMessage();
       const QByteArray expected = ascii.left(at) + bytes + ascii.mid(at + 1) + "\r\n" + ascii + "\r\n";
-      ASSERT_EQ(c.Body(), expected) << "character " << int(special.unicode()) << " at " << at;
+      ASSERT_EQ(c.body(), expected) << "character " << int(special.unicode()) << " at " << at;
     }
   }
 }
 
 TEST_F(MimeComposerTest, RebuildStartsFromScratch) {
-  c.BuildMessage();
-  c.FinalHeader.SetHeader(u"X-Extra"_s, u"1"_s);
-  c.mailRecord.Body = {u"neu"_s};
-  c.BuildMessage();
-  EXPECT_EQ(c.FinalHeader.IndexOfHeader(u"X-Extra"), -1);
-  EXPECT_EQ(c.Body(), "neu\r\n");
+  c.buildMessage();
+  c.finalHeader.setHeader(u"X-Extra"_s, u"1"_s);
+  c.mailRecord.body = {u"neu"_s};
+  c.buildMessage();
+  EXPECT_EQ(c.finalHeader.indexOfHeader(u"X-Extra"), -1);
+  EXPECT_EQ(c.body(), "neu\r\n");
 }

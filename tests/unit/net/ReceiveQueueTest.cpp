@@ -21,7 +21,7 @@ QByteArray randomBytes(qsizetype n, quint32 seed) {
 QByteArray readAll(ReceiveQueue& q, qint64 piece) {
   QByteArray all;
   QByteArray buf(piece, Qt::Uninitialized);
-  while (qint64 n = q.Read(buf.data(), piece)) all += buf.left(n);
+  while (qint64 n = q.read(buf.data(), piece)) all += buf.left(n);
   return all;
 }
 
@@ -30,14 +30,14 @@ QByteArray readAll(ReceiveQueue& q, qint64 piece) {
 TEST(ReceiveQueue, SpillsBeyondMemoryAndReadsBackInArrivalOrder) {
   ReceiveQueue q;
   const QByteArray data = randomBytes(70'000, 1);
-  q.Write(data.constData(), data.size());
-  EXPECT_EQ(q.MemoryCount(), 65536);
-  EXPECT_EQ(q.SpillCount(), 4464);
-  const QString spill = q.SpillFileName();
+  q.write(data.constData(), data.size());
+  EXPECT_EQ(q.memoryCount(), 65536);
+  EXPECT_EQ(q.spillCount(), 4464);
+  const QString spill = q.spillFileName();
   EXPECT_TRUE(QFileInfo(spill).fileName().startsWith(QStringLiteral("Buf")));
   EXPECT_EQ(readAll(q, 1000), data);
-  EXPECT_EQ(q.TotalCount(), 0);
-  q.Clear();
+  EXPECT_EQ(q.totalCount(), 0);
+  q.clear();
   EXPECT_FALSE(QFile::exists(spill));
 }
 
@@ -48,11 +48,11 @@ TEST(ReceiveQueue, InterleavedWritesAndReadsKeepOrder) {
   QByteArray got;
   QByteArray buf(30'000, Qt::Uninitialized);
   qsizetype written = 0;
-  while (written < data.size() || q.TotalCount() > 0) {
+  while (written < data.size() || q.totalCount() > 0) {
     const qsizetype chunk = qMin<qsizetype>(50'000, data.size() - written);
-    q.Write(data.constData() + written, chunk);
+    q.write(data.constData() + written, chunk);
     written += chunk;
-    const qint64 n = q.Read(buf.data(), buf.size());
+    const qint64 n = q.read(buf.data(), buf.size());
     got += buf.left(n);
   }
   EXPECT_EQ(got, data);
@@ -60,27 +60,27 @@ TEST(ReceiveQueue, InterleavedWritesAndReadsKeepOrder) {
 
 TEST(ReceiveQueue, SearchFindsLinesInMemoryAcrossTheBoundaryAndInTheSpillFile) {
   ReceiveQueue q;
-  EXPECT_EQ(q.Search("\n"), 0);  // empty
-  q.Write("ab", 2);
-  EXPECT_EQ(q.Search("abc"), -1);  // longer than the unread bytes
-  EXPECT_EQ(q.Search("\n"), 0);
-  q.Clear();
+  EXPECT_EQ(q.search("\n"), 0);  // empty
+  q.write("ab", 2);
+  EXPECT_EQ(q.search("abc"), -1);  // longer than the unread bytes
+  EXPECT_EQ(q.search("\n"), 0);
+  q.clear();
 
   QByteArray data = randomBytes(65535, 3) + "\r\n" + randomBytes(100, 4) + "X\n";
-  q.Write(data.constData(), data.size());
-  EXPECT_EQ(q.Search("\r\n"), 65537);  // CR in memory, LF in the spill file
-  EXPECT_EQ(q.Search("X\n"), data.size());
-  EXPECT_EQ(q.Search("ZZZZ"), 0);
+  q.write(data.constData(), data.size());
+  EXPECT_EQ(q.search("\r\n"), 65537);  // CR in memory, LF in the spill file
+  EXPECT_EQ(q.search("X\n"), data.size());
+  EXPECT_EQ(q.search("ZZZZ"), 0);
   QByteArray line(65537, Qt::Uninitialized);
-  EXPECT_EQ(q.Read(line.data(), line.size()), 65537);
+  EXPECT_EQ(q.read(line.data(), line.size()), 65537);
   EXPECT_TRUE(line.endsWith("\r\n"));
-  EXPECT_EQ(q.Search("X\n"), 102);  // after the refill
+  EXPECT_EQ(q.search("X\n"), 102);  // after the refill
 }
 
 TEST(ReceiveQueue, RefusesNullBlocks) {
   ReceiveQueue q;
-  EXPECT_THROW(q.Write(nullptr, 3), kalmora::Error);
-  q.Write("abc", 3);
-  EXPECT_THROW(q.Read(nullptr, 3), kalmora::Error);
-  EXPECT_EQ(q.TotalCount(), 3);
+  EXPECT_THROW(q.write(nullptr, 3), kalmora::Error);
+  q.write("abc", 3);
+  EXPECT_THROW(q.read(nullptr, 3), kalmora::Error);
+  EXPECT_EQ(q.totalCount(), 3);
 }

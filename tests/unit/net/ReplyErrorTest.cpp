@@ -32,7 +32,7 @@ TEST(ReplyError, CarriesTheReplyCodeAndTheEnhancedStatusCode) {
       {u""_s, 0, {}},
   };
   for (const auto& c : cases) {
-    const ServerReplyError error = ReplyError(c.line);
+    const ServerReplyError error = replyError(c.line);
     EXPECT_EQ(error.replyCode(), c.code) << c.line.toStdString();
     EXPECT_EQ(error.enhancedStatus(), c.status) << c.line.toStdString();
     EXPECT_EQ(error.message(), c.line);
@@ -40,12 +40,12 @@ TEST(ReplyError, CarriesTheReplyCodeAndTheEnhancedStatusCode) {
 }
 
 TEST(SocketError, BuildsTheSocketLayersTextFromTheFailure) {
-  EXPECT_EQ(SocketError(SocketFailure::Winsock, 10061).message(), u"10061:Connection refused"_s);
-  EXPECT_EQ(SocketError(SocketFailure::Winsock, 10061).winsockCode(), 10061);
-  EXPECT_EQ(SocketError(SocketFailure::ConnectTimedOut, 10060).winsockCode(), 0) << "only socket calls carry a code";
-  EXPECT_EQ(SocketError(SocketFailure::TlsRefused, 0, u"abgelaufen"_s).message(),
+  EXPECT_EQ(socketError(SocketFailure::Winsock, 10061).message(), u"10061:Connection refused"_s);
+  EXPECT_EQ(socketError(SocketFailure::Winsock, 10061).winsockCode(), 10061);
+  EXPECT_EQ(socketError(SocketFailure::ConnectTimedOut, 10060).winsockCode(), 0) << "only socket calls carry a code";
+  EXPECT_EQ(socketError(SocketFailure::TlsRefused, 0, u"abgelaufen"_s).message(),
             u"TLS-Verbindung abgelehnt: abgelaufen"_s);
-  const EAbortError abort = AbortError(SocketFailure::ReadAborted);
+  const EAbortError abort = abortError(SocketFailure::ReadAborted);
   EXPECT_EQ(abort.message(), u"Socket readln aborted"_s);
   EXPECT_EQ(abort.failure(), SocketFailure::ReadAborted);
   EXPECT_STREQ(abort.className(), "EAbortError");

@@ -9,15 +9,15 @@ namespace {
 constexpr qint64 kUs = 1000;
 
 qint64 after(ReplySpin spin, std::initializer_list<qint64> waitsUs) {
-  for (const qint64 w : waitsUs) spin.Record(w * kUs);
-  return spin.BudgetNs();
+  for (const qint64 w : waitsUs) spin.record(w * kUs);
+  return spin.budgetNs();
 }
 
 }  // namespace
 
 TEST(ReplySpin, BudgetFollowsHowSoonRepliesCome) {
   const ReplySpin on(true);
-  EXPECT_EQ(on.BudgetNs(), ReplySpin::kMaxNs);
+  EXPECT_EQ(on.budgetNs(), ReplySpin::kMaxNs);
   // Replies caught by the poll keep the budget.
   EXPECT_EQ(after(on, {5, 20, 49}), ReplySpin::kMaxNs);
   // A distant server: halved with every long wait, then no polling at all, and it stays so.
@@ -33,6 +33,6 @@ TEST(ReplySpin, BudgetFollowsHowSoonRepliesCome) {
 
 TEST(ReplySpin, OffOnASingleProcessor) {
   const ReplySpin off(false);
-  EXPECT_EQ(off.BudgetNs(), 0);
+  EXPECT_EQ(off.budgetNs(), 0);
   EXPECT_EQ(after(off, {5, 120, 120, 120}), 0);
 }

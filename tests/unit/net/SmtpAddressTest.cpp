@@ -18,5 +18,5 @@ TEST(SmtpAddress, ExtractAddressTakesAngleBracketsThenColonsThenTheEntry) {
       {u"SMTP:a@example.org:Anna"_s, u"a@example.org"_s},
       {u"<>"_s, u""_s},
   };
-  for (const auto& c : cases) EXPECT_EQ(SmtpSession::ExtractAddress(c.entry), c.address) << c.entry.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(SmtpSession::extractAddress(c.entry), c.address) << c.entry.toStdString();
 }

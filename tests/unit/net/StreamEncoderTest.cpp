@@ -16,10 +16,10 @@ QByteArray encode(EncodeMethod method, const QByteArray& input) {
   QBuffer out;
   out.open(QIODevice::ReadWrite);
   StreamEncoder encoder;
-  encoder.Method = method;
-  encoder.InputStream = &in;
-  encoder.OutputStream = &out;
-  encoder.Encode();
+  encoder.method = method;
+  encoder.inputStream = &in;
+  encoder.outputStream = &out;
+  encoder.encode();
   EXPECT_EQ(out.pos(), 0);
   return out.data();
 }
@@ -40,23 +40,23 @@ TEST(StreamEncoder, EncodesTheTableOfCases) {
   const QByteArray b64line = QByteArray("QUFB").repeated(15);
   const QByteArray uuLine = "M" + QByteArray("04%!").repeated(15);
   const Case cases[] = {
-      {"base64 empty", EncodeMethod::emBase64, "", ""},
-      {"base64 45 bytes: one line with CR LF", EncodeMethod::emBase64, b45, b64line + "\r\n"},
-      {"base64 46 bytes: padded tail without CR LF", EncodeMethod::emBase64, b45 + "A", b64line + "\r\nQQ=="},
-      {"base64 two-byte tail", EncodeMethod::emBase64, "ab", "YWI="},
-      {"uu empty: grave accent line", EncodeMethod::emUU, "", "`\r\n"},
-      {"uu 45 bytes", EncodeMethod::emUU, b45, uuLine + "\r\n`\r\n"},
-      {"uu one byte", EncodeMethod::emUU, "A", "!00``\r\n"},
-      {"qp leading dot", EncodeMethod::emQP, ".x", "=2Ex"},
-      {"qp equals and 8-bit and zero", EncodeMethod::emQP, QByteArray("=\xff\0", 3), "=3D=FF=00"},
-      {"qp long line gets a soft break after 72", EncodeMethod::emQP, letters(100),
+      {"base64 empty", EncodeMethod::Base64, "", ""},
+      {"base64 45 bytes: one line with CR LF", EncodeMethod::Base64, b45, b64line + "\r\n"},
+      {"base64 46 bytes: padded tail without CR LF", EncodeMethod::Base64, b45 + "A", b64line + "\r\nQQ=="},
+      {"base64 two-byte tail", EncodeMethod::Base64, "ab", "YWI="},
+      {"uu empty: grave accent line", EncodeMethod::UuEncode, "", "`\r\n"},
+      {"uu 45 bytes", EncodeMethod::UuEncode, b45, uuLine + "\r\n`\r\n"},
+      {"uu one byte", EncodeMethod::UuEncode, "A", "!00``\r\n"},
+      {"qp leading dot", EncodeMethod::QuotedPrintable, ".x", "=2Ex"},
+      {"qp equals and 8-bit and zero", EncodeMethod::QuotedPrintable, QByteArray("=\xff\0", 3), "=3D=FF=00"},
+      {"qp long line gets a soft break after 72", EncodeMethod::QuotedPrintable, letters(100),
        letters(72) + "=\r\n" + letters(28)},
-      {"qp space and TAB before line end are escaped", EncodeMethod::emQP, "x \r\ny\t\r\n", "x=20\r\ny=09\r\n"},
-      {"qp lone CR and LF are escaped", EncodeMethod::emQP, "a\rb\nc\r", "a=0Db=0Ac=0D"},
-      {"qp trailing space", EncodeMethod::emQP, "x ", "x ="},
-      {"qp dot after CR LF", EncodeMethod::emQP, "a\r\n.b\r\n", "a\r\n=2Eb\r\n"},
-      {"qp escape at the break column", EncodeMethod::emQP, letters(71) + "\xe4z", letters(71) + "=E4=\r\nz"},
-      {"plain copy", EncodeMethod::emNone, QByteArray("a\0.\r\n", 5), QByteArray("a\0.\r\n", 5)},
+      {"qp space and TAB before line end are escaped", EncodeMethod::QuotedPrintable, "x \r\ny\t\r\n", "x=20\r\ny=09\r\n"},
+      {"qp lone CR and LF are escaped", EncodeMethod::QuotedPrintable, "a\rb\nc\r", "a=0Db=0Ac=0D"},
+      {"qp trailing space", EncodeMethod::QuotedPrintable, "x ", "x ="},
+      {"qp dot after CR LF", EncodeMethod::QuotedPrintable, "a\r\n.b\r\n", "a\r\n=2Eb\r\n"},
+      {"qp escape at the break column", EncodeMethod::QuotedPrintable, letters(71) + "\xe4z", letters(71) + "=E4=\r\nz"},
+      {"plain copy", EncodeMethod::None, QByteArray("a\0.\r\n", 5), QByteArray("a\0.\r\n", 5)},
   };
   for (const Case& c : cases) EXPECT_EQ(encode(c.method, c.input), c.expected) << c.name;
 }
@@ -66,7 +66,7 @@ TEST(StreamEncoder, Base64OfLargeInputMatchesQtAndKeepsLineLength) {
   QByteArray input(200'003, Qt::Uninitialized);
   QRandomGenerator rng(7);
   for (char& c : input) c = char(rng.generate());
-  const QByteArray out = encode(EncodeMethod::emBase64, input);
+  const QByteArray out = encode(EncodeMethod::Base64, input);
   const QList<QByteArray> lines = out.split('\n');
   for (qsizetype i = 0; i + 1 < lines.size(); ++i) ASSERT_EQ(lines[i].size(), 61) << i;  // 60 + CR
   QByteArray joined = out;
@@ -79,7 +79,7 @@ TEST(StreamEncoder, QuotedPrintableRoundTripsAndKeepsLinesShort) {
   QRandomGenerator rng(3);
   for (int i = 0; i < 50'000; ++i) input += char(rng.bounded(256));
   input += "ab \r\n\r\n.\r\nend ";
-  const QByteArray out = encode(EncodeMethod::emQP, input);
+  const QByteArray out = encode(EncodeMethod::QuotedPrintable, input);
   QByteArray decoded;
   for (const QByteArray& raw : out.split('\n')) {
     QByteArray line = raw;
@@ -112,17 +112,17 @@ TEST(StreamEncoder, FiresEventsAroundTheRun) {
   out.open(QIODevice::ReadWrite);
   QStringList seen;
   StreamEncoder encoder;
-  encoder.InputStream = &in;
-  encoder.OutputStream = &out;
-  encoder.OnBeginEncode = [&](StreamEncoder*) { seen << QStringLiteral("begin:%1").arg(out.size()); };
-  encoder.OnEndEncode = [&](StreamEncoder*) { seen << QStringLiteral("end:%1").arg(out.size()); };
-  encoder.Encode();
+  encoder.inputStream = &in;
+  encoder.outputStream = &out;
+  encoder.onBeginEncode = [&](StreamEncoder*) { seen << QStringLiteral("begin:%1").arg(out.size()); };
+  encoder.onEndEncode = [&](StreamEncoder*) { seen << QStringLiteral("end:%1").arg(out.size()); };
+  encoder.encode();
   EXPECT_EQ(seen, QStringList({QStringLiteral("begin:0"), QStringLiteral("end:4")}));
 }
 
 TEST(StreamEncoder, HeaderWordTextEscapesWhatWouldBreakTheWord) {
-  EXPECT_EQ(QEncodeWordText("Gr\xfc\xdf"
+  EXPECT_EQ(qEncodeWordText("Gr\xfc\xdf"
                             "e an alle?_\t.x"),
             "Gr=FC=DFe=20an=20alle=3F=5F=09.x");
-  EXPECT_EQ(QEncodeWordText(".a"), "=2Ea");
+  EXPECT_EQ(qEncodeWordText(".a"), "=2Ea");
 }

@@ -61,7 +61,7 @@ TEST(EventWait, OnAThreadWithoutAnEventLoopItSleeps) {
     EXPECT_FALSE(wait.until([] { return false; }, deadline));
     EXPECT_TRUE(deadline.hasExpired());
     EXPECT_TRUE(wait.until([&release] { return release.load(); }, QDeadlineTimer(60'000)));
-    Delay(5);
+    delay(5);
   });
   release = true;
   waiter.join();

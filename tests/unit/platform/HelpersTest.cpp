@@ -13,16 +13,16 @@ namespace kalmora {
 namespace {
 
 TEST(RemoveChar, RemovesEveryOccurrence) {
-  EXPECT_EQ(RemoveChar(u"0171-123 45 67"_s, u' '), u"0171-1234567"_s);
-  EXPECT_EQ(RemoveChar(u"aaa"_s, u'a'), QString());
-  EXPECT_EQ(RemoveChar(u"Straße"_s, u'x'), u"Straße"_s);
-  EXPECT_EQ(RemoveChar(QString(), u'x'), QString());
+  EXPECT_EQ(removeChar(u"0171-123 45 67"_s, u' '), u"0171-1234567"_s);
+  EXPECT_EQ(removeChar(u"aaa"_s, u'a'), QString());
+  EXPECT_EQ(removeChar(u"Straße"_s, u'x'), u"Straße"_s);
+  EXPECT_EQ(removeChar(QString(), u'x'), QString());
 }
 
 TEST(MakeTempFileName, CreatesANewEmptyFileWithTheFirstThreeCharactersOfThePrefix) {
   test::TempFolder folder;
-  const QString first = MakeTempFileName(folder.dir(), u"KR$Duplikate"_s);
-  const QString second = MakeTempFileName(folder.dir(), u"KR$"_s);
+  const QString first = makeTempFileName(folder.dir(), u"KR$Duplikate"_s);
+  const QString second = makeTempFileName(folder.dir(), u"KR$"_s);
   EXPECT_NE(first, second);
   for (const QString& path : {first, second}) {
     const QFileInfo info(path);
@@ -31,7 +31,7 @@ TEST(MakeTempFileName, CreatesANewEmptyFileWithTheFirstThreeCharactersOfThePrefi
     EXPECT_TRUE(info.fileName().startsWith(u"KR$"_s));
     EXPECT_EQ(info.fileName().size(), 3 + 6 + 4) << info.fileName().toStdString();  // "KR$" + unique part + ".tmp"
   }
-  EXPECT_THROW(MakeTempFileName(folder.path(u"missing"_s), u"Buf"_s), FileError);
+  EXPECT_THROW(makeTempFileName(folder.path(u"missing"_s), u"Buf"_s), FileError);
 }
 
 // A timer due when the asked time is up has fired by the time Delay returns: the wait is not
@@ -42,10 +42,10 @@ TEST(Delay, WaitsLongerThanAskedWhileEventsAreProcessed) {
   bool due = false;
   QTimer::singleShot(0, &context, [&posted] { posted = true; });
   QTimer::singleShot(30, Qt::PreciseTimer, &context, [&due] { due = true; });
-  Delay(30);
+  delay(30);
   EXPECT_TRUE(posted);
   EXPECT_TRUE(due);
-  Delay(-1);  // no time to wait: returns (a deadline made of it would never come)
+  delay(-1);  // no time to wait: returns (a deadline made of it would never come)
 }
 
 }  // namespace

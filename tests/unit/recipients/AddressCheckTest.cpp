@@ -25,14 +25,14 @@ TEST(AddressCheck, StopsAtEachQuestionableAddressOfTheView) {
 
   int steps = 0;
   table.first();
-  EXPECT_EQ(ScanAddresses(table, u"EMail Adresse"_s, [&] { ++steps; }), 2);
+  EXPECT_EQ(scanAddresses(table, u"EMail Adresse"_s, [&] { ++steps; }), 2);
   EXPECT_EQ(table.recordNumber(), 2);
   EXPECT_EQ(steps, 1);
   table.next();  // "Weiter" without a correction
-  EXPECT_EQ(ScanAddresses(table, u"email adresse"_s), 1);
+  EXPECT_EQ(scanAddresses(table, u"email adresse"_s), 1);
   EXPECT_EQ(table.recordNumber(), 3);
 
-  const QList<QuestionableAddress> all = FindQuestionableAddresses(table, u"EMail Adresse"_s);
+  const QList<QuestionableAddress> all = findQuestionableAddresses(table, u"EMail Adresse"_s);
   ASSERT_EQ(all.size(), 3);
   EXPECT_EQ(all[0].lfdNr, u"2"_s);
   EXPECT_EQ(all[0].address, QString());
@@ -45,14 +45,14 @@ TEST(AddressCheck, StopsAtEachQuestionableAddressOfTheView) {
   // With the view "alle selektierten" only the selected recipients are tested.
   table.setFilter(u"Selektiert = 'true'"_s);
   table.setFiltered(true);
-  const QList<QuestionableAddress> selected = FindQuestionableAddresses(table, u"EMail Adresse"_s);
+  const QList<QuestionableAddress> selected = findQuestionableAddresses(table, u"EMail Adresse"_s);
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(selected[0].address, u"max.muster"_s);
 
   // A group whose addresses are all valid runs straight through.
   table.setFilter(u"LfdNr = 1 OR LfdNr = 4"_s);
   table.first();
-  EXPECT_EQ(ScanAddresses(table, u"EMail Adresse"_s), 0);
+  EXPECT_EQ(scanAddresses(table, u"EMail Adresse"_s), 0);
   EXPECT_TRUE(table.eof());
 }
 

@@ -18,7 +18,7 @@ struct Case {
 void expectResult(const Case& c) {
   int code = kUnset;
   int position = kUnset;
-  const bool valid = ValidateEmailAddress(c.address, code, position);
+  const bool valid = validateEmailAddress(c.address, code, position);
   const std::string label = c.address.toStdString();
   EXPECT_EQ(valid, c.code == 0) << label;
   EXPECT_EQ(code, c.code == 0 ? kUnset : c.code) << label;
@@ -86,7 +86,7 @@ TEST(EmailErrorText, GivesTheTextOfEveryCode) {
       {11, u"Invalid error code!"_s},
       {-1, u"Invalid error code!"_s},
   };
-  for (const auto& [code, text] : cases) EXPECT_EQ(EmailErrorText(code), text) << code;
+  for (const auto& [code, text] : cases) EXPECT_EQ(emailErrorText(code), text) << code;
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(CheckNewGroup, RunsTheChecksInTheirOrder) {
       {u"kunden2"_s, {}, u""_s, false},
   };
   for (const auto& c : cases) {
-    const auto refusal = CheckNewGroup(folder.dir(), c.name, c.fields);
+    const auto refusal = checkNewGroup(folder.dir(), c.name, c.fields);
     const std::string label = (c.name + u" / "_s + c.fields.join(u'|')).toStdString();
     if (c.message.isEmpty()) {
       EXPECT_FALSE(refusal.has_value()) << label << ": " << refusal->message.toStdString();
@@ -79,7 +79,7 @@ TEST(CheckNewGroup, RunsTheChecksInTheirOrder) {
 
 TEST(CreateGroup, StandardFieldsThenUserFieldsAndThreeIndexes) {
   test::TempFolder folder;
-  const QString path = CreateGroup(folder.dir(), u"Kunden 2024"_s,
+  const QString path = createGroup(folder.dir(), u"Kunden 2024"_s,
                                    {u"Kunde"_s, u"KUNDE"_s, u""_s, u"Homepage Link"_s, u"Homepage"_s, u"Klinker"_s,
                                     u"Weblink"_s, u"Link zur Seite"_s});
   EXPECT_EQ(path, QDir(folder.dir()).filePath(u"Kunden 2024.dat"_s));
@@ -88,7 +88,7 @@ TEST(CreateGroup, StandardFieldsThenUserFieldsAndThreeIndexes) {
   table.open();
   QStringList described;
   for (const tablestore::FieldInfo& field : table.fields()) {
-    described.append(u"%1 %2 %3"_s.arg(field.name, tablestore::FieldTypeName(field.type)).arg(field.size));
+    described.append(u"%1 %2 %3"_s.arg(field.name, tablestore::fieldTypeName(field.type)).arg(field.size));
   }
   EXPECT_EQ(described, (QStringList{u"Selektiert Boolean 0"_s, u"LfdNr AutoInc 0"_s, u"Name String 50"_s,
                                     u"EMail Adresse String 60"_s, u"Kunde String 50"_s, u"Homepage Link String 215"_s,
@@ -99,7 +99,7 @@ TEST(CreateGroup, StandardFieldsThenUserFieldsAndThreeIndexes) {
   EXPECT_EQ(sortMenu, (QStringList{u"LfdNr"_s, u"Name"_s, u"Email Adresse"_s}));
   EXPECT_EQ(table.description(), QString());
 
-  const QString plain = CreateGroup(folder.dir(), u"Leer"_s, {});
+  const QString plain = createGroup(folder.dir(), u"Leer"_s, {});
   tablestore::Table empty;
   empty.setFolder(folder.dir());
   empty.setTableName(u"Leer"_s);

@@ -113,8 +113,8 @@ TEST_F(RecipientHooksTest, BeforePostWithoutAnEmailFieldRefusesWithAMessage) {
 }
 
 TEST_F(RecipientHooksTest, SiblingTablesRefuseInsertsSilently) {
-  EXPECT_TRUE(IsSiblingTable(u"Adressen aus Vendra 3"_s));
-  EXPECT_FALSE(IsSiblingTable(u"vendra"_s));
+  EXPECT_TRUE(isSiblingTable(u"Adressen aus Vendra 3"_s));
+  EXPECT_FALSE(isSiblingTable(u"vendra"_s));
   hooks.setSiblingLock(true);
   EXPECT_THROW(table.insert(), SilentAbort);
   EXPECT_THROW(table.append(), SilentAbort);

@@ -21,7 +21,7 @@ const QString kWrapper = u"<FONT FACE=\"Arial\" SIZE=2>"_s;
 QString convert(const QString& rtf) {
   RtfHtml converter;
   RtfHtml::configureForProgram(converter);
-  return converter.RtfToHtml(rtf);
+  return converter.rtfToHtml(rtf);
 }
 
 // What stands between the wrapper tag and the end of the page.
@@ -134,7 +134,7 @@ TEST(RtfHtml, LetsTheWindowRespondButRefusesASecondConversion) {
       [&] {
         ran = true;
         try {
-          converter.RtfToHtml(u"{\\rtf1\\pard x}"_s);
+          converter.rtfToHtml(u"{\\rtf1\\pard x}"_s);
           ADD_FAILURE() << "a second conversion ran";
         } catch (const Error& e) {
           EXPECT_EQ(e.message(), u"Der Nachrichtentext wird bereits in HTML umgewandelt."_s);
@@ -148,10 +148,10 @@ TEST(RtfHtml, LetsTheWindowRespondButRefusesASecondConversion) {
   QString html;
   for (qsizetype count = 20000; !ran && count <= 20000 * 64; count *= 2) {
     rtf = u"{\\rtf1\\pard "_s + paragraph.repeated(count) + u"}"_s;
-    html = converter.RtfToHtml(rtf);
+    html = converter.rtfToHtml(rtf);
   }
   ASSERT_TRUE(ran);
-  EXPECT_EQ(html, converter.RtfToHtml(rtf)) << "the interrupted conversion ends as an undisturbed one";
+  EXPECT_EQ(html, converter.rtfToHtml(rtf)) << "the interrupted conversion ends as an undisturbed one";
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ TEST(ScrambleText, CombinesEveryCharacterButTheFirstWithFive) {
       {u"aŁ"_s, u"aŁ"_s},                        // no Windows-1252 byte: unchanged
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ScrambleText(c.clear), c.stored) << c.clear.toStdString();
-    EXPECT_EQ(ScrambleText(c.stored), c.clear) << c.stored.toStdString();
+    EXPECT_EQ(scrambleText(c.clear), c.stored) << c.clear.toStdString();
+    EXPECT_EQ(scrambleText(c.stored), c.clear) << c.stored.toStdString();
   }
 }
 
@@ -33,8 +33,8 @@ TEST(ScrambleText, IsItsOwnInverseForEveryCharacter) {
     text += cp1252::decode(QByteArrayView(&b, 1));
   }
   text += u"ŁΩ\U0001F600"_s;
-  EXPECT_EQ(ScrambleText(ScrambleText(text)), text);
-  EXPECT_EQ(ScrambleText(text).size(), text.size());
+  EXPECT_EQ(scrambleText(scrambleText(text)), text);
+  EXPECT_EQ(scrambleText(text).size(), text.size());
 }
 
 }  // namespace

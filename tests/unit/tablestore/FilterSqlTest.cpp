@@ -36,7 +36,7 @@ TEST(TranslateFilter, BindsValuesAndQuotesNames) {
       {u"NOT (Name = 'a' OR Name = 'b')"_s, u"NOT ((\"Name\" = ?) OR (\"Name\" = ?))"_s, {u"a"_s, u"b"_s}},
   };
   for (const auto& c : cases) {
-    const FilterSql sql = TranslateFilter(FilterExpression::parse(c.text), kFields);
+    const FilterSql sql = translateFilter(FilterExpression::parse(c.text), kFields);
     EXPECT_EQ(sql.where, c.where) << c.text.toStdString();
     EXPECT_EQ(sql.parameters, c.parameters) << c.text.toStdString();
   }
@@ -58,7 +58,7 @@ TEST(TranslateFilter, RefusesUnknownFieldsAndValuesOfTheWrongType) {
   };
   for (const auto& c : cases) {
     try {
-      TranslateFilter(FilterExpression::parse(c.text), kFields);
+      translateFilter(FilterExpression::parse(c.text), kFields);
       ADD_FAILURE() << "accepted: " << c.text.toStdString();
     } catch (const TableError& e) {
       EXPECT_EQ(e.code(), kBadFilter);
@@ -69,7 +69,7 @@ TEST(TranslateFilter, RefusesUnknownFieldsAndValuesOfTheWrongType) {
 
 TEST(ParseFilter, RefusesMalformedTextAsATableError) {
   try {
-    ParseFilter(u"Name = 'x"_s);
+    parseFilter(u"Name = 'x"_s);
     ADD_FAILURE() << "accepted";
   } catch (const TableError& e) {
     EXPECT_EQ(e.code(), kBadFilter);

@@ -39,8 +39,8 @@ TEST(CompareGerman, OrdersWithoutRegardToCase) {
       {u"Ελλάδα"_s, u"ΕΛΛΆΔΑ"_s, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sign(CompareGerman(c.a, c.b)), c.sign) << c.a.toStdString() << " / " << c.b.toStdString();
-    EXPECT_EQ(sign(CompareGerman(c.b, c.a)), -c.sign) << c.b.toStdString() << " / " << c.a.toStdString();
+    EXPECT_EQ(sign(compareGerman(c.a, c.b)), c.sign) << c.a.toStdString() << " / " << c.b.toStdString();
+    EXPECT_EQ(sign(compareGerman(c.b, c.a)), -c.sign) << c.b.toStdString() << " / " << c.a.toStdString();
   }
 }
 
@@ -56,7 +56,7 @@ TEST(MatchWildcard, StarAndQuestionMark) {
       {u"a_b"_s, u"a_b"_s, true},       {u"info@x.de"_s, u"*@x.de"_s, true}, {u"abc"_s, u"a*c*"_s, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MatchWildcard(c.text, c.pattern), c.match) << c.text.toStdString() << " ~ " << c.pattern.toStdString();
+    EXPECT_EQ(matchWildcard(c.text, c.pattern), c.match) << c.text.toStdString() << " ~ " << c.pattern.toStdString();
   }
 }
 

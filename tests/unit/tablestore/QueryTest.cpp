@@ -14,11 +14,11 @@ namespace kalmora::tablestore {
 namespace {
 
 TEST(SqlDialect, ParsesTheStatementFormsInAnySpacingAndCase) {
-  const SqlStatement del = ParseSql(u"  delete   from \"/g/Kunden\" ;"_s);
+  const SqlStatement del = parseSql(u"  delete   from \"/g/Kunden\" ;"_s);
   EXPECT_EQ(del.kind, SqlStatement::Kind::Delete);
   EXPECT_EQ(del.from, u"/g/Kunden"_s);
 
-  const SqlStatement into = ParseSql(
+  const SqlStatement into = parseSql(
       u"SELECT \"EMail Adresse\" AS Concat, COUNT(\"EMail Adresse\") AS Dup INTO \"/tmp/KR$1.tmp\" FROM "
       "\"/g/Kunden.dat\"\nGROUP BY Concat HAVING Dup >1"_s);
   EXPECT_EQ(into.kind, SqlStatement::Kind::Select);
@@ -34,7 +34,7 @@ TEST(SqlDialect, ParsesTheStatementFormsInAnySpacingAndCase) {
   EXPECT_EQ(into.havingOp, u">"_s);
   EXPECT_EQ(into.havingValue, 1);
 
-  const SqlStatement sub = ParseSql(
+  const SqlStatement sub = parseSql(
       u"select * from \"/g/K\"\nwhere \"Name\" in(select concat from \"/t/s\")\norder by \"Name\" desc, LfdNr"_s);
   EXPECT_TRUE(sub.columns.front().star);
   EXPECT_EQ(sub.whereField, u"Name"_s);
@@ -61,7 +61,7 @@ TEST(SqlDialect, RefusesEverythingElse) {
   };
   for (const auto& c : cases) {
     try {
-      ParseSql(c.sql);
+      parseSql(c.sql);
       ADD_FAILURE() << "accepted: " << c.sql.toStdString();
     } catch (const TableError& e) {
       EXPECT_EQ(e.code(), kBadSql);

@@ -59,9 +59,9 @@ TEST(Repair, DamagedRecordPagesAreRepairedWithTheReadableRecords) {
   Table table;
   table.setTableName(path);
   const int code = openError(table);
-  ASSERT_TRUE(IsRepairCode(code)) << code;
+  ASSERT_TRUE(isRepairCode(code)) << code;
 
-  const int saved = RepairTable(path);
+  const int saved = repairTable(path);
   EXPECT_GT(saved, kRecords / 3);
   EXPECT_LT(saved, kRecords);
   EXPECT_TRUE(QFileInfo::exists(path + u".defekt"_s));
@@ -99,7 +99,7 @@ TEST(Repair, DamagedHeaderIsMendedAndEveryRecordSaved) {
   Table table;
   table.setTableName(path);
   EXPECT_EQ(openError(table), kHeaderCorrupt);
-  EXPECT_EQ(RepairTable(path), kRecords);
+  EXPECT_EQ(repairTable(path), kRecords);
   table.open();
   EXPECT_EQ(table.recordCount(), kRecords);
 }
@@ -109,7 +109,7 @@ TEST(Repair, NothingReadableRaisesRepairFailed) {
   const QString path = folder.path(u"Kaputt.dat"_s);
   test::writeFile(path, QByteArray(8192, char(0x5A)));
   try {
-    RepairTable(path);
+    repairTable(path);
     FAIL() << "repaired garbage";
   } catch (const TableError& e) {
     EXPECT_EQ(e.code(), kRepairFailed);

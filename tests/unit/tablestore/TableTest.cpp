@@ -74,7 +74,7 @@ TEST(TableLocation, NameWithOrWithoutDatIsTheSameTable) {
   // A file of exactly the name given, with an extension of its own, is used as it is.
   const QString scratch = folder.path(u"KR$abc.tmp"_s);
   test::writeFile(scratch, "");
-  EXPECT_EQ(TableFilePath(folder.dir(), u"KR$abc.tmp"_s), scratch);
+  EXPECT_EQ(tableFilePath(folder.dir(), u"KR$abc.tmp"_s), scratch);
 }
 
 TEST_F(TableTest, CreateKeepsDefinitionsAndDescriptionInTheFile) {
@@ -457,7 +457,7 @@ TEST(TableErrors, MissingAndForeignFilesRaiseCodes) {
     FAIL();
   } catch (const TableError& e) {
     EXPECT_EQ(e.code(), kNoSuchTable);
-    EXPECT_FALSE(IsRepairCode(e.code()));
+    EXPECT_FALSE(isRepairCode(e.code()));
   }
   test::writeFile(folder.path(u"Text.dat"_s), QByteArray(4096, 'x'));
   table.setTableName(u"Text"_s);
@@ -466,7 +466,7 @@ TEST(TableErrors, MissingAndForeignFilesRaiseCodes) {
     FAIL();
   } catch (const TableError& e) {
     EXPECT_EQ(e.code(), kHeaderCorrupt);
-    EXPECT_TRUE(IsRepairCode(e.code()));
+    EXPECT_TRUE(isRepairCode(e.code()));
   }
   EXPECT_FALSE(table.active());
 }

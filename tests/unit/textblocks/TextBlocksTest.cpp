@@ -16,7 +16,7 @@ TEST(TextBlocks, CreatedEmptyWhenMissingThenKeptAndSearched) {
   test::TempFolder folder;
   {
     tablestore::Table table;
-    OpenTextBlocks(table, folder.dir());
+    openTextBlocks(table, folder.dir());
     EXPECT_EQ(table.filePath(), QDir(folder.dir()).filePath(u"Texte.dat"_s));
     EXPECT_EQ(table.recordCount(), 0);
     ASSERT_EQ(table.fields().size(), 2);
@@ -31,13 +31,13 @@ TEST(TextBlocks, CreatedEmptyWhenMissingThenKeptAndSearched) {
     }
   }
   tablestore::Table table;
-  OpenTextBlocks(table, folder.dir());
+  openTextBlocks(table, folder.dir());
   EXPECT_EQ(table.recordCount(), 3);
-  EXPECT_TRUE(FindTextBlock(table, u"GR"_s));
+  EXPECT_TRUE(findTextBlock(table, u"GR"_s));
   EXPECT_EQ(table.field(kFieldBaustein).asString(), u"Mit freundlichen Grüßen\r\nIhr Team"_s);
-  EXPECT_TRUE(FindTextBlock(table, u"si"_s));
+  EXPECT_TRUE(findTextBlock(table, u"si"_s));
   EXPECT_EQ(table.field(kFieldBaustein).asString().size(), 5000);
-  EXPECT_FALSE(FindTextBlock(table, u"xyz"_s));
+  EXPECT_FALSE(findTextBlock(table, u"xyz"_s));
   EXPECT_EQ(table.recordNumber(), 2) << "the current entry stays";
 }
 
