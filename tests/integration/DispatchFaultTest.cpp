@@ -112,14 +112,16 @@ TEST_F(DispatchFaultTest, DroppedConnectionIsMadeAgainOnceAndNoMailIsSentTwice) 
   expectUnlocked();
 }
 
-TEST_F(DispatchFaultTest, ServerClosingWith421IsReconnectedBeforeTheNextMail) {
+// The mail that met the 421 was not taken: it goes out over the new connection.
+TEST_F(DispatchFaultTest, ServerClosingWith421IsReconnectedAndTheMailSentAgain) {
   Dispatcher& d =
       start(kGreeting + acceptedMail(1) + u"C: RSET\nS: 421 4.3.2 Wartung, Verbindung wird beendet\nACCEPT\n"_s +
-                kGreeting + acceptedMail(3) + kQuit,
+                kGreeting + acceptedMail(2) + acceptedMail(3) + kQuit,
             3);
   d.send();
   EXPECT_EQ(server->log().count(u"MISMATCH"_s), 0) << server->log().toStdString();
   EXPECT_EQ(mailLines(), QStringList({u"LfdNr: 1 versende Mail an: kunde1@example.org"_s,
+                                      u"LfdNr: 2 versende Mail an: kunde2@example.org"_s,
                                       u"LfdNr: 3 versende Mail an: kunde3@example.org"_s}));
   EXPECT_EQ(s.logLines().count(u"Verbindung zum SMTP-Server neu aufgebaut."_s), 1);
   EXPECT_EQ(d.lastSentLfdNr, 3);
@@ -171,6 +173,141 @@ TEST_F(DispatchFaultTest, ServerThatNeverAnswersTimesOut) {
   d.smtp.reportLevel = 8;  // as a previous run leaves it: every step, and the time-out line
   EXPECT_THROW(d.send(), EAbortError);
   EXPECT_TRUE(s.logLines().contains(u"Operation timed out"_s));
+  EXPECT_TRUE(mailLines().isEmpty());
+  expectUnlocked();
+}
+
+// The pipelined dialogue of one accepted mail to kunde<i>.
+QString acceptedPipelined(int i) {
+  return u"C: RSET\nC: MAIL FROM: <anna@example.org>\nC: RCPT TO: <kunde%1@example.org>\nC: DATA\n"
+         "S: 250 OK\nS: 250 OK\nS: 250 OK\nS: 354 go ahead\nDATA\nS: 250 OK\n"_s.arg(i);
+}
+const QString kPipeliningGreeting =
+    u"S: 220 fault.test ESMTP\nC: EHLO kalmora.test\nS: 250-fault.test\nS: 250 PIPELINING\n"_s;
+
+// A fault at the second of four mails. Every recipient must end sent, refused or failed, with its
+// line in the send log; a mail the server cannot have taken goes out again over a new connection.
+struct FaultCase {
+  const char* name;
+  QString scenario;
+  QStringList outcomes;  // the log line of each recipient, in order
+  QString extraLine;     // a further line the log must hold
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+QString sent(int i) { return u"LfdNr: %1 versende Mail an: kunde%1@example.org"_s.arg(i); }
+
+std::vector<FaultCase> faultCases() {
+  const QString endless = u"S: 250-Zeile\n"_s.repeated(600);
+  return {
+      {"DropAfterItsReply",
+       kGreeting + acceptedMail(1) + acceptedMail(2) + u"CLOSE\nACCEPT\n"_s + kGreeting + acceptedMail(3) +
+           acceptedMail(4) + kQuit,
+       {sent(1), sent(2), sent(3), sent(4)},
+       u"Verbindung zum SMTP-Server neu aufgebaut."_s},
+      {"Reply421ToMailFrom",
+       kGreeting + acceptedMail(1) +
+           u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 421 4.7.0 Error: too many errors\nACCEPT\n"_s +
+           kGreeting + acceptedMail(2) + acceptedMail(3) + acceptedMail(4) + kQuit,
+       {sent(1), sent(2), sent(3), sent(4)},
+       u"Verbindung zum SMTP-Server unterbrochen: 421 4.7.0 Error: too many errors"_s},
+      {"Reply421InPipelinedEnvelope",
+       kPipeliningGreeting + acceptedPipelined(1) +
+           u"C: RSET\nC: MAIL FROM: <anna@example.org>\nC: RCPT TO: <kunde2@example.org>\nC: DATA\nS: 250 OK\n"
+           "S: 421 4.7.0 Error: too many errors\nACCEPT\n"_s +
+           kPipeliningGreeting + acceptedPipelined(2) + acceptedPipelined(3) + acceptedPipelined(4) + kQuit,
+       {sent(1), sent(2), sent(3), sent(4)},
+       u"Verbindung zum SMTP-Server unterbrochen: 421 4.7.0 Error: too many errors"_s},
+      {"PipelinedDataTakenWithoutRecipient",
+       kPipeliningGreeting + acceptedPipelined(1) +
+           u"C: RSET\nC: MAIL FROM: <anna@example.org>\nC: RCPT TO: <kunde2@example.org>\nC: DATA\nS: 250 OK\n"
+           "S: 250 OK\nS: 550 5.1.1 Unbekannt\nS: 354 go ahead\nC: \\.\nS: 554 5.5.1 Keine Empfaenger\n"_s +
+           acceptedPipelined(3) + acceptedPipelined(4) + kQuit,
+       {sent(1), u"LfdNr: 2 Mail an kunde2@example.org abgewiesen: 550 5.1.1 Unbekannt"_s, sent(3), sent(4)},
+       {}},
+      {"TemporaryRefusalOfTheRecipient",
+       kGreeting + acceptedMail(1) +
+           u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\nC: RCPT TO: <kunde2@example.org>\n"
+           "S: 452 4.2.2 Postfach voll\nC: DATA\nS: 554 5.5.1 Keine Empfaenger\n"_s +
+           acceptedMail(3) + acceptedMail(4) + kQuit,
+       {sent(1), u"LfdNr: 2 Mail an kunde2@example.org abgewiesen: 554 5.5.1 Keine Empfaenger"_s, sent(3), sent(4)},
+       u"Die Mail-Adresse wurde vom Server vorübergehend abgewiesen: kunde2@example.org:452 4.2.2 Postfach voll"_s},
+      {"Reply421AfterData",
+       kGreeting + acceptedMail(1) +
+           u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\nC: RCPT TO: <kunde2@example.org>\n"
+           "S: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\nS: 421 4.3.0 Wartung\nACCEPT\n"_s +
+           kGreeting + acceptedMail(3) + acceptedMail(4) + kQuit,
+       {sent(1), u"LfdNr: 2 Mail an kunde2@example.org vorübergehend abgewiesen: 421 4.3.0 Wartung"_s, sent(3),
+        sent(4)},
+       u"Verbindung zum SMTP-Server neu aufgebaut."_s},
+      {"ReplyWithoutCodeAfterData",
+       kGreeting + acceptedMail(1) +
+           u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\nC: RCPT TO: <kunde2@example.org>\n"
+           "S: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\nS: "_s +
+           QString(4096, u'x') + u"\nACCEPT\n"_s + kGreeting + acceptedMail(3) + acceptedMail(4) + kQuit,
+       {sent(1),
+        u"LfdNr: 2 Mail an kunde2@example.org vielleicht zugestellt, die Antwort des Servers fehlt: Der Server hat "
+        "keine gültige Antwort gesendet: "_s +
+            QString(80, u'x'),
+        sent(3), sent(4)},
+       {}},
+      {"EndlessReplyAfterData",
+       kGreeting + acceptedMail(1) +
+           u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\nC: RCPT TO: <kunde2@example.org>\n"
+           "S: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\n"_s +
+           endless + u"ACCEPT\n"_s + kGreeting + acceptedMail(3) + acceptedMail(4) + kQuit,
+       {sent(1),
+        u"LfdNr: 2 Mail an kunde2@example.org vielleicht zugestellt, die Antwort des Servers fehlt: Die Antwort des "
+        "Servers endet nicht (mehr als 512 Zeilen oder 64 KB)."_s,
+        sent(3), sent(4)},
+       {}},
+      {"SilenceAfterData",
+       kGreeting + acceptedMail(1) +
+           u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\nC: RCPT TO: <kunde2@example.org>\n"
+           "S: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\nSLEEP 1.3\nACCEPT\n"_s +
+           kGreeting + acceptedMail(3) + acceptedMail(4) + kQuit,
+       {sent(1),
+        u"LfdNr: 2 Mail an kunde2@example.org vielleicht zugestellt, die Antwort des Servers fehlt: "
+        "Zeitüberschreitung: Der SMTP-Server hat nicht innerhalb von 1 Sekunden geantwortet."_s,
+        sent(3), sent(4)},
+       {}},
+  };
+}
+
+class DispatchFaultCase : public DispatchFaultTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(DispatchFaultCase, EveryRecipientEndsSentRefusedOrFailed) {
+  const FaultCase& c = GetParam();
+  Dispatcher& d = start(c.scenario, 4);
+  d.smtp.timeOut = 1000;
+  d.send();
+  const QString serverLog = server->log();
+  EXPECT_EQ(serverLog.count(u"MISMATCH"_s), 0) << serverLog.toStdString();
+  EXPECT_EQ(serverLog.count(u"EXTRA"_s), 0) << serverLog.toStdString();
+  QStringList outcomes;
+  for (const QString& line : s.logLines()) {
+    if (line.startsWith(u"LfdNr: "_s)) outcomes << line;
+  }
+  EXPECT_EQ(outcomes, c.outcomes);
+  if (!c.extraLine.isEmpty()) {
+    EXPECT_TRUE(s.logLines().contains(c.extraLine)) << s.logLines().join(u'\n').toStdString();
+  }
+  EXPECT_EQ(d.lastOutcome, c.outcomes.count(sent(2)) ? RunOutcome::Sent : RunOutcome::SentWithErrors);
+  expectUnlocked();
+}
+
+INSTANTIATE_TEST_SUITE_P(AtMailTwo, DispatchFaultCase, ::testing::ValuesIn(faultCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DispatchFaultTest, ServerClosingBeforeItsGreetingIsSaidInGerman) {
+  Dispatcher& d = start(u"CLOSE\n"_s, 2);
+  try {
+    d.send();
+    ADD_FAILURE() << "the run went on without a server";
+  } catch (const ESockError& e) {
+    EXPECT_EQ(e.message(), u"Der Server hat die Verbindung beendet, bevor er sich gemeldet hat."_s);
+  }
   EXPECT_TRUE(mailLines().isEmpty());
   expectUnlocked();
 }

@@ -111,6 +111,7 @@ void Dispatcher::send() {
     window.setLastLfdNrEnabled(hasLfdNr);
     startRun();
   } catch (...) {
+    logRunError();
     try {
       cleanUp(true);
     } catch (...) {
@@ -119,6 +120,20 @@ void Dispatcher::send() {
     throw;
   }
   cleanUp(true);
+}
+
+// The error that ends a run goes into the send log as well, so that the log tells why it ends.
+void Dispatcher::logRunError() {
+  try {
+    throw;
+  } catch (const Error& e) {
+    try {
+      sendLog.write(u"Versand abgebrochen: "_s + e.message().trimmed());
+    } catch (...) {
+      // The run's error is the one to report.
+    }
+  } catch (...) {
+  }
 }
 
 void Dispatcher::startRun() {

@@ -89,6 +89,7 @@ class Dispatcher {
   // recipient and show the status window with an empty progress bar.
   void startRecipientLoop(bool& gridDetached);
   void startRun();
+  void logRunError();  // inside a catch block: writes the caught error to the send log
 
   // The SMTP run's event handlers (SmtpEvents.cpp).
   void reportStatus(const QString& text);   // the status window's upper line and the send log

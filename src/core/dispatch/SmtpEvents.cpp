@@ -134,8 +134,12 @@ void Dispatcher::onSmtpSuccess() { ports.status.setLowerLine(u"Versand erfolgrei
 
 void Dispatcher::onSmtpFailure() { reportFailure(u"Die Nachrichten konnten nicht zugestellt werden!"_s); }
 
+// A 4xx reply refuses for now (a full mailbox, greylisting), not for good.
 void Dispatcher::onSmtpRecipientNotFound(const QString& text) {
-  const QString line = u"Die Mail-Adresse wurde vom Server als ungültig abgewiesen: "_s + text;
+  const bool temporary = smtp.replyNumber >= 400 && smtp.replyNumber < 500;
+  const QString line = (temporary ? u"Die Mail-Adresse wurde vom Server vorübergehend abgewiesen: "_s
+                                  : u"Die Mail-Adresse wurde vom Server als ungültig abgewiesen: "_s) +
+                       text;
   ports.status.setLowerLine(line);
   sendLog.writeLogFile(line);
 }

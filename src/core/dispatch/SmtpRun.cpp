@@ -283,27 +283,63 @@ void SmtpRun::mergeMail(const QString& address) {
   smtp.mailRecord.date = dateLine_;
 }
 
+// Every recipient ends sent, refused or failed, each with its line in the send log. A mail whose
+// end of data never went out cannot have been delivered: when the connection broke before that,
+// the same mail goes out once more over a new connection. A mail whose end of data went out but
+// whose reply never came may have been delivered and is never repeated.
 void SmtpRun::transfer(const QString& address, bool hasLfdNr) {
   SmtpSession& smtp = d_.smtp;
-  tablestore::Table& table = d_.ports.recipients;
-  try {
-    smtp.sendMail();
-    const qint64 lfdNr = hasLfdNr ? table.field(u"LfdNr"_s).asInteger() : count_;
-    d_.sendLog.write((hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr) + u" versende Mail an: "_s +
-                     address);
-    if (hasLfdNr) d_.lastSentLfdNr = qint32(lfdNr);
-  } catch (const ServerReplyError& e) {
+  const qint64 lfdNr = hasLfdNr ? d_.ports.recipients.field(u"LfdNr"_s).asInteger() : count_;
+  const QString mail = (hasLfdNr ? u"LfdNr: "_s : QString()) + QString::number(lfdNr);
+  for (int attempt = 1;; ++attempt) {
+    QString reason;
+    bool refused = false;
+    bool connectionLost = false;
+    try {
+      smtp.sendMail();
+      d_.sendLog.write(mail + u" versende Mail an: "_s + address);
+      if (hasLfdNr) d_.lastSentLfdNr = qint32(lfdNr);
+      return;
+    } catch (const ServerReplyError& e) {
+      reason = e.message().trimmed();
+      // 421: the server closes the connection (RFC 5321 3.8) and has not taken the mail.
+      connectionLost = e.replyCode() == 421;
+      refused = !connectionLost || smtp.endOfDataSent();
+      if (refused && e.replyCode() >= 400 && e.replyCode() < 500) {
+        reason = u"vorübergehend abgewiesen: "_s + reason;
+      } else if (refused) {
+        reason = u"abgewiesen: "_s + reason;
+      }
+    } catch (const ESockError& e) {
+      // The dialogue broke off somewhere in the mail: the connection cannot be trusted any more.
+      connectionLost = true;
+      reason = smtp.timedOut ? timeOutText() : e.message();
+    } catch (const Error& e) {
+      reason = e.message();
+    }
+    if (!smtp.connected) connectionLost = true;
+    if (connectionLost) reconnectDue_ = true;
+    if (connectionLost && !smtp.endOfDataSent() && attempt == 1 && !d_.cancelRequested) {
+      d_.sendLog.write(u"Verbindung zum SMTP-Server unterbrochen: "_s + reason);
+      reconnectIfDropped();
+      continue;
+    }
     errorFlag_ = true;
-    // 421: the server closes the connection (RFC 5321 3.8).
-    if (e.replyCode() == 421) reconnectDue_ = true;
-  } catch (const ESockError&) {
-    // The dialogue broke off somewhere in the mail: the connection cannot be trusted any more.
-    errorFlag_ = true;
-    reconnectDue_ = true;
-  } catch (...) {
-    errorFlag_ = true;
+    if (refused) {
+      d_.sendLog.write(mail + u" Mail an "_s + address + u' ' + reason);
+    } else if (smtp.endOfDataSent()) {
+      d_.sendLog.write(mail + u" Mail an "_s + address + u" vielleicht zugestellt, die Antwort des Servers fehlt: "_s +
+                       reason);
+    } else {
+      d_.sendLog.write(mail + u" Mail an "_s + address + u" nicht gesendet: "_s + reason);
+    }
+    return;
   }
-  if (!smtp.connected) reconnectDue_ = true;
+}
+
+QString SmtpRun::timeOutText() const {
+  return u"Zeitüberschreitung: Der SMTP-Server hat nicht innerhalb von %1 Sekunden geantwortet."_s.arg(d_.smtp.timeOut /
+                                                                                                       1000);
 }
 
 // Once per drop: a dropped connection is made again before the next mail. When that fails, the

@@ -20,8 +20,10 @@ class Dispatcher;
 //
 // Beyond the original run: every mail carries a Date line; an address the client refuses as
 // unsafe is a failed mail; when the server drops the connection (or answers 421) the run
-// connects once more before the next mail and writes "Verbindung zum SMTP-Server neu
-// aufgebaut." to the log. No mail is sent twice: a mail whose transfer broke off counts as failed.
+// connects once more and writes "Verbindung zum SMTP-Server neu aufgebaut." to the log. Every
+// recipient ends sent, refused or failed with a line in the log. A mail whose end of data had not
+// gone out when the connection broke cannot have been delivered and goes out once more over the
+// new connection; one whose end of data went out is never sent twice.
 class SmtpRun {
  public:
   explicit SmtpRun(Dispatcher& owner) : d_(owner) {}
@@ -40,6 +42,7 @@ class SmtpRun {
   void sendMail(const QString& address, bool hasLfdNr);
   void mergeMail(const QString& address);
   void transfer(const QString& address, bool hasLfdNr);
+  QString timeOutText() const;
   void reconnectIfDropped();
   void cleanUp();
 

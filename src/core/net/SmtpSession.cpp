@@ -1,6 +1,7 @@
 #include "core/net/SmtpSession.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QMessageAuthenticationCode>
 
 #include "core/net/SocketErrors.h"
@@ -28,6 +29,18 @@ bool hasControlCharacter(const QString& text) {
 // "-" as their fourth character while more follow.
 bool isContinued(const QString& line) { return line.startsWith(u' ') || (line.size() >= 4 && line[3] == u'-'); }
 
+// RFC 5321 4.2: a reply starts with three digits, the first from 2 to 5, followed by a space, a
+// hyphen or the line's end.
+bool hasReplyCode(const QString& line) {
+  auto digit = [&](qsizetype i, char16_t low, char16_t high) { return line[i] >= low && line[i] <= high; };
+  if (line.size() < 3 || !digit(0, u'2', u'5') || !digit(1, u'0', u'9') || !digit(2, u'0', u'9')) return false;
+  return line.size() == 3 || QStringView(u" -\r\n").contains(line[3]);
+}
+
+// A reply that runs on past these bounds is not a reply but a broken or hostile server.
+constexpr qsizetype kMaxReplyLines = 512;
+constexpr qsizetype kMaxReplyChars = 64 * 1024;
+
 }  // namespace
 
 SmtpSession::SmtpSession() { port = 25; }
@@ -40,14 +53,42 @@ int SmtpSession::parseReplyNumber(const QString& line) const {
   return int(quint16(number));
 }
 
+// Reads the rest of a reply whose first line is in lastReply. A reply without a code, or one
+// that does not end within its bounds and the session's time-out, ends the dialogue: the
+// connection is closed before the failure is raised, so that the owner connects anew.
 void SmtpSession::readContinuation() {
+  if (!hasReplyCode(lastReply)) {
+    const QString shown = lastReply.left(80).trimmed();
+    closeSocket();
+    throw socketError(SocketFailure::BadReply, 0, shown);
+  }
   replyLines_.clear();  // keeps the capacity
   replyLines_ << lastReply;
+  qsizetype chars = lastReply.size();
+  const QDeadlineTimer deadline(timeOut > 0 ? qint64(timeOut) : -1);
   while (isContinued(lastReply)) {
+    if (replyLines_.size() >= kMaxReplyLines || chars >= kMaxReplyChars) {
+      closeSocket();
+      throw socketError(SocketFailure::EndlessReply);
+    }
+    if (deadline.hasExpired()) {
+      closeSocket();
+      timedOut = true;
+      throw abortError(SocketFailure::ReadAborted);
+    }
     lastReply = readLine();
     report(1, lastReply);
     replyLines_ << lastReply;
+    chars += lastReply.size();
   }
+}
+
+// RFC 5321 3.8: with 421 the server announces that it closes the connection.
+void SmtpSession::failIfClosing() {
+  if (replyNumber != 421) return;
+  const QString line = lastReply;
+  closeSocket();
+  throw replyError(line);
 }
 
 QString SmtpSession::transaction(const QString& command) {
@@ -83,7 +124,13 @@ void SmtpSession::connectToServer() {
   try {
     SockSession::connectToServer();
     try {
-      lastReply = readLine();
+      try {
+        lastReply = readLine();
+      } catch (const EAbortError&) {
+        throw;
+      } catch (const ESockError&) {
+        throw socketError(SocketFailure::ClosedBeforeGreeting);
+      }
       replyNumber = parseReplyNumber(lastReply);
       const QString greeting = lastReply;
       readContinuation();
@@ -215,6 +262,22 @@ void SmtpSession::afterRecipientReply(const QString& entry) {
   if (replyNumber > 300 && onRecipientNotFound) onRecipientNotFound(entry + u':' + lastReply);
 }
 
+// The replies to the RCPT TO lines of one mail: without an accepted recipient the mail goes
+// nowhere, whatever the server answers to DATA.
+namespace {
+struct RecipientReplies {
+  int accepted = 0;
+  QString firstRefusal;
+  void count(int reply, const QString& line) {
+    if (reply >= 200 && reply < 300) {
+      ++accepted;
+    } else if (firstRefusal.isEmpty()) {
+      firstRefusal = line;
+    }
+  }
+};
+}  // namespace
+
 // The recipients in order, each with the untrimmed entry and the address for RCPT TO.
 static QList<std::pair<QString, QString>> recipients(const MailRecord& m) {
   QList<std::pair<QString, QString>> result;
@@ -228,15 +291,22 @@ static QList<std::pair<QString, QString>> recipients(const MailRecord& m) {
 
 void SmtpSession::sendEnvelope() {
   transaction(u"RSET"_s);
+  failIfClosing();
   if (replyNumber >= 400) throw replyError(lastReply);
   transaction(u"MAIL FROM: <"_s + mailRecord.fromAddress + u'>');
+  failIfClosing();
   if (replyNumber >= 400) throw replyError(lastReply);
+  RecipientReplies replies;
   for (const auto& [entry, address] : recipients(mailRecord)) {
     transaction(u"RCPT TO: <"_s + address + u'>');
+    failIfClosing();
+    replies.count(replyNumber, lastReply);
     afterRecipientReply(entry);
   }
   transaction(u"DATA"_s);
+  failIfClosing();
   if (replyNumber >= 400) throw replyError(lastReply);
+  if (replies.accepted == 0) abandonData(replies.firstRefusal);
 }
 
 // RFC 2920: RSET, MAIL FROM, the RCPT TO lines and DATA in one write; the replies are read in
@@ -254,14 +324,17 @@ void SmtpSession::sendEnvelopePipelined() {
     report(1, lastReply);
     replyNumber = parseReplyNumber(lastReply);
     readContinuation();
+    failIfClosing();
     if (replyNumber == 553) authPending_ = true;
     return replyNumber;
   };
   QString firstError;
   if (readReply() >= 400) firstError = lastReply;
   if (readReply() >= 400 && firstError.isEmpty()) firstError = lastReply;
+  RecipientReplies replies;
   for (const auto& [entry, address] : rcpts) {
     readReply();
+    replies.count(replyNumber, lastReply);
     // A 553 with authentication configured runs the login instead of reporting the recipient.
     if (replyNumber == 553 && authType != AuthType::None) continue;
     afterRecipientReply(entry);
@@ -282,16 +355,24 @@ void SmtpSession::sendEnvelopePipelined() {
     }
     throw replyError(firstError.isEmpty() ? dataText : firstError);
   }
+  if (replies.accepted == 0) abandonData(replies.firstRefusal);
 }
 
-// One mail, top to bottom: compose, let the owner add its header lines, send the envelope, the
-// content and the end of data.
+// RFC 2920 3.1: the server took DATA although it took no recipient. The client sends the end of
+// data at once; there is nobody to deliver to, and the mail counts as refused.
+void SmtpSession::abandonData(const QString& refusal) {
+  transaction(u"."_s);
+  failIfClosing();
+  throw replyError(refusal.isEmpty() ? lastReply : refusal);
+}
+
 void SmtpSession::sendMail() {
   // A mail started from an event handler of the running one would interleave both dialogues.
   if (busy_)
     throw Error(
         u"Während die Verbindung aufgebaut oder eine Mail gesendet wird, kann keine weitere Mail gesendet werden."_s);
   busy_ = true;
+  endOfDataSent_ = false;
   try {
     composer.buildMessage();
     checkConnection();
@@ -357,10 +438,13 @@ void SmtpSession::sendContent() {
 // The body ends with CR LF, so the mail ends with one empty line (RFC 5321 4.1.1.4). A 553 seen
 // during the mail runs the authentication now, before the end-of-data reply is judged.
 void SmtpSession::finishData() {
+  endOfDataSent_ = true;  // from here on the server may have the whole mail
   transaction(u"\r\n."_s);
   const int endReply = replyNumber;
   const QString endText = lastReply;
-  if (authPending_) {
+  if (endReply == 421) {
+    closeSocket();
+  } else if (authPending_) {
     authPending_ = false;
     authenticate();
   }

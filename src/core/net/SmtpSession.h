@@ -61,6 +61,10 @@ class SmtpSession : public SockSession {
   // ":") the text between the first two ":".
   static QString extractAddress(const QString& entry);
 
+  // Whether the end of data of the last sendMail went out: a mail that failed before cannot have
+  // been delivered, one that failed after may have been.
+  bool endOfDataSent() const { return endOfDataSent_; }
+
   // The capabilities of the last EHLO reply (the text after each line's code), upper case.
   const QStringList& capabilities() const { return capabilities_; }
 
@@ -74,6 +78,8 @@ class SmtpSession : public SockSession {
   void requireSenderAndRecipient();
   void sendEnvelope();
   void sendEnvelopePipelined();
+  void abandonData(const QString& refusal);
+  void failIfClosing();
   void sendContent();
   void finishData();
   void afterRecipientReply(const QString& entry);
@@ -81,6 +87,7 @@ class SmtpSession : public SockSession {
   bool busy_ = false;
   bool inAuth_ = false;
   bool authPending_ = false;
+  bool endOfDataSent_ = false;
   QStringList capabilities_;
   QStringList replyLines_;  // the lines of the last reply
 };

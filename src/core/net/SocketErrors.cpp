@@ -181,7 +181,7 @@ namespace {
 
 // The texts of the failures, in the order of SocketFailure; a failed socket call's text comes
 // from its code, and a refused TLS connection's is followed by the reasons.
-constexpr std::array<QStringView, 12> kFailureTexts = {
+constexpr std::array<QStringView, 15> kFailureTexts = {
     u"",
     u"Host Lookup Timed Out",
     u"Host Lookup Canceled",
@@ -194,8 +194,11 @@ constexpr std::array<QStringView, 12> kFailureTexts = {
     u"TLS-Verbindung abgelehnt: ",
     u"Socket send aborted",
     u"Socket readln aborted",
+    u"Der Server hat die Verbindung beendet, bevor er sich gemeldet hat.",
+    u"Der Server hat keine gültige Antwort gesendet: ",
+    u"Die Antwort des Servers endet nicht (mehr als 512 Zeilen oder 64 KB).",
 };
-static_assert(kFailureTexts.size() == std::size_t(SocketFailure::ReadAborted) + 1, "one text per failure");
+static_assert(kFailureTexts.size() == std::size_t(SocketFailure::EndlessReply) + 1, "one text per failure");
 
 QString failureText(SocketFailure failure) { return kFailureTexts[std::size_t(failure)].toString(); }
 

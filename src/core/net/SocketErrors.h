@@ -19,8 +19,8 @@ int winsockErrorCode(QAbstractSocket::SocketError error);
 // connected); codes without a counterpart count as 10053.
 int winsockErrorCodeForErrno(int error);
 
-// The error for a socket failure, with the text the program has always shown for it; detail is
-// the list of reasons of a refused TLS connection (and empty for every other failure).
+// The error for a socket failure, with the text the program has always shown for it; detail
+// follows the text: the reasons of a refused TLS connection, the line of a bad reply.
 ESockError socketError(SocketFailure failure, int winsockCode = 0, const QString& detail = {});
 // The same for a wait that ended by cancel or time-out (SendAborted, ReadAborted).
 EAbortError abortError(SocketFailure failure);

@@ -58,18 +58,21 @@ class TableError : public Error {
 
 // What failed in the socket layer. Decisions compare this (and the Winsock code), never the text.
 enum class SocketFailure {
-  Winsock,           // a failed socket call: winsockCode() tells which ("10061:Connection refused")
-  LookupTimedOut,    // "Host Lookup Timed Out"
-  LookupCanceled,    // "Host Lookup Canceled"
-  LookupFailed,      // "Host Lookup Failed"
-  NoAddress,         // "Null Remote Address": the host could not be resolved
-  AlreadyConnected,  // "Already connected"
-  ConnectTimedOut,   // "Connection Timed out"
-  ConnectCanceled,   // "Connection Canceled"
-  ConnectFailed,     // "Connection Failed"
-  TlsRefused,        // "TLS-Verbindung abgelehnt: " and the reasons
-  SendAborted,       // "Socket send aborted" (EAbortError)
-  ReadAborted,       // "Socket readln aborted" (EAbortError)
+  Winsock,               // a failed socket call: winsockCode() tells which ("10061:Connection refused")
+  LookupTimedOut,        // "Host Lookup Timed Out"
+  LookupCanceled,        // "Host Lookup Canceled"
+  LookupFailed,          // "Host Lookup Failed"
+  NoAddress,             // "Null Remote Address": the host could not be resolved
+  AlreadyConnected,      // "Already connected"
+  ConnectTimedOut,       // "Connection Timed out"
+  ConnectCanceled,       // "Connection Canceled"
+  ConnectFailed,         // "Connection Failed"
+  TlsRefused,            // "TLS-Verbindung abgelehnt: " and the reasons
+  SendAborted,           // "Socket send aborted" (EAbortError)
+  ReadAborted,           // "Socket readln aborted" (EAbortError)
+  ClosedBeforeGreeting,  // the server closed the connection before its greeting
+  BadReply,              // a reply line without a reply code: the dialogue cannot go on
+  EndlessReply,          // a multi-line reply beyond every sensible length
 };
 
 // A failure of the socket layer: lookup, connect, send, receive, TLS. The text is the socket

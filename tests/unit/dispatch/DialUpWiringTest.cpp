@@ -37,7 +37,8 @@ TEST_F(DialUpWiringTest, DialsTheChosenEntryAndHangsUpAfterTheRun) {
     EXPECT_TRUE(log.contains(step)) << step.toStdString();
     EXPECT_TRUE(s.status.lines(u"upper: "_s).contains(step)) << step.toStdString();
   }
-  EXPECT_EQ(log.at(log.size() - 3), u"DFÜ-Netzwerk-Verbindung beendet."_s);
+  EXPECT_EQ(log.at(log.size() - 4), u"DFÜ-Netzwerk-Verbindung beendet."_s);
+  EXPECT_EQ(log.at(log.size() - 3), u"Versand abgebrochen: 10061:Connection refused"_s);
   EXPECT_TRUE(s.window.sendCommandsEnabled);
 }
 

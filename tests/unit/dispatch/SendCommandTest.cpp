@@ -84,7 +84,8 @@ TEST_F(SendCommandTest, LogThatCannotBeMadeEndsTheCommandBeforeAnyRun) {
   }
 }
 
-// A number field that holds no whole number ends the run where it is read, after the clean-up.
+// A number field that holds no whole number ends the run where it is read, after the clean-up;
+// the log says why.
 TEST_F(SendCommandTest, PortThatIsNoNumberEndsTheRunAfterTheCleanUp) {
   s.openGroup(test::customers(2));
   Dispatcher& d = s.make();
@@ -97,8 +98,10 @@ TEST_F(SendCommandTest, PortThatIsNoNumberEndsTheRunAfterTheCleanUp) {
       EXPECT_EQ(e.message(), u"Das Feld \"Port\" enthält keine ganze Zahl: \"%1\"."_s.arg(port));
     }
     const QStringList log = s.logLines();
-    EXPECT_EQ(log.mid(log.size() - 4), QStringList({u"Versandart: SMTP"_s, u"Mail-Gesamtzahl: 2"_s,
-                                                    u"Versandende: 12.12.2026 18:05:36"_s, u""_s}));
+    EXPECT_EQ(log.mid(log.size() - 5),
+              QStringList({u"Versandart: SMTP"_s, u"Mail-Gesamtzahl: 2"_s,
+                           u"Versand abgebrochen: Das Feld \"Port\" enthält keine ganze Zahl: \"%1\"."_s.arg(port),
+                           u"Versandende: 12.12.2026 18:05:36"_s, u""_s}));
     expectUnlocked();
   }
 }
