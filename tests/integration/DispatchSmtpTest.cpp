@@ -86,13 +86,13 @@ TEST_F(DispatchSmtpTest, EveryRecipientGetsHisMailWithHeadersAttachmentsAndLog) 
         << id.toStdString();
     messageIds.insert(id);
     EXPECT_TRUE(data.contains(u"Hallo Vorname %1,\r\nSie wohnen in Ort %1.\r\nGruß\r\n"_s.arg(i).toLatin1()));
-    // The PDF goes out in Base64, the RTF quoted-printable as text/richtext, each once.
+    // The PDF goes out in Base64, the RTF quoted-printable as application/rtf, each once.
     EXPECT_EQ(data.count("filename=\"Preise.pdf\""), 1);
     EXPECT_EQ(data.count("filename=\"Brief.rtf\""), 1);
     const qsizetype pdfPart = data.indexOf("name=\"Preise.pdf\"");
     const qsizetype rtfPart = data.indexOf("name=\"Brief.rtf\"");
     EXPECT_TRUE(data.mid(pdfPart, 200).contains("base64"));
-    EXPECT_TRUE(data.mid(rtfPart - 200, 400).contains("text/richtext"));
+    EXPECT_TRUE(data.mid(rtfPart - 200, 400).contains("application/rtf"));
     EXPECT_TRUE(data.mid(rtfPart, 200).contains("quoted-printable"));
     EXPECT_TRUE(data.contains(pdf.mid(9, 300).toBase64().left(60)) || data.contains(pdf.left(45).toBase64()));
     EXPECT_TRUE(data.contains("Gr\\'fc\\'dfe"));

@@ -109,7 +109,11 @@ void Dispatcher::onSmtpHeaderIncomplete(bool&, int) {}
 
 void Dispatcher::onSmtpSendStart() {
   ports.status.setLowerLine(QString());
-  addMailHeaderLines(smtp.finalHeader, ports.window.attributes(), smtp.mailRecord.replyTo, messageIds.next());
+  // Header values with other characters than ASCII go out as encoded words.
+  MessageAttributes attributes = ports.window.attributes();
+  attributes.headerValue = smtp.composer.encodeHeaderWord(attributes.headerValue);
+  addMailHeaderLines(smtp.finalHeader, attributes, smtp.composer.addressEntry(smtp.mailRecord.replyTo),
+                     messageIds.next());
 }
 
 void Dispatcher::onSmtpAttachmentStartEncode(const QString& fileType, QString& attachType, QString& encodeType) {

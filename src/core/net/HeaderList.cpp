@@ -53,12 +53,26 @@ int HeaderList::indexOfHeader(QStringView name) const {
   return -1;
 }
 
+// A value may continue on further lines only as folding (RFC 5322 2.2.3): CR LF followed by a
+// blank. Any other CR or LF would start a header line of its own.
+static bool isFoldedValue(QStringView value) {
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] == u'\n') return false;
+    if (value[i] != u'\r') continue;
+    if (i + 2 >= value.size() || value[i + 1] != u'\n' || (value[i + 2] != u' ' && value[i + 2] != u'\t')) {
+      return false;
+    }
+    i += 2;
+  }
+  return true;
+}
+
 void HeaderList::setHeader(const QString& name, const QString& value) {
   if (!isHeaderName(name)) {
     throw ValueError(
         u"Der Kopfzeilenname \"%1\" ist ungültig: erlaubt sind nur druckbare ASCII-Zeichen ohne \":\"."_s.arg(name));
   }
-  if (value.contains(u'\r') || value.contains(u'\n')) {
+  if (!isFoldedValue(value)) {
     throw ValueError(u"Der Wert der Kopfzeile \"%1\" enthält einen Zeilenumbruch und wird nicht gesendet."_s.arg(name));
   }
   const int index = indexOfHeader(name);

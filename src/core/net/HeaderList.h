@@ -18,7 +18,8 @@ class HeaderList {
 
   // Replaces the line of that name in place or appends "name: value"; an empty value deletes
   // the line. Refuses (ValueError) a name that is not printable ASCII without ":", or a value
-  // with CR or LF, because either would let the value write header lines of its own.
+  // with a CR or LF other than folding (CR LF and a blank), because either would let the value
+  // write header lines of its own.
   void setHeader(const QString& name, const QString& value);
 
   void add(const QString& line) { lines.append(line); }

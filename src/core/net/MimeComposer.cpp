@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
 #ifdef __SSE2__
@@ -32,11 +34,52 @@ constexpr AttachmentDefault kDefaults[] = {
     {u"gif", u"image/gif", u"base64"},
 };
 
-QString joinedEntries(const QStringList& entries) {
-  QStringList trimmed;
-  for (const QString& entry : entries) trimmed.append(MimeComposer::trimmedEntry(entry));
-  return trimmed.join(u',');
+// RFC 5322 3.2.3: the characters that keep a display name from being an atom (the "." too,
+// which many readers refuse in a bare phrase).
+bool needsQuoting(QStringView name) {
+  return std::any_of(name.begin(), name.end(), [](QChar c) { return QStringView(u"()<>[]:;@\\,.\"").contains(c); });
 }
+
+bool isPrintableAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() < 127; });
+}
+
+// RFC 2047 5 (3): in a phrase only letters, digits and "!*+-/" may stand for themselves.
+QByteArray qEncodePhrase(QByteArrayView bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  QByteArray out;
+  out.reserve(bytes.size() * 3);
+  for (const char c : bytes) {
+    const uchar b = uchar(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+        QByteArrayView("!*+-/").contains(c)) {
+      out += c;
+    } else {
+      out += '=';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
+// RFC 2231 (RFC 6266 4.3): filename= for an ASCII name, else filename*= with the name's UTF-8
+// bytes percent-encoded, on a line of its own.
+QString fileNameParameter(const QString& name) {
+  if (isPrintableAscii(name)) {
+    QString quoted = name;
+    quoted.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
+    return u" filename=\""_s + quoted + u'"';
+  }
+  return u"\r\n filename*=UTF-8''"_s + QString::fromLatin1(name.toUtf8().toPercentEncoding());
+}
+
+// An encoded word stays within the 76 characters a header line with encoded words may have,
+// with room for the header's name on the first line (RFC 2047 2).
+constexpr qsizetype kMaxEncodedWord = 66;
+
+// RFC 5321 4.5.3.1.6: a text line, without its CR LF.
+constexpr qsizetype kMaxLineBytes = 998;
 
 // RFC 5321 4.5.2: a line that begins with "." gets one more in front. Content copied unchanged
 // is stuffed the same way after each CR LF, so no line of it can end the data early.
@@ -104,73 +147,200 @@ QString MimeComposer::textContentType() const {
 }
 
 QString MimeComposer::encodeHeaderWord(const QString& text) const {
-  const QByteArray bytes = cp1252::encode(text);
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 32 && uchar(c) <= 'z'; })) return text;
-  // RFC 2047 4.2: the Q encoding, one word without soft line breaks.
-  return u"=?"_s + charset + u"?Q?"_s + QString::fromLatin1(qEncodeWordText(bytes)) + u"?="_s;
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() <= 'z'; })) {
+    return text;
+  }
+  return encodeWords(text, false);
+}
+
+// Encoded words of whole characters (a character's bytes never straddle two words), joined by a
+// folding line break.
+QString MimeComposer::encodeWords(const QString& text, bool phrase) const {
+  // A text the mail's charset cannot hold (a header value added after composing) gets a charset
+  // of its own: each encoded word names its charset.
+  const MailCharset own = mailCharset_.canEncode(text) ? mailCharset_ : MailCharset::forTexts(charset, {text});
+  const QString start = u"=?"_s + own.name() + u"?Q?"_s;
+  auto encoded = [&](QByteArrayView bytes) { return phrase ? qEncodePhrase(bytes) : qEncodeWordText(bytes); };
+  QStringList words;
+  QByteArray chunk;
+  qsizetype length = 0;  // of the chunk encoded
+  auto flush = [&] {
+    if (chunk.isEmpty()) return;
+    words.append(start + QString::fromLatin1(encoded(chunk)) + u"?="_s);
+    chunk.clear();
+    length = 0;
+  };
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QByteArray bytes = own.encode(QStringView(text).mid(i, n));
+    const qsizetype added = encoded(bytes).size();
+    if (start.size() + length + added + 2 > kMaxEncodedWord) flush();
+    chunk += bytes;
+    length += added;
+    i += n;
+  }
+  flush();
+  return words.join(u"\r\n "_s);
+}
+
+QString MimeComposer::mailbox(const QString& name, const QString& address) const {
+  const QString angle = u'<' + address + u'>';
+  if (name.isEmpty()) return angle;
+  QString shown = name;
+  if (!isPrintableAscii(name)) {
+    shown = encodeWords(name, true);
+  } else if (needsQuoting(name)) {
+    shown.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
+    shown = u'"' + shown + u'"';
+  }
+  return shown + u' ' + angle;
+}
+
+// A recipient or reply entry as it stands, unless it gives a name before "<address>": that name
+// is written as a display name must be.
+QString MimeComposer::addressEntry(const QString& entry) const {
+  const QString trimmed = trimmedEntry(entry);
+  const qsizetype lt = trimmed.indexOf(u'<');
+  const qsizetype gt = trimmed.indexOf(u'>', lt + 1);
+  if (lt <= 0 || gt < 0) return trimmed;
+  QString name = trimmed.left(lt).trimmed();
+  if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) {
+    name = name.mid(1, name.size() - 2).replace(u"\\\""_s, u"\""_s).replace(u"\\\\"_s, u"\\"_s);
+  }
+  if (name.isEmpty()) return trimmed;
+  return mailbox(name, trimmed.mid(lt + 1, gt - lt - 1)) + trimmed.mid(gt + 1);
+}
+
+QString MimeComposer::joinedEntries(const QStringList& entries) const {
+  QStringList shown;
+  for (const QString& entry : entries) shown.append(addressEntry(entry));
+  return shown.join(u',');
 }
 
 void MimeComposer::writeBody(QByteArrayView bytes) { bodyStream.write(bytes.data(), bytes.size()); }
 
-// One Body entry is one line. An entry that holds line ends of its own (merged from imported
-// data, say) is written as several lines, each ended by CR LF and dot-stuffed: a bare CR or LF
-// on the wire is no SMTP line end, and an unstuffed "." line inside would end the data early.
-void MimeComposer::writeBodyLines() {
+// The text's lines into lines_, dot-stuffed, each ended by CR LF; returns the longest line in
+// bytes and tells whether any byte is above 127. One body entry is one line; an entry that
+// holds line ends of its own (merged from imported data, say) becomes several lines: a bare CR
+// or LF on the wire is no SMTP line end, and an unstuffed "." line inside would end the data.
+// An HTML page's own charset declaration is made to name the charset the part goes out in.
+qsizetype MimeComposer::composeTextLines(bool& eightBit) {
+  static const QRegularExpression declared(u"(charset=)[\\w.:-]+"_s, QRegularExpression::CaseInsensitiveOption);
   QByteArray& out = lines_;  // reused, so a run of mails allocates once
   if (out.capacity() > kKeptCapacity) out.clear();
   qsizetype room = 0;  // enough for every entry as one line, stuffed, with CR LF
   for (const QString& entry : mailRecord.body) room += entry.size() + 3;
   out.resize(room);
   qsizetype used = 0;
+  qsizetype longest = 0;
+  eightBit = false;
   for (const QString& entry : mailRecord.body) {
     // Most lines are ASCII without line ends of their own: copied straight across.
     const qsizetype n = entry.size();
     char* text = out.data() + used;
     if (n > 0 && entry.front() == u'.') *text++ = '.';
-    if (copyAscii(entry, text) && !std::memchr(text, '\r', n) && !std::memchr(text, '\n', n)) {
+    if (copyAscii(entry, text) && !std::memchr(text, '\r', n) && !std::memchr(text, '\n', n) &&
+        !(subType == SubType::Html && entry.startsWith(u"<meta"_s, Qt::CaseInsensitive))) {
       text[n] = '\r';
       text[n + 1] = '\n';
       used = text + n + 2 - out.data();
+      longest = std::max(longest, n);
       continue;
     }
     out.truncate(used);
-    QByteArray line = cp1252::encode(entry);
-    if (line.contains('\r') || line.contains('\n')) {
-      line.replace("\r\n", "\n");
-      line.replace('\r', '\n');
-      for (const QByteArray& part : line.split('\n')) {
-        if (part.startsWith('.')) out += '.';
-        out += part;
-        out += "\r\n";
-      }
-    } else {
-      if (line.startsWith('.')) out += '.';
-      out += line;
+    QString source = entry;
+    if (subType == SubType::Html && entry.startsWith(u"<meta"_s, Qt::CaseInsensitive)) {
+      source.replace(declared, u"\\1"_s + mailCharset_.name());
+    }
+    QByteArray line = mailCharset_.encode(source);
+    eightBit = eightBit || std::any_of(line.begin(), line.end(), [](char c) { return uchar(c) > 127; });
+    line.replace("\r\n", "\n");
+    line.replace('\r', '\n');
+    for (const QByteArray& part : line.split('\n')) {
+      if (part.startsWith('.')) out += '.';
+      out += part;
       out += "\r\n";
+      longest = std::max(longest, part.size());
     }
     used = out.size();
     out.resize(used + room);  // the split lines may have taken more than their share
   }
   out.truncate(used);
-  writeBody(out);
+  return longest;
+}
+
+// The text as quoted-printable: lines stay lines, long ones get soft breaks, a leading "." is
+// escaped by the encoding itself.
+QByteArray MimeComposer::quotedPrintableText() const {
+  QBuffer plain;
+  plain.open(QIODevice::ReadWrite);
+  for (const QString& entry : mailRecord.body) {
+    QByteArray line = mailCharset_.encode(entry);
+    line.replace("\r\n", "\n");
+    line.replace('\r', '\n');
+    line.replace("\n", "\r\n");
+    plain.write(line);
+    plain.write("\r\n");
+  }
+  QBuffer encoded;
+  encoded.open(QIODevice::ReadWrite);
+  encodeQuotedPrintable(plain, encoded);
+  QByteArray bytes = encoded.buffer();
+  if (!bytes.endsWith("\r\n")) bytes += "\r\n";
+  return bytes;
+}
+
+// The text part: partHeader (the single part's lines go to finalHeader when it is empty), the
+// transfer encoding its bytes need, the lines.
+void MimeComposer::writeText(const QString& partHeader) {
+  bool eightBit = false;
+  const qsizetype longest = composeTextLines(eightBit);
+  const bool quoted = longest > kMaxLineBytes || (eightBit && !eightBitTransport);
+  eightBitBody_ = eightBit && !quoted;
+  QString transfer;
+  if (quoted) {
+    transfer = u"Content-Transfer-Encoding: quoted-printable"_s;
+  } else if (eightBitBody_) {
+    transfer = u"Content-Transfer-Encoding: 8bit"_s;
+  }
+  const QString contentType = textContentType() + mailCharset_.name();
+  if (partHeader.isEmpty()) {
+    finalHeader.add(contentType);
+    if (!transfer.isEmpty()) finalHeader.add(transfer);
+  } else {
+    QString header = partHeader + contentType + u"\r\n"_s;
+    if (!transfer.isEmpty()) header += transfer + u"\r\n"_s;
+    writeBody(mailCharset_.encode(header + u"\r\n"_s));
+  }
+  if (quoted) {
+    writeBody(quotedPrintableText());
+  } else {
+    writeBody(lines_);
+  }
 }
 
 void MimeComposer::buildMessage() {
   const MailRecord& m = mailRecord;
+  QList<QStringView> texts{m.subject, m.fromName, m.replyTo};
+  texts.reserve(m.body.size() + m.toAddress.size() + m.toCarbonCopy.size() + 3);
+  for (const QStringList* list : {&m.body, &m.toAddress, &m.toCarbonCopy}) {
+    for (const QString& text : *list) texts.append(text);
+  }
+  mailCharset_ = MailCharset::forTexts(charset, texts);
+  eightBitBody_ = false;
+
   finalHeader.clear();
-  finalHeader.add(u"From: "_s + encodeHeaderWord(m.fromName) + u'<' + m.fromAddress + u'>');
+  finalHeader.add(u"From: "_s + mailbox(m.fromName, m.fromAddress));
   if (!m.toAddress.isEmpty()) finalHeader.add(u"To: "_s + joinedEntries(m.toAddress));
   if (!m.toCarbonCopy.isEmpty()) finalHeader.add(u"CC: "_s + joinedEntries(m.toCarbonCopy));
   finalHeader.setHeader(u"Subject"_s, encodeHeaderWord(m.subject));
   finalHeader.setHeader(u"X-Mailer"_s, encodeHeaderWord(m.localProgram));
-  if (!m.replyTo.isEmpty()) finalHeader.setHeader(u"Reply-To"_s, m.replyTo);
+  if (!m.replyTo.isEmpty()) finalHeader.setHeader(u"Reply-To"_s, addressEntry(m.replyTo));
   if (!m.date.isEmpty()) finalHeader.setHeader(u"Date"_s, m.date);
   finalHeader.add(u"Mime-Version: 1.0"_s);
   const QString boundary = kBoundary.toString();
   if (!m.attachments.isEmpty()) {
     finalHeader.add(u"Content-Type: multipart/mixed; boundary=\""_s + boundary + u'"');
-  } else {
-    finalHeader.add(textContentType() + charset);
   }
 
   // A run of mails reuses the memory of the last one, unless that was large.
@@ -182,10 +352,9 @@ void MimeComposer::buildMessage() {
   }
   bodyStream.seek(0);
   if (m.attachments.isEmpty()) {
-    writeBodyLines();
+    writeText(QString());
   } else {
-    writeBody(cp1252::encode(u"--"_s + boundary + u"\r\n"_s + textContentType() + charset + u"\r\n\r\n"_s));
-    writeBodyLines();
+    writeText(u"--"_s + boundary + u"\r\n"_s);
     for (int i = 1; i <= m.attachments.size(); ++i) encodeAttachment(i);
     writeBody(cp1252::encode(u"--"_s + boundary + u"--\r\n"_s));
   }
@@ -194,11 +363,11 @@ void MimeComposer::buildMessage() {
 
 void MimeComposer::encodeAttachment(int index) {
   const QString entry = mailRecord.attachments.at(index - 1);
-  const QString name = encodeHeaderWord(QFileInfo(entry).fileName());
-  const qsizetype dot = name.indexOf(u'.');
-  const QString fileType = (dot < 0 ? name : name.mid(dot + 1)).left(255);
+  const QString fileName = QFileInfo(entry).fileName();
+  // The last extension, letter case ignored: "bericht.final.v2.PDF" is a PDF file.
+  const QString fileType = QFileInfo(fileName).suffix().toLower().left(255);
 
-  QString attachType = u"application/octet-stream"_s;
+  QString attachType;
   QString encodeType = u"base64"_s;
   for (const AttachmentDefault& d : kDefaults) {
     if (fileType == d.fileType) {
@@ -206,16 +375,22 @@ void MimeComposer::encodeAttachment(int index) {
       encodeType = d.encodeType.toString();
     }
   }
+  if (attachType.isEmpty()) {
+    static const QMimeDatabase types;
+    attachType = types.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+  }
   if (onAttachmentStartEncode) onAttachmentStartEncode(entry, fileType, attachType, encodeType, nullptr);
 
   bodyStream.seek(bodyStream.size());
   writeBody(cp1252::encode(u"--"_s + kBoundary.toString() + u"\r\n"_s));
+  // RFC 2231 names the file for current readers; the encoded word in name= is for old ones.
   HeaderList header;
-  header.setHeader(u"Content-Type"_s, attachType + u"; name=\""_s + name + u'"');
+  header.setHeader(u"Content-Type"_s,
+                   attachType + u"; name=\""_s + encodeHeaderWord(fileName).replace(u"\r\n "_s, u" "_s) + u'"');
   header.setHeader(u"Content-Transfer-Encoding"_s, encodeType);
-  header.setHeader(u"Content-Disposition"_s, u"attachment; filename=\""_s + name + u'"');
+  header.setHeader(u"Content-Disposition"_s, u"attachment;"_s + fileNameParameter(fileName));
   QByteArray headerBytes;
-  for (const QString& line : header.lines) headerBytes += cp1252::encode(line) + "\r\n";
+  for (const QString& line : header.lines) headerBytes += line.toLatin1() + "\r\n";
   headerBytes += "\r\n";
   writeBody(headerBytes);
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/net/HeaderList.h"
+#include "core/net/MailCharset.h"
 #include "core/net/MailRecord.h"
 
 namespace kalmora {
@@ -16,6 +17,12 @@ namespace kalmora {
 // Single part without attachments; with attachments multipart/mixed with the constant boundary
 // kBoundary, the text part first, then one part per attachment (Base64 or quoted-printable by
 // file type, changeable in onAttachmentStartEncode). Body lines are dot-stuffed for SMTP.
+//
+// The text goes out in the charset charset names when it holds every character of the mail,
+// else in the nearest that does (MailCharset). A text part with 8-bit bytes is sent as 8bit when
+// the server takes it (eightBitTransport; the session then announces BODY=8BITMIME), otherwise,
+// and whenever a line would be longer than 998 bytes, quoted-printable. Header words longer than
+// an encoded word may be are split into several and folded (RFC 2047 2).
 class MimeComposer {
  public:
   static constexpr QStringView kBoundary = u"====================54535====";
@@ -26,7 +33,8 @@ class MimeComposer {
   HeaderList finalHeader;
   SubType subType = SubType::Plain;
   QString charset = QStringLiteral("us-ascii");
-  QBuffer bodyStream;  // left at position 0 by buildMessage
+  QBuffer bodyStream;              // left at position 0 by buildMessage
+  bool eightBitTransport = false;  // the server takes 8-bit text (RFC 6152)
 
   // Composition events. None has a sender; Filename is the attachment entry as given.
   // SubAttachments is always null.
@@ -40,9 +48,18 @@ class MimeComposer {
   // Rebuilds finalHeader and bodyStream from MailRecord, SubType and Charset. An attachment that
   // cannot be opened fires onAttachmentNotFound and leaves its part empty; other errors propagate.
   void buildMessage();
-  // The text unchanged when every byte lies between 32 and "z", else one unbroken encoded word
-  // "=?Charset?Q?...?=".
+  // The text unchanged when every character lies between 32 and "z", else encoded words
+  // "=?charset?Q?...?=" of at most 75 characters, folded onto continuation lines.
   QString encodeHeaderWord(const QString& text) const;
+  // A display name and address as a header writes them: the name as it is, quoted where it holds
+  // special characters, encoded where it holds others than ASCII; a blank before "<".
+  QString mailbox(const QString& name, const QString& address) const;
+  // A recipient or reply entry as it goes into a header: a name before "<address>" is written
+  // as mailbox writes it; any other entry stays as it is.
+  QString addressEntry(const QString& entry) const;
+  // The charset the last buildMessage chose, and whether its text part went out as 8bit.
+  const MailCharset& mailCharset() const { return mailCharset_; }
+  bool eightBitBody() const { return eightBitBody_; }
   // A recipient entry that ends in LF loses its last two characters (CR LF).
   static QString trimmedEntry(const QString& entry);
   // The bytes bodyStream holds.
@@ -54,9 +71,15 @@ class MimeComposer {
   // The text-part line for SubType, without the charset.
   QString textContentType() const;
   void writeBody(QByteArrayView bytes);
-  void writeBodyLines();
+  void writeText(const QString& partHeader);
+  qsizetype composeTextLines(bool& eightBit);
+  QByteArray quotedPrintableText() const;
+  QString encodeWords(const QString& text, bool phrase) const;
+  QString joinedEntries(const QStringList& entries) const;
 
   QByteArray lines_;
+  MailCharset mailCharset_{QStringLiteral("us-ascii")};
+  bool eightBitBody_ = false;
 };
 
 }  // namespace kalmora

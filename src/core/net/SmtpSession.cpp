@@ -289,11 +289,16 @@ static QList<std::pair<QString, QString>> recipients(const MailRecord& m) {
   return result;
 }
 
+// RFC 6152: a body with 8-bit text is announced as such.
+QString SmtpSession::mailFromCommand() const {
+  return u"MAIL FROM: <"_s + mailRecord.fromAddress + (composer.eightBitBody() ? u"> BODY=8BITMIME"_s : u">"_s);
+}
+
 void SmtpSession::sendEnvelope() {
   transaction(u"RSET"_s);
   failIfClosing();
   if (replyNumber >= 400) throw replyError(lastReply);
-  transaction(u"MAIL FROM: <"_s + mailRecord.fromAddress + u'>');
+  transaction(mailFromCommand());
   failIfClosing();
   if (replyNumber >= 400) throw replyError(lastReply);
   RecipientReplies replies;
@@ -313,7 +318,7 @@ void SmtpSession::sendEnvelope() {
 // the same order and checked as the one-by-one dialogue checks them.
 void SmtpSession::sendEnvelopePipelined() {
   const auto rcpts = recipients(mailRecord);
-  QString batch = u"RSET\r\nMAIL FROM: <"_s + mailRecord.fromAddress + u">\r\n"_s;
+  QString batch = u"RSET\r\n"_s + mailFromCommand() + u"\r\n"_s;
   for (const auto& r : rcpts) batch += u"RCPT TO: <"_s + r.second + u">\r\n"_s;
   batch += u"DATA\r\n"_s;
   report(8, u"Transaction"_s);
@@ -374,6 +379,7 @@ void SmtpSession::sendMail() {
   busy_ = true;
   endOfDataSent_ = false;
   try {
+    composer.eightBitTransport = capabilities_.contains(u"8BITMIME"_s);
     composer.buildMessage();
     checkConnection();
     requireSenderAndRecipient();

@@ -76,6 +76,7 @@ class SmtpSession : public SockSession {
   int parseReplyNumber(const QString& line) const;
   void checkAddresses() const;
   void requireSenderAndRecipient();
+  QString mailFromCommand() const;
   void sendEnvelope();
   void sendEnvelopePipelined();
   void abandonData(const QString& refusal);

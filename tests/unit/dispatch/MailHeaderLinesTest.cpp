@@ -106,7 +106,7 @@ TEST(MailHeaderLines, AttachmentRuleKnowsRtfAndPdfInLowerCaseOnly) {
     QString fileType, contentType, encoding;
   };
   const Case cases[] = {
-      {u"rtf"_s, u"text/richtext"_s, u"quoted-printable"_s},  {u"pdf"_s, u"application/octet-stream"_s, u"base64"_s},
+      {u"rtf"_s, u"application/rtf"_s, u"quoted-printable"_s},  {u"pdf"_s, u"application/octet-stream"_s, u"base64"_s},
       {u"RTF"_s, u"application/octet-stream"_s, u"base64"_s}, {u"Pdf"_s, u"application/octet-stream"_s, u"base64"_s},
       {u"txt"_s, u"application/octet-stream"_s, u"base64"_s},
   };

@@ -34,7 +34,7 @@ TEST_F(MimeComposerTest, SinglePartHeaderAndDotStuffedBody) {
   c.mailRecord.date = u"Sat, 12 Dec 2026 10:00:00 +0100"_s;
   c.buildMessage();
   EXPECT_EQ(c.finalHeader.lines, QStringList({
-                                     u"From: Anna Muster<anna@example.org>"_s,
+                                     u"From: Anna Muster <anna@example.org>"_s,
                                      u"To: b@example.org,Carl <c@example.org>"_s,
                                      u"Subject: Angebot"_s,
                                      u"X-Mailer: Kalmora 2.7"_s,
@@ -55,7 +55,9 @@ TEST_F(MimeComposerTest, HeaderWordsAreEncodedOnlyWhenNeeded) {
       {u"Plain text, digits 0-9 and punctuation!"_s, u"Plain text, digits 0-9 and punctuation!"_s},
       {u""_s, u""_s},
       {u"Grüße an {alle}"_s, u"=?ISO-8859-1?Q?Gr=FC=DFe=20an=20{alle}?="_s},
-      {u"Ärger "_s + QString(80, u'x'), u"=?ISO-8859-1?Q?=C4rger=20"_s + QString(80, u'x') + u"?="_s},
+      // Encoded words of at most 66 characters, folded (RFC 2047 2).
+      {u"Ärger "_s + QString(80, u'x'),
+       u"=?ISO-8859-1?Q?=C4rger=20"_s + QString(39, u'x') + u"?=\r\n =?ISO-8859-1?Q?"_s + QString(41, u'x') + u"?="_s},
   };
   for (const auto& k : cases) EXPECT_EQ(c.encodeHeaderWord(k.text), k.expected);
   c.mailRecord.fromName.clear();
@@ -90,8 +92,8 @@ TEST_F(MimeComposerTest, MultipartWithAttachmentsByFileType) {
   };
   const QByteArray expected =
       b + "Content-Type: text/plain; charset=us-ascii\r\n\r\n" + "Hallo,\r\n\r\n..\r\n..punkt\r\nEnde\r\n" +
-      part("image/jpeg", "base64", "a.jpg", "SlBFRw==") + part("application/octet-stream", "base64", "b.PDF", "UERG") +
-      part("application/octet-stream", "base64", "bericht.v2.pdf", "djI=") +
+      part("image/jpeg", "base64", "a.jpg", "SlBFRw==") + part("application/pdf", "quoted-printable", "b.PDF", "PDF") +
+      part("application/pdf", "quoted-printable", "bericht.v2.pdf", "v2") +
       part("text/html", "quoted-printable", "c.htm", "=2Ex=3D\r\n") + part("image/gif", "base64", "fehlt.gif", "") +
       "--====================54535====--\r\n";
   EXPECT_EQ(c.body(), expected);
@@ -123,9 +125,12 @@ TEST_F(MimeComposerTest, BodyEntriesWithLineEndsBecomeSafeLines) {
   EXPECT_EQ(c.body(), "a\r\n..\r\nMAIL FROM:<x@y>\r\nb\r\nc\r\nd\r\n");
 }
 
-// Lines beyond ASCII go out in Windows-1252, next to plain ASCII lines, stuffed alike; the
-// character that is not ASCII or the line end may sit anywhere in a long line.
+// Lines beyond ASCII go out in Windows-1252 (as 8bit, the server taking it), next to plain ASCII
+// lines, stuffed alike; the character that is not ASCII or the line end may sit anywhere in a
+// long line.
 TEST_F(MimeComposerTest, BodyLinesMixAsciiAndWindows1252) {
+  c.charset = u"windows-1252"_s;
+  c.eightBitTransport = true;
   const QString ascii40 = u"0123456789abcdefghijklmnopqrstuvwxyzABCD"_s;
   const QByteArray ascii40Bytes = ascii40.toLatin1();
   const std::pair<QString, QByteArray> cases[] = {
@@ -156,15 +161,18 @@ TEST_F(MimeComposerTest, BodyLinesMixAsciiAndWindows1252) {
 }
 
 // ASCII is copied in blocks of sixteen and eight characters, then one by one: a character beyond
-// ASCII, a line end or a high byte in any of them must fall back to the careful way.
+// ASCII, a line end or a high byte in any of them must fall back to the careful way. A character
+// that Windows-1252 does not hold sends that mail in UTF-8.
 TEST_F(MimeComposerTest, EveryPositionOfASpecialCharacterInALongLine) {
+  c.charset = u"windows-1252"_s;
+  c.eightBitTransport = true;
   const QByteArray ascii = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJK";  // 47 characters
   const std::pair<QChar, QByteArray> specials[] = {
-      {QChar(0xFC), "\xFC"},    // ü: only the low byte's top bit is set
-      {QChar(0x80), "?"},       // a C1 control that Windows-1252 does not hold
-      {QChar(0x20AC), "\x80"},  // €: a high byte of its own
-      {QChar(0x0100), "?"},     // Ā: not in Windows-1252, high byte 1
-      {QChar(u'\n'), "\r\n"},   // a line end of its own
+      {QChar(0xFC), "\xFC"},        // ü: only the low byte's top bit is set
+      {QChar(0x80), "\xC2\x80"},    // a C1 control that Windows-1252 does not hold
+      {QChar(0x20AC), "\x80"},      // €: a high byte of its own
+      {QChar(0x0100), "\xC4\x80"},  // Ā: not in Windows-1252, high byte 1
+      {QChar(u'\n'), "\r\n"},       // a line end of its own
   };
   for (const auto& [special, bytes] : specials) {
     for (qsizetype at = 0; at < ascii.size(); ++at) {
