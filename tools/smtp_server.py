@@ -3,10 +3,13 @@
 
 Usage: smtp_server.py OUTDIR [--tls none|starttls|implicit] [--cert PEM --key PEM]
                              [--user NAME --password WORD] [--require-auth] [--lifetime S]
-                             [--port N]
+                             [--port N] [--no-8bitmime] [--strict-8bit]
 
 Prints "PORT n" when it listens (on port N when given, else on a free one). Every accepted mail is stored in OUTDIR as N.eml (the data
-exactly as received, dot-unstuffed) and N.env (MAIL FROM, then one RCPT TO a line).
+exactly as received, dot-unstuffed), N.env (MAIL FROM, then one RCPT TO a line) and N.opt (the
+parameters of MAIL FROM, such as BODY=8BITMIME). --no-8bitmime leaves 8BITMIME out of the EHLO
+reply; --strict-8bit refuses data with 8-bit bytes that MAIL FROM did not announce, as Postfix
+with strict 8-bit checking does.
 AUTH LOGIN and PLAIN are offered, also without TLS. The server ends on SIGTERM, or by itself
 after --lifetime seconds (default 900).
 """
@@ -20,21 +23,36 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Store:
-    def __init__(self, folder):
+    def __init__(self, folder, strict_8bit):
         self.folder = folder
         self.count = 0
+        self.strict_8bit = strict_8bit
 
     async def handle_DATA(self, server, session, envelope):
+        content = envelope.original_content or envelope.content
+        if self.strict_8bit and "BODY=8BITMIME" not in [o.upper() for o in envelope.mail_options] \
+                and any(b > 127 for b in content):
+            return "550 5.6.0 improper use of 8-bit data in message body"
         self.count += 1
         base = os.path.join(self.folder, str(self.count))
         with open(base + ".env.tmp", "w", encoding="utf-8") as f:
             f.write((envelope.mail_from or "") + "\n")
             for rcpt in envelope.rcpt_tos:
                 f.write(rcpt + "\n")
+        with open(base + ".opt", "w", encoding="utf-8") as f:
+            f.write(" ".join(envelope.mail_options))
         with open(base + ".eml", "wb") as f:
             f.write(envelope.original_content or envelope.content)
         os.rename(base + ".env.tmp", base + ".env")  # the .env file marks a complete mail
         return "250 2.0.0 OK queued as %d" % self.count
+
+
+class SevenBitStore(Store):
+    """A store whose server does not offer 8BITMIME."""
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        session.host_name = hostname  # the hook takes over what the server does without one
+        return [r for r in responses if r[4:] != "8BITMIME"]
 
 
 def main():
@@ -48,6 +66,8 @@ def main():
     p.add_argument("--require-auth", action="store_true")
     p.add_argument("--lifetime", type=float, default=900)
     p.add_argument("--port", type=int, default=0)
+    p.add_argument("--no-8bitmime", action="store_true")
+    p.add_argument("--strict-8bit", action="store_true")
     a = p.parse_args()
 
     context = None
@@ -60,7 +80,7 @@ def main():
             and auth_data.password.decode() == a.password
         return AuthResult(success=ok, handled=False)  # handled=False: the server answers 535 itself
 
-    store = Store(a.outdir)
+    store = (SevenBitStore if a.no_8bitmime else Store)(a.outdir, a.strict_8bit)
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 

@@ -78,6 +78,7 @@ QList<SmtpServer::Mail> SmtpServer::mails() const {
     mail.envelope =
         QString::fromUtf8(readFile(folder_.path(QString::number(i) + u".env"_s))).split(u'\n', Qt::SkipEmptyParts);
     mail.data = readFile(folder_.path(QString::number(i) + u".eml"_s));
+    mail.mailOptions = QString::fromUtf8(readFile(folder_.path(QString::number(i) + u".opt"_s)));
     result.append(mail);
   }
   return result;

@@ -62,6 +62,7 @@ class SmtpServer {
   struct Mail {
     QStringList envelope;  // MAIL FROM, then the RCPT TO addresses
     QByteArray data;       // as received after DATA, dot-unstuffed
+    QString mailOptions;   // the parameters of MAIL FROM, e.g. "BODY=8BITMIME"
   };
   explicit SmtpServer(const QStringList& options = {});
   int port() const { return process_->port(); }
