@@ -156,3 +156,37 @@ TEST(MailReadBackHeaders, NamesAddressesAndAttachmentsReadBackAsGiven) {
 
 }  // namespace
 }  // namespace kalmora
+
+namespace kalmora {
+namespace {
+
+// An HTML mail carries its text as plain text beside it, with and without attachments.
+TEST(MailReadBackHtml, HtmlMailsCarryThePlainTextBesideThem) {
+  test::SmtpServer server({u"--strict-8bit"_s});
+  ASSERT_GT(server.port(), 0);
+  for (const bool withAttachment : {false, true}) {
+    test::DispatchSetup s;
+    s.useServer(server.port());
+    s.openGroup(test::customers(1));
+    s.settings.setFlag(Key::SendHtml, true);
+    s.window.document.setPlainText(u"Grüße nach [Ort]\nZweite Zeile"_s);
+    if (withAttachment) {
+      s.window.message.attachments = {s.folder.path(u"a.pdf"_s)};
+      test::writeFile(s.window.message.attachments[0], "%PDF");
+    }
+    s.make().send();
+  }
+  const QJsonArray read = readBack(server, 2);
+  ASSERT_EQ(read.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QJsonObject mail = read[i].toObject();
+    EXPECT_EQ(mail[u"defects"_s].toArray(), QJsonArray());
+    EXPECT_EQ(mail[u"text"_s].toString().replace(u"\r\n"_s, u"\n"_s).trimmed(), u"Grüße nach Ort 1\nZweite Zeile"_s);
+    EXPECT_TRUE(mail[u"html"_s].toString().contains(u"Ort 1"_s)) << mail[u"html"_s].toString().toStdString();
+    EXPECT_EQ(mail[u"attachments"_s].toArray().size(), i);
+  }
+}
+
+}  // namespace
+}  // namespace kalmora

@@ -81,6 +81,7 @@ void SmtpRun::sendAll() {
   connect();
 
   d_.smtp.mailRecord.body.clear();
+  d_.smtp.mailRecord.plainAlternative.clear();
   html_ = settings.flag(Key::SendHtml);
   if (html_) {
     RtfHtml converter;
@@ -90,7 +91,9 @@ void SmtpRun::sendAll() {
   prepareSender();
   // The editor is hidden for the whole send command, so its text cannot change during the run:
   // read once, the same text is merged for every recipient.
-  plainText_ = html_ ? QString() : window.body().toPlainText();
+  // An HTML mail carries the same text as plain text beside it, for readers and filters that
+  // look at text only.
+  plainText_ = window.body().toPlainText();
   record_ = std::make_unique<TableRecord>(table);
   count_ = 0;
   interval_ = number(settings, kPauseEvery);
@@ -266,9 +269,11 @@ void SmtpRun::mergeMail(const QString& address) {
   if (html_) {
     smtp.subType = SubType::Html;
     d.merge.mergeMail(bodyLines, htmlText_, record);
+    d.merge.mergeMail(smtp.mailRecord.plainAlternative, plainText_, record);
   } else {
     smtp.subType = SubType::Plain;
     d.merge.mergeMail(bodyLines, plainText_, record);
+    smtp.mailRecord.plainAlternative.clear();
   }
   d.merge.mergeSubject(smtp.mailRecord.subject, window.subject(), record);
   smtp.mailRecord.toAddress = QStringList{address};
@@ -363,6 +368,7 @@ void SmtpRun::cleanUp() {
     first = std::current_exception();
   }
   smtp.mailRecord.body.clear();
+  smtp.mailRecord.plainAlternative.clear();
   if (gridDetached_) d_.ports.recipients.enableControls();
   gridDetached_ = false;
   d_.ports.status.close();

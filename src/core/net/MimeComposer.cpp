@@ -136,8 +136,8 @@ QString MimeComposer::trimmedEntry(const QString& entry) {
   return entry.endsWith(u'\n') ? entry.chopped(qMin<qsizetype>(2, entry.size())) : entry;
 }
 
-QString MimeComposer::textContentType() const {
-  switch (subType) {
+QString MimeComposer::textContentType(SubType type) {
+  switch (type) {
     case SubType::Plain:
       return u"Content-Type: text/plain; charset="_s;
     case SubType::Html:
@@ -224,23 +224,23 @@ void MimeComposer::writeBody(QByteArrayView bytes) { bodyStream.write(bytes.data
 // holds line ends of its own (merged from imported data, say) becomes several lines: a bare CR
 // or LF on the wire is no SMTP line end, and an unstuffed "." line inside would end the data.
 // An HTML page's own charset declaration is made to name the charset the part goes out in.
-qsizetype MimeComposer::composeTextLines(bool& eightBit) {
+qsizetype MimeComposer::composeTextLines(const QStringList& lines, SubType type, bool& eightBit) {
   static const QRegularExpression declared(u"(charset=)[\\w.:-]+"_s, QRegularExpression::CaseInsensitiveOption);
   QByteArray& out = lines_;  // reused, so a run of mails allocates once
   if (out.capacity() > kKeptCapacity) out.clear();
   qsizetype room = 0;  // enough for every entry as one line, stuffed, with CR LF
-  for (const QString& entry : mailRecord.body) room += entry.size() + 3;
+  for (const QString& entry : lines) room += entry.size() + 3;
   out.resize(room);
   qsizetype used = 0;
   qsizetype longest = 0;
   eightBit = false;
-  for (const QString& entry : mailRecord.body) {
+  for (const QString& entry : lines) {
     // Most lines are ASCII without line ends of their own: copied straight across.
     const qsizetype n = entry.size();
     char* text = out.data() + used;
     if (n > 0 && entry.front() == u'.') *text++ = '.';
     if (copyAscii(entry, text) && !std::memchr(text, '\r', n) && !std::memchr(text, '\n', n) &&
-        !(subType == SubType::Html && entry.startsWith(u"<meta"_s, Qt::CaseInsensitive))) {
+        !(type == SubType::Html && entry.startsWith(u"<meta"_s, Qt::CaseInsensitive))) {
       text[n] = '\r';
       text[n + 1] = '\n';
       used = text + n + 2 - out.data();
@@ -249,7 +249,7 @@ qsizetype MimeComposer::composeTextLines(bool& eightBit) {
     }
     out.truncate(used);
     QString source = entry;
-    if (subType == SubType::Html && entry.startsWith(u"<meta"_s, Qt::CaseInsensitive)) {
+    if (type == SubType::Html && entry.startsWith(u"<meta"_s, Qt::CaseInsensitive)) {
       source.replace(declared, u"\\1"_s + mailCharset_.name());
     }
     QByteArray line = mailCharset_.encode(source);
@@ -271,10 +271,10 @@ qsizetype MimeComposer::composeTextLines(bool& eightBit) {
 
 // The text as quoted-printable: lines stay lines, long ones get soft breaks, a leading "." is
 // escaped by the encoding itself.
-QByteArray MimeComposer::quotedPrintableText() const {
+QByteArray MimeComposer::quotedPrintableText(const QStringList& lines) const {
   QBuffer plain;
   plain.open(QIODevice::ReadWrite);
-  for (const QString& entry : mailRecord.body) {
+  for (const QString& entry : lines) {
     QByteArray line = mailCharset_.encode(entry);
     line.replace("\r\n", "\n");
     line.replace('\r', '\n');
@@ -292,18 +292,18 @@ QByteArray MimeComposer::quotedPrintableText() const {
 
 // The text part: partHeader (the single part's lines go to finalHeader when it is empty), the
 // transfer encoding its bytes need, the lines.
-void MimeComposer::writeText(const QString& partHeader) {
+void MimeComposer::writeText(const QString& partHeader, const QStringList& lines, SubType type) {
   bool eightBit = false;
-  const qsizetype longest = composeTextLines(eightBit);
+  const qsizetype longest = composeTextLines(lines, type, eightBit);
   const bool quoted = longest > kMaxLineBytes || (eightBit && !eightBitTransport);
-  eightBitBody_ = eightBit && !quoted;
+  eightBitBody_ = eightBitBody_ || (eightBit && !quoted);
   QString transfer;
   if (quoted) {
     transfer = u"Content-Transfer-Encoding: quoted-printable"_s;
-  } else if (eightBitBody_) {
+  } else if (eightBit) {
     transfer = u"Content-Transfer-Encoding: 8bit"_s;
   }
-  const QString contentType = textContentType() + mailCharset_.name();
+  const QString contentType = textContentType(type) + mailCharset_.name();
   if (partHeader.isEmpty()) {
     finalHeader.add(contentType);
     if (!transfer.isEmpty()) finalHeader.add(transfer);
@@ -313,17 +313,36 @@ void MimeComposer::writeText(const QString& partHeader) {
     writeBody(mailCharset_.encode(header + u"\r\n"_s));
   }
   if (quoted) {
-    writeBody(quotedPrintableText());
+    writeBody(quotedPrintableText(lines));
   } else {
     writeBody(lines_);
   }
 }
 
+// The mail's text: one part, or the plain alternative and the HTML in a multipart/alternative.
+void MimeComposer::writeContent(const QString& partHeader) {
+  const MailRecord& m = mailRecord;
+  if (subType != SubType::Html || m.plainAlternative.isEmpty()) {
+    writeText(partHeader, m.body, subType);
+    return;
+  }
+  const QString boundary = kAlternativeBoundary.toString();
+  const QString type = u"Content-Type: multipart/alternative; boundary=\""_s + boundary + u'"';
+  if (partHeader.isEmpty()) {
+    finalHeader.add(type);
+  } else {
+    writeBody(cp1252::encode(partHeader + type + u"\r\n\r\n"_s));
+  }
+  writeText(u"--"_s + boundary + u"\r\n"_s, m.plainAlternative, SubType::Plain);
+  writeText(u"--"_s + boundary + u"\r\n"_s, m.body, SubType::Html);
+  writeBody(cp1252::encode(u"--"_s + boundary + u"--\r\n"_s));
+}
+
 void MimeComposer::buildMessage() {
   const MailRecord& m = mailRecord;
   QList<QStringView> texts{m.subject, m.fromName, m.replyTo};
-  texts.reserve(m.body.size() + m.toAddress.size() + m.toCarbonCopy.size() + 3);
-  for (const QStringList* list : {&m.body, &m.toAddress, &m.toCarbonCopy}) {
+  texts.reserve(m.body.size() + m.plainAlternative.size() + m.toAddress.size() + m.toCarbonCopy.size() + 3);
+  for (const QStringList* list : {&m.body, &m.plainAlternative, &m.toAddress, &m.toCarbonCopy}) {
     for (const QString& text : *list) texts.append(text);
   }
   mailCharset_ = MailCharset::forTexts(charset, texts);
@@ -352,9 +371,9 @@ void MimeComposer::buildMessage() {
   }
   bodyStream.seek(0);
   if (m.attachments.isEmpty()) {
-    writeText(QString());
+    writeContent(QString());
   } else {
-    writeText(u"--"_s + boundary + u"\r\n"_s);
+    writeContent(u"--"_s + boundary + u"\r\n"_s);
     for (int i = 1; i <= m.attachments.size(); ++i) encodeAttachment(i);
     writeBody(cp1252::encode(u"--"_s + boundary + u"--\r\n"_s));
   }

@@ -16,7 +16,9 @@ namespace kalmora {
 //
 // Single part without attachments; with attachments multipart/mixed with the constant boundary
 // kBoundary, the text part first, then one part per attachment (Base64 or quoted-printable by
-// file type, changeable in onAttachmentStartEncode). Body lines are dot-stuffed for SMTP.
+// file type, changeable in onAttachmentStartEncode). Body lines are dot-stuffed for SMTP. An HTML
+// body with a plain alternative goes out as multipart/alternative (kAlternativeBoundary), the
+// plain text first, in place of the single text part.
 //
 // The text goes out in the charset charset names when it holds every character of the mail,
 // else in the nearest that does (MailCharset). A text part with 8-bit bytes is sent as 8bit when
@@ -26,6 +28,7 @@ namespace kalmora {
 class MimeComposer {
  public:
   static constexpr QStringView kBoundary = u"====================54535====";
+  static constexpr QStringView kAlternativeBoundary = u"====================54536====";
 
   MimeComposer();
 
@@ -68,12 +71,13 @@ class MimeComposer {
  private:
   // Appends the part of the attachment with the 1-based index to bodyStream.
   void encodeAttachment(int index);
-  // The text-part line for SubType, without the charset.
-  QString textContentType() const;
+  // The text-part line for a subtype, without the charset.
+  static QString textContentType(SubType type);
   void writeBody(QByteArrayView bytes);
-  void writeText(const QString& partHeader);
-  qsizetype composeTextLines(bool& eightBit);
-  QByteArray quotedPrintableText() const;
+  void writeContent(const QString& partHeader);
+  void writeText(const QString& partHeader, const QStringList& lines, SubType type);
+  qsizetype composeTextLines(const QStringList& lines, SubType type, bool& eightBit);
+  QByteArray quotedPrintableText(const QStringList& lines) const;
   QString encodeWords(const QString& text, bool phrase) const;
   QString joinedEntries(const QStringList& entries) const;
 
