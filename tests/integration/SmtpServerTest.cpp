@@ -4,6 +4,7 @@
 
 #include "TestServers.h"
 #include "core/net/SmtpSession.h"
+#include "core/net/TlsTrust.h"
 #include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -137,6 +138,51 @@ TEST_F(SmtpServerTest, StartTlsAndImplicitTlsWithTheTestAuthority) {
       EXPECT_GT(e.message().size(), 30);
     }
     EXPECT_FALSE(untrusting.connected);
+  }
+}
+
+// A server with a certificate of its own: the refusal names Qt's reasons, the certificate and its
+// fingerprint; the authority's file, the server's own certificate file or its fingerprint let the
+// session in, another fingerprint does not.
+TEST_F(SmtpServerTest, UntrustedCertificateIsNamedAndATrustedOneConnects) {
+  const test::TestCa ca = test::makeTestCa(folder.dir());
+  const QSslCertificate serverCert = QSslCertificate::fromPath(ca.cert).value(0);
+  const QString fingerprint = sha256Fingerprint(serverCert);
+  const QString otherFingerprint = sha256Fingerprint(QSslCertificate::fromPath(ca.ca).value(0));
+  const QString refusal = u"TLS-Verbindung abgelehnt: "_s +
+                          QSslError(QSslError::UnableToGetLocalIssuerCertificate, serverCert).errorString();
+  const QString named =
+      u" (Zertifikat: CN=localhost; Aussteller: CN=Kalmora Test CA; SHA-256: "_s + fingerprint + u")"_s;
+  const struct {
+    QString trust;  // the setting's text
+    bool connects;
+  } cases[] = {
+      {u""_s, false}, {ca.ca, true}, {ca.cert, true}, {fingerprint, true}, {otherFingerprint, false},
+  };
+  for (const auto& [mode, tls] :
+       {std::pair{u"starttls"_s, TlsMode::StartTls}, std::pair{u"implicit"_s, TlsMode::Implicit}}) {
+    test::SmtpServer server({u"--tls"_s, mode, u"--cert"_s, ca.cert, u"--key"_s, ca.key});
+    ASSERT_GT(server.port(), 0);
+    for (const auto& c : cases) {
+      const std::string where = mode.toStdString() + " " + c.trust.toStdString();
+      SmtpSession smtp;
+      configure(smtp, server.port());
+      smtp.tls = tls;
+      TlsTrust::fromSetting(c.trust, u"Vertrauenswürdiges Zertifikat"_s).applyTo(smtp);
+      try {
+        smtp.connectToServer();
+        EXPECT_TRUE(c.connects) << where;
+        smtp.mailRecord.toAddress = {u"b@example.org"_s};
+        smtp.sendMail();
+        smtp.disconnectFromServer();
+      } catch (const ESockError& e) {
+        EXPECT_FALSE(c.connects) << where << ": " << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(refusal)) << where << ": " << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(named)) << where << ": " << e.message().toStdString();
+      }
+      EXPECT_FALSE(smtp.connected) << where;
+    }
+    EXPECT_EQ(server.mails().size(), 3) << mode.toStdString();
   }
 }
 
