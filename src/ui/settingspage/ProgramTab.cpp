@@ -15,8 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 
-namespace {}  // namespace
-
 QWidget* buildProgramTab(SettingsControls& c, QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setObjectName(u"tsProgramm"_s);
