@@ -11,3 +11,7 @@ openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout server.key -ou
 printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' > server.ext
 openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
   -extfile server.ext -out server.pem 2>/dev/null
+# A self-signed certificate for another name (mail.firma.test), as a company server may have one:
+# self-signed.pem, self-signed.key.
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=mail.firma.test/O=Firma GmbH" \
+  -keyout self-signed.key -out self-signed.pem -addext "subjectAltName=DNS:mail.firma.test" 2>/dev/null

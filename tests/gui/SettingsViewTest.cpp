@@ -257,6 +257,52 @@ class SettingsViewTest : public QObject {
     QCOMPARE(next.item(u"cbxPopTLS"_s), u"SSL/TLS"_s);
   }
 
+  // Beside each "Verbindungssicherheit": the trusted certificate, typed or chosen with "…", named
+  // for screen readers, reached with the keyboard and kept in the settings file.
+  void trustedCertificatesRoundTrip() {
+    Page page;
+    page.writeSettings(page.existingStartFiles());
+    page.view->loadSettings();
+    const QString caption = u"Vertrauenswürdiges Zertifikat (Datei oder SHA-256)"_s;
+    for (const auto& [choice, edit, button] : {std::tuple{u"cbxSmtpTLS"_s, u"txtSmtpTLSTrust"_s, u"btnSmtpTLSTrust"_s},
+                                               std::tuple{u"cbxPopTLS"_s, u"txtPopTLSTrust"_s, u"btnPopTLSTrust"_s}}) {
+      auto* field = page.child<QLineEdit>(edit);
+      QCOMPARE(field->accessibleName(), caption);
+      QVERIFY(field->focusPolicy() & Qt::TabFocus);
+      QVERIFY(page.child(button)->focusPolicy() & Qt::TabFocus);
+      QVERIFY(!page.child<QAbstractButton>(button)->accessibleName().isEmpty());
+      QCOMPARE(field->parentWidget(), page.child(choice)->parentWidget());
+      QStringList labels;
+      for (const QLabel* label : page.view->findChildren<QLabel*>()) {
+        if (label->buddy() == field) labels << label->text();
+      }
+      QCOMPARE(labels, QStringList{caption + u':'});
+    }
+
+    const QString fingerprint =
+        u"D0:82:50:93:FC:77:28:FA:02:B9:79:66:AB:65:44:6C:19:91:D7:06:11:1E:75:C8:D8:DA:75:51:34:CA:71:56"_s;
+    const QString file = page.programFolder.path(u"Zertifikate/Firma Müller CA.pem"_s);
+    QTest::keyClicks(page.child(u"txtSmtpTLSTrust"_s), fingerprint);
+    page.prompter.files = {file, std::nullopt};
+    QTest::mouseClick(page.child(u"btnPopTLSTrust"_s), Qt::LeftButton);
+    QCOMPARE(page.settings.text(Key::SmtpTlsTrust), fingerprint);
+    QCOMPARE(page.text(u"txtPopTLSTrust"_s), file);
+    QCOMPARE(page.prompter.fileDialogs.size(), 1);
+    QCOMPARE(page.prompter.fileDialogs[0].filter,
+             u"Zertifikate (*.pem;*.crt;*.cer;*.der)|*.pem;*.crt;*.cer;*.der|Alle Dateien (*.*)|*.*"_s);
+    QTest::mouseClick(page.child(u"btnPopTLSTrust"_s), Qt::LeftButton);  // cancelled: the field stays
+    QCOMPARE(page.text(u"txtPopTLSTrust"_s), file);
+
+    page.view->saveSettings();
+    const QByteArray saved = kalmora::test::readFile(page.folders.settingsFile());
+    QVERIFY(saved.contains("\r\nPopTLS=0\r\nSmtpTLSTrust=" + fingerprint.toLatin1() + "\r\nPopTLSTrust="));
+    Page next;
+    kalmora::test::writeFile(next.folders.settingsFile(), saved);
+    next.view->loadSettings();
+    QCOMPARE(next.text(u"txtSmtpTLSTrust"_s), fingerprint);
+    QCOMPARE(next.text(u"txtPopTLSTrust"_s), file);
+  }
+
   // Passwords typed on the page go scrambled into the file and come back in clear.
   void passwordsAreStoredScrambled() {
     Page page;

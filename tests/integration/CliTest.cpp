@@ -47,7 +47,7 @@ TEST(Cli, SettingsShowListsEveryKeyAsTheProgramHoldsIt) {
   const CliRun run = cli({u"settings"_s, u"show"_s, test::testData(u"settings/foreign-sections.ini"_s)});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 43);
+  ASSERT_EQ(lines.size(), 45);
   EXPECT_EQ(lines.first(), u"User.Name=Jörg Müller"_s);
   for (const QString& line : {u"Versand.Port=587"_s, u"Versand.Mapi=0"_s, u"Versand.SMTP=1"_s, u"Versand.Typ=abc"_s,
                               u"Versand.ReportLevel=4"_s, u"Versand.AuthTyp=2"_s, u"Versand.Intervall=abc"_s,
@@ -56,9 +56,11 @@ TEST(Cli, SettingsShowListsEveryKeyAsTheProgramHoldsIt) {
   }
   EXPECT_EQ(lines.last(), u"Main.Layout=2"_s);
   EXPECT_EQ(lines.indexOf(u"Versand.Server=smtp.example.de"_s), 3);
-  EXPECT_EQ(lines.indexOf(u"Programm.StartNachricht="_s), 35);
+  EXPECT_EQ(lines.indexOf(u"Programm.StartNachricht="_s), 37);
   EXPECT_EQ(lines.indexOf(u"Versand.SmtpTLS=0"_s), 33);
   EXPECT_EQ(lines.indexOf(u"Versand.PopTLS=0"_s), 34);
+  EXPECT_EQ(lines.indexOf(u"Versand.SmtpTLSTrust="_s), 35);
+  EXPECT_EQ(lines.indexOf(u"Versand.PopTLSTrust="_s), 36);
 }
 
 TEST(Cli, SettingsResaveChangesOnlyTheKeysItWrites) {

@@ -182,6 +182,78 @@ TEST_F(DispatchRunTest, AuthenticationWithEachMechanismTheServerOffers) {
   EXPECT_TRUE(s.window.sendCommandsEnabled);
 }
 
+// The trusted certificate of the settings reaches the connection: refused without it, sent with
+// the authority's file.
+TEST_F(DispatchRunTest, TheTrustedCertificateSettingLetsACompanyServerIn) {
+  const test::TestCa ca = test::makeTestCa(s.folder.dir());
+  test::SmtpServer tlsServer({u"--tls"_s, u"starttls"_s, u"--cert"_s, ca.cert, u"--key"_s, ca.key});
+  ASSERT_GT(tlsServer.port(), 0);
+  s.useServer(tlsServer.port());
+  s.openGroup(test::customers(2));
+  s.settings.setNumber(Key::SmtpTls, 1);
+  Dispatcher& d = s.make();
+  try {
+    d.send();
+    ADD_FAILURE() << "sent to an untrusted server";
+  } catch (const ESockError& e) {
+    EXPECT_TRUE(e.message().contains(u"SHA-256: "_s)) << e.message().toStdString();
+  }
+  s.settings.setText(Key::SmtpTlsTrust, ca.ca);
+  d.send();
+  EXPECT_EQ(d.lastOutcome, RunOutcome::Sent);
+  EXPECT_EQ(tlsServer.mails().size(), 2);
+}
+
+// A trusted certificate that names none stops the run before anything connects (the servers'
+// ports are closed: a connection would end in "10061:Connection refused"); a plain connection
+// does not read the field.
+TEST_F(DispatchRunTest, AFaultyTrustedCertificateStopsTheRunBeforeItConnects) {
+  s.useClosedPort();
+  s.openGroup(test::customers(1));
+  s.settings.setText(Key::PopServer, u"127.0.0.1"_s);
+  s.settings.setText(Key::PopPort, QString::number(test::closedPort()));
+  s.settings.setText(Key::PopPauseSeconds, u"0"_s);
+  Dispatcher& d = s.make();
+  const struct {
+    int smtpTls;
+    QString smtpTrust;
+    bool popBeforeSmtp;
+    int popTls;
+    QString popTrust;
+    QString error;
+  } cases[] = {
+      {1,
+       u"AB:CD"_s,
+       false,
+       0,
+       {},
+       uR"(Der SHA-256-Fingerabdruck im Feld "Vertrauenswürdiges Zertifikat" hat 4 statt 64 Hexadezimalziffern: "AB:CD".)"_s},
+      {2,
+       u"/nicht/da/firma.pem"_s,
+       false,
+       0,
+       {},
+       uR"(Die Zertifikatsdatei "/nicht/da/firma.pem" aus dem Feld "Vertrauenswürdiges Zertifikat" gibt es nicht.)"_s},
+      {0, u"Firmenzertifikat"_s, true, 2, u"Firmenzertifikat"_s,
+       uR"x(Das Feld "Vertrauenswürdiges Zertifikat (POP3)" nennt weder eine vorhandene Zertifikatsdatei noch einen )x"
+       uR"(SHA-256-Fingerabdruck (64 Hexadezimalziffern): "Firmenzertifikat".)"_s},
+      {0, u"Firmenzertifikat"_s, false, 2, u"Firmenzertifikat"_s, u"10061:Connection refused"_s},
+  };
+  for (const auto& c : cases) {
+    s.settings.setNumber(Key::SmtpTls, c.smtpTls);
+    s.settings.setText(Key::SmtpTlsTrust, c.smtpTrust);
+    s.settings.setFlag(Key::PopBeforeSmtp, c.popBeforeSmtp);
+    s.settings.setNumber(Key::PopTls, c.popTls);
+    s.settings.setText(Key::PopTlsTrust, c.popTrust);
+    try {
+      d.send();
+      ADD_FAILURE() << "sent with " << c.smtpTrust.toStdString();
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), c.error);
+    }
+  }
+}
+
 // An address that would write protocol lines of its own is a failed mail; the others go out.
 TEST_F(DispatchRunTest, UnsafeAddressIsAFailedMailAndTheRunGoesOn) {
   auto records = test::customers(3);

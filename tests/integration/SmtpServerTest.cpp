@@ -4,6 +4,7 @@
 
 #include "TestServers.h"
 #include "core/net/SmtpSession.h"
+#include "core/net/TlsTrust.h"
 #include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -137,6 +138,73 @@ TEST_F(SmtpServerTest, StartTlsAndImplicitTlsWithTheTestAuthority) {
       EXPECT_GT(e.message().size(), 30);
     }
     EXPECT_FALSE(untrusting.connected);
+  }
+}
+
+// Servers with certificates of their own: the refusal names Qt's reasons, the certificate and its
+// fingerprint. A certificate signed by a company authority is let in by the authority's file, the
+// certificate's own file or its fingerprint; a self-signed one for another name by its file or its
+// fingerprint. Another fingerprint, or an authority that did not sign it, lets neither in.
+TEST_F(SmtpServerTest, UntrustedCertificateIsNamedAndATrustedOneConnects) {
+  const test::TestCa ca = test::makeTestCa(folder.dir());
+  const QString caFingerprint = sha256Fingerprint(QSslCertificate::fromPath(ca.ca).value(0));
+  struct Case {
+    QString trust;  // the setting's text
+    bool connects;
+  };
+  const struct {
+    QString cert, key;
+    QList<QSslError::SslError> reasons;  // why the system's store alone refuses it
+    QString issuer;
+    QList<Case> cases;
+  } servers[] = {
+      {ca.cert,
+       ca.key,
+       {QSslError::UnableToGetLocalIssuerCertificate},
+       u"CN=localhost; Aussteller: CN=Kalmora Test CA"_s,
+       {{u""_s, false}, {ca.ca, true}, {ca.cert, true}, {u"*"_s, true}, {caFingerprint, false}}},
+      {ca.selfSigned,
+       ca.selfSignedKey,
+       {QSslError::HostNameMismatch, QSslError::SelfSignedCertificate},
+       u"CN=mail.firma.test, O=Firma GmbH; Aussteller: CN=mail.firma.test, O=Firma GmbH"_s,
+       {{u""_s, false}, {ca.selfSigned, true}, {u"*"_s, true}, {ca.ca, false}, {caFingerprint, false}}},
+  };
+  for (const auto& server : servers) {
+    const QSslCertificate cert = QSslCertificate::fromPath(server.cert).value(0);
+    const QString fingerprint = sha256Fingerprint(cert);
+    QStringList reasons;
+    for (const QSslError::SslError reason : server.reasons) reasons << QSslError(reason, cert).errorString();
+    const QString refusal = u"TLS-Verbindung abgelehnt: "_s + reasons.join(u"; "_s);
+    const QString named = u" (Zertifikat: "_s + server.issuer + u"; SHA-256: "_s + fingerprint + u")"_s;
+    for (const auto& [mode, tls] :
+         {std::pair{u"starttls"_s, TlsMode::StartTls}, std::pair{u"implicit"_s, TlsMode::Implicit}}) {
+      test::SmtpServer smtpServer({u"--tls"_s, mode, u"--cert"_s, server.cert, u"--key"_s, server.key});
+      ASSERT_GT(smtpServer.port(), 0);
+      int sent = 0;
+      for (const Case& c : server.cases) {
+        const QString trust = c.trust == u"*"_s ? fingerprint : c.trust;
+        const std::string where = mode.toStdString() + " " + server.cert.toStdString() + " " + trust.toStdString();
+        SmtpSession smtp;
+        configure(smtp, smtpServer.port());
+        smtp.tls = tls;
+        TlsTrust::fromSetting(trust, u"Vertrauenswürdiges Zertifikat"_s).applyTo(smtp);
+        try {
+          smtp.connectToServer();
+          EXPECT_TRUE(c.connects) << where;
+          smtp.mailRecord.toAddress = {u"b@example.org"_s};
+          smtp.sendMail();
+          smtp.disconnectFromServer();
+          ++sent;
+        } catch (const ESockError& e) {
+          EXPECT_FALSE(c.connects) << where << ": " << e.message().toStdString();
+          // Qt's reasons, then the certificate; nothing in between.
+          EXPECT_TRUE(e.message().startsWith(refusal)) << where << ": " << e.message().toStdString();
+          EXPECT_TRUE(e.message().endsWith(named)) << where << ": " << e.message().toStdString();
+        }
+        EXPECT_FALSE(smtp.connected) << where;
+      }
+      EXPECT_EQ(smtpServer.mails().size(), sent) << mode.toStdString();
+    }
   }
 }
 

@@ -63,7 +63,8 @@ TestCa makeTestCa(const QString& folder) {
   QProcess p;
   p.start(u"bash"_s, {toolPath(u"make_test_ca.sh"_s), folder});
   if (!p.waitForFinished(60000)) p.kill();
-  return {folder + u"/ca.pem"_s, folder + u"/server.pem"_s, folder + u"/server.key"_s};
+  return {folder + u"/ca.pem"_s, folder + u"/server.pem"_s, folder + u"/server.key"_s, folder + u"/self-signed.pem"_s,
+          folder + u"/self-signed.key"_s};
 }
 
 SmtpServer::SmtpServer(const QStringList& options) {

@@ -50,9 +50,11 @@ class FaultServer {
   std::unique_ptr<ServerProcess> process_;
 };
 
-// A test certificate authority with a server certificate for 127.0.0.1 (tools/make_test_ca.sh).
+// A test certificate authority with a server certificate for 127.0.0.1, and a self-signed
+// certificate for mail.firma.test (tools/make_test_ca.sh).
 struct TestCa {
   QString ca, cert, key;
+  QString selfSigned, selfSignedKey;
 };
 TestCa makeTestCa(const QString& folder);
 

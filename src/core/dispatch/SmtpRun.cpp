@@ -8,6 +8,7 @@
 #include "core/dispatch/RunThenCleanUp.h"
 #include "core/dispatch/SendWindow.h"
 #include "core/dispatch/TableRecord.h"
+#include "core/net/TlsTrust.h"
 #include "core/platform/Product.h"
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
@@ -36,6 +37,23 @@ constexpr NumberField kPopPause{Key::PopPauseSeconds, u"SMTP-Versand startet nac
 constexpr NumberField kSmtpPort{Key::SmtpPort, u"Port"};
 constexpr NumberField kPauseEvery{Key::PauseEvery, u"Pause nach je … Mails"};
 constexpr NumberField kPauseSeconds{Key::PauseSeconds, u"für … Sekunde(n)"};
+
+// The certificate a TLS connection trusts beyond the system's store, beside its security choice.
+struct TrustField {
+  Key tlsKey;
+  Key key;
+  QStringView caption;
+};
+
+constexpr TrustField kSmtpTrust{Key::SmtpTls, Key::SmtpTlsTrust, u"Vertrauenswürdiges Zertifikat"};
+constexpr TrustField kPopTrust{Key::PopTls, Key::PopTlsTrust, u"Vertrauenswürdiges Zertifikat (POP3)"};
+
+// Nothing for a plain connection, whatever the field holds; a field that names no certificate
+// raises the error that names the field.
+TlsTrust tlsTrust(const Settings& settings, const TrustField& field) {
+  if (tlsMode(settings.number(field.tlsKey)) == TlsMode::None) return {};
+  return TlsTrust::fromSetting(settings.text(field.key), field.caption.toString());
+}
 
 // The whole number a number field holds; an empty field or one that is no whole number raises
 // FormatError naming the field.
@@ -126,6 +144,7 @@ void SmtpRun::sendAll() {
 // The run reads its numbers where it uses them, so that a change during the run counts. Each is
 // read once before anything is dialled or sent as well, in the order of use: a field that holds
 // no whole number stops the run at its start with the error it would give at its point of use.
+// The trusted certificate of a TLS connection is checked the same way.
 void SmtpRun::checkNumbers() const {
   const Settings& settings = d_.ports.settings;
   if (settings.flag(Key::UseProxy)) {
@@ -135,8 +154,10 @@ void SmtpRun::checkNumbers() const {
   if (settings.flag(Key::PopBeforeSmtp)) {
     number(settings, kPopPort);
     number(settings, kPopPause);
+    tlsTrust(settings, kPopTrust);
   }
   number(settings, kSmtpPort);
+  tlsTrust(settings, kSmtpTrust);
   // A pause comes before a mail that follows every so many: only a group with more records has one.
   const int every = number(settings, kPauseEvery);
   if (every > 0 && d_.ports.recipients.recordCount() > every) number(settings, kPauseSeconds);
@@ -177,6 +198,7 @@ void SmtpRun::popBeforeRelay() {
   pop.port = number(settings, kPopPort);
   pop.user = settings.text(Key::PopUser);
   pop.tls = tlsMode(settings.number(Key::PopTls));
+  tlsTrust(settings, kPopTrust).applyTo(pop);
   runThenCleanUp(
       [&] {
         if (pop.connected) pop.disconnectFromServer();
@@ -211,6 +233,7 @@ void SmtpRun::connect() {
   smtp.heloName = settings.text(Key::HeloName);
   smtp.port = number(settings, kSmtpPort);
   smtp.tls = tlsMode(settings.number(Key::SmtpTls));
+  tlsTrust(settings, kSmtpTrust).applyTo(smtp);
   smtp.connectToServer();
 }
 

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #endif
 
+#include <QCryptographicHash>
 #include <QHostInfo>
 #include <QSslConfiguration>
 #include <QSslError>
@@ -21,6 +22,21 @@ namespace kalmora {
 namespace {
 
 constexpr int kEventIntervalMs = 20;
+
+// The faults of a certificate's chain and name: all that a pinned certificate may show.
+constexpr QSslError::SslError kChainAndNameErrors[] = {
+    QSslError::SelfSignedCertificate,
+    QSslError::SelfSignedCertificateInChain,
+    QSslError::UnableToGetIssuerCertificate,
+    QSslError::UnableToGetLocalIssuerCertificate,
+    QSslError::UnableToVerifyFirstCertificate,
+    QSslError::CertificateUntrusted,
+    QSslError::InvalidCaCertificate,
+    QSslError::PathLengthExceeded,
+    QSslError::SubjectIssuerMismatch,
+    QSslError::AuthorityIssuerSerialNumberMismatch,
+    QSslError::HostNameMismatch,
+};
 
 bool isDottedIPv4(const QString& name) {
   QHostAddress address;
@@ -55,18 +71,14 @@ SockSession::~SockSession() {
 // the first byte, since STARTTLS upgrades the standing connection.
 void SockSession::openSocket() {
   encrypted_ = false;
-  tlsErrors_.clear();
   if (tls == TlsMode::None) {
     socket_ = std::make_unique<QTcpSocket>();
   } else {
     auto ssl = std::make_unique<QSslSocket>();
     connect(ssl.get(), &QSslSocket::encrypted, this, &SockSession::onEncrypted);
     connect(ssl.get(), &QSslSocket::encryptedBytesWritten, this, [this] { wakeUp(); });
-    connect(ssl.get(), &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
-      QStringList texts;
-      for (const QSslError& e : errors) texts << e.errorString();
-      tlsErrors_ = texts.join(u"; "_s);
-    });
+    connect(ssl.get(), &QSslSocket::sslErrors, this,
+            [this, s = ssl.get()](const QList<QSslError>& errors) { onTlsErrors(*s, errors); });
     socket_ = std::move(ssl);
   }
   QTcpSocket* s = socket_.get();
@@ -228,8 +240,45 @@ void SockSession::onClosed() {
 void SockSession::onError(QAbstractSocket::SocketError error) {
   if (error == QAbstractSocket::RemoteHostClosedError) return;  // the close notification follows
   notificationOk_ = false;
+  // A handshake that failed without certificate errors (no common protocol, an alert): Qt's text
+  // is all there is, and the socket that holds it may be replaced before the session reports it.
+  const bool tlsFailure = error == QAbstractSocket::SslHandshakeFailedError ||
+                          error == QAbstractSocket::SslInternalError ||
+                          error == QAbstractSocket::SslInvalidUserDataError;
+  if (tlsFailure && tlsErrors_.isEmpty() && socket_) tlsErrors_ = socket_->errorString();
   lastSocketError = socketErrorCode(error);
   wakeUp();
+}
+
+// Verification failed: a pinned certificate is accepted despite the faults of its chain and name,
+// anything else ends the handshake, and the reasons and the certificate are kept for the error.
+void SockSession::onTlsErrors(QSslSocket& ssl, const QList<QSslError>& errors) {
+  tlsPeer_ = ssl.peerCertificate();
+  if (acceptPinned(errors)) {
+    report(8, u"Pinned Certificate Accepted"_s);
+    ssl.ignoreSslErrors(errors);
+    return;
+  }
+  QStringList texts;
+  for (const QSslError& e : errors) {
+    if (!texts.contains(e.errorString())) texts << e.errorString();
+  }
+  tlsErrors_ = texts.join(u"; "_s);
+}
+
+bool SockSession::acceptPinned(const QList<QSslError>& errors) const {
+  if (tlsPeer_.isNull() || !pinnedCertificates.contains(tlsPeer_.digest(QCryptographicHash::Sha256))) return false;
+  return std::all_of(errors.begin(), errors.end(), [this](const QSslError& e) {
+    // A certificate of the chain above the pinned one does not count, whatever its fault.
+    if (!e.certificate().isNull() && e.certificate() != tlsPeer_) return true;
+    return std::find(std::begin(kChainAndNameErrors), std::end(kChainAndNameErrors), e.error()) !=
+           std::end(kChainAndNameErrors);
+  });
+}
+
+void SockSession::forgetTlsFailure() {
+  tlsErrors_.clear();
+  tlsPeer_.clear();
 }
 
 // --- connection -----------------------------------------------------------------------------
@@ -274,6 +323,7 @@ void SockSession::connectToServer() {
   canceled = false;
   queue_.clear();
   if (connected) throw socketError(SocketFailure::AlreadyConnected);
+  forgetTlsFailure();
 
   QHostAddress address;
   for (int attempt = 0;; ++attempt) {
@@ -334,14 +384,14 @@ void SockSession::connectToServer() {
     canceled = false;
     throw socketError(SocketFailure::ConnectCanceled);
   }
-  if (!tlsErrors.isEmpty()) throw socketError(SocketFailure::TlsRefused, 0, tlsErrors);
+  if (!tlsErrors.isEmpty()) throw tlsRefusedError(tlsErrors, tlsPeer_);
   if (code != 0 && code != 10053) throw socketError(SocketFailure::Winsock, code);
   throw socketError(SocketFailure::ConnectFailed);
 }
 
 void SockSession::startTlsHandshake() {
   queue_.clear();  // RFC 3207 5: nothing read before the handshake may count afterwards
-  tlsErrors_.clear();
+  forgetTlsFailure();
   notificationOk_ = true;
   encrypted_ = false;
   QSslSocket* ssl = sslSocket();
@@ -352,10 +402,17 @@ void SockSession::startTlsHandshake() {
   while (!encrypted_ && connected && !timedOut && !canceled && notificationOk_) waitStep();
   stopTimeOut();
   if (encrypted_ && connected) return;
-  const QString reason = !tlsErrors_.isEmpty() ? tlsErrors_ : socket_->errorString();
+  // A close during the handshake replaced the socket already; the reasons were kept.
+  QString reason = tlsErrors_;
+  if (reason.isEmpty()) {
+    reason = timedOut     ? u"Zeitüberschreitung"_s
+             : canceled   ? u"Abgebrochen"_s
+             : !connected ? u"Der Server hat die Verbindung beendet."_s
+                          : socket_->errorString();
+  }
   if (canceled) canceled = false;
   if (connected) closeSocket();
-  throw socketError(SocketFailure::TlsRefused, 0, reason);
+  throw tlsRefusedError(reason, tlsPeer_);
 }
 
 void SockSession::setLingerZero() {

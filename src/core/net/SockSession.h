@@ -25,7 +25,8 @@ namespace kalmora {
 // Transport security of a session. None keeps the plain dialogue; StartTls upgrades after the
 // greeting (SMTP "STARTTLS", RFC 3207; POP3 "STLS", RFC 2595); Implicit speaks TLS from the first
 // byte (ports 465, 995). The certificate is verified against the system's trust store plus
-// caCertificates.
+// caCertificates; a certificate whose SHA-256 digest is among pinnedCertificates is accepted
+// whatever its chain and name (an expired one is not).
 enum class TlsMode { None = 0, StartTls = 1, Implicit = 2 };
 
 // A line-oriented TCP client, base of the SMTP and POP3 sessions. Everything runs on the thread
@@ -61,6 +62,7 @@ class SockSession : public QObject {
   int reportLevel = 0;
   TlsMode tls = TlsMode::None;
   QList<QSslCertificate> caCertificates;  // trusted in addition to the system's store
+  QList<QByteArray> pinnedCertificates;   // SHA-256 digests of server certificates accepted as they are
 
   // State.
   bool connected = false;
@@ -139,6 +141,9 @@ class SockSession : public QObject {
   void onEncrypted();
   void onClosed();
   void onError(QAbstractSocket::SocketError error);
+  void onTlsErrors(QSslSocket& ssl, const QList<QSslError>& errors);
+  bool acceptPinned(const QList<QSslError>& errors) const;
+  void forgetTlsFailure();
   void onTimeOut();
   QHostAddress resolveHost();
   QString targetName() const { return proxy.isEmpty() ? host : proxy; }
@@ -172,7 +177,8 @@ class SockSession : public QObject {
   bool lookupOk_ = false;
   int lookupId_ = -1;
   bool encrypted_ = false;
-  QString tlsErrors_;
+  QString tlsErrors_;        // why the last handshake failed, as Qt says it
+  QSslCertificate tlsPeer_;  // the certificate the server showed in it
   QHostAddress lookupResult_;
   QByteArray receiveBuffer_;
   RawSocket raw_;

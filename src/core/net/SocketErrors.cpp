@@ -4,6 +4,8 @@
 #include <array>
 #include <cerrno>
 
+#include "core/net/TlsTrust.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
@@ -207,6 +209,30 @@ QString failureText(SocketFailure failure) { return kFailureTexts[std::size_t(fa
 ESockError socketError(SocketFailure failure, int winsockCode, const QString& detail) {
   if (failure == SocketFailure::Winsock) return ESockError(failure, winsockCode, winsockErrorText(winsockCode));
   return ESockError(failure, 0, failureText(failure) + detail);
+}
+
+namespace {
+
+// "CN=mail.firma.de, O=Firma GmbH": the names that tell a person which certificate it is.
+QString certificateName(const QSslCertificate& certificate, bool issuer) {
+  QStringList parts;
+  for (const auto& [attribute, label] :
+       {std::pair{QSslCertificate::CommonName, u"CN="_s}, std::pair{QSslCertificate::Organization, u"O="_s}}) {
+    const QStringList values = issuer ? certificate.issuerInfo(attribute) : certificate.subjectInfo(attribute);
+    for (const QString& value : values) parts << label + value;
+  }
+  return parts.isEmpty() ? u"?"_s : parts.join(u", "_s);
+}
+
+}  // namespace
+
+ESockError tlsRefusedError(const QString& reasons, const QSslCertificate& peer) {
+  QString detail = reasons;
+  if (!peer.isNull()) {
+    detail += u" (Zertifikat: %1; Aussteller: %2; SHA-256: %3)"_s.arg(
+        certificateName(peer, false), certificateName(peer, true), sha256Fingerprint(peer));
+  }
+  return socketError(SocketFailure::TlsRefused, 0, detail);
 }
 
 EAbortError abortError(SocketFailure failure) { return EAbortError(failure, 0, failureText(failure)); }

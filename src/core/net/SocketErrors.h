@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractSocket>
+#include <QSslCertificate>
 #include <QString>
 
 #include "core/platform/errors.h"
@@ -22,6 +23,9 @@ int winsockErrorCodeForErrno(int error);
 // The error for a socket failure, with the text the program has always shown for it; detail
 // follows the text: the reasons of a refused TLS connection, the line of a bad reply.
 ESockError socketError(SocketFailure failure, int winsockCode = 0, const QString& detail = {});
+// A refused TLS connection: Qt's reasons, then the certificate the server showed (subject, issuer
+// and SHA-256 fingerprint) when there was one.
+ESockError tlsRefusedError(const QString& reasons, const QSslCertificate& peer);
 // The same for a wait that ended by cancel or time-out (SendAborted, ReadAborted).
 EAbortError abortError(SocketFailure failure);
 

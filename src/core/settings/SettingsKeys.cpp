@@ -49,6 +49,8 @@ constexpr std::array kKeys = {
     KeyInfo{Key::ReportLevel,         kVersand,  u"ReportLevel",   T::Choice,   u"",           0, 6},
     KeyInfo{Key::SmtpTls,             kVersand,  u"SmtpTLS",       T::Integer,  u"",           0, 0},
     KeyInfo{Key::PopTls,              kVersand,  u"PopTLS",        T::Integer,  u"",           0, 0},
+    KeyInfo{Key::SmtpTlsTrust,        kVersand,  u"SmtpTLSTrust",  T::Text,     u"",           0, 0},
+    KeyInfo{Key::PopTlsTrust,         kVersand,  u"PopTLSTrust",   T::Text,     u"",           0, 0},
     KeyInfo{Key::StartMessage,        kProgramm, u"StartNachricht", T::Text,     u"",           0, 0},
     KeyInfo{Key::StartGroup,          kProgramm, u"StartGruppe",   T::Text,     u"",           0, 0},
     KeyInfo{Key::AppendFooter,        kProgramm, u"Kalmora",       T::Boolean,  u"",           1, 0},

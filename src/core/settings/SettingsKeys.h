@@ -47,6 +47,8 @@ enum class Key {
   ReportLevel,           // ReportLevel
   SmtpTls,               // SmtpTLS
   PopTls,                // PopTLS
+  SmtpTlsTrust,          // SmtpTLSTrust: a certificate file or the server certificate's SHA-256
+  PopTlsTrust,           // PopTLSTrust: the same for the POP3 server
   // [Programm]
   StartMessage,          // StartNachricht
   StartGroup,            // StartGruppe

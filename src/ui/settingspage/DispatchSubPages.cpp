@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/settings/SettingsKeys.h"
@@ -33,6 +34,27 @@ QComboBox* makeTlsChoice(const QString& name, QWidget* parent) {
   return makeComboBox(name, itemsOf(tlsModeItems()), 0, parent);
 }
 
+// Beside "Verbindungssicherheit": the certificate the connection trusts beyond the system's store,
+// a file (typed or chosen with "…") or a SHA-256 fingerprint.
+void addTrustRow(QFormLayout* form, QLineEdit*& edit, QPushButton*& button, const QString& name, QWidget* parent) {
+  edit = makeLineEdit(u"txt"_s + name, 0, parent);
+  edit->setPlaceholderText(u"Zertifikatsdatei oder SHA-256-Fingerabdruck"_s);
+  edit->setToolTip(
+      u"Für einen Server mit eigenem Zertifikat: eine Zertifikatsdatei (PEM oder DER) seiner Zertifizierungsstelle "
+      u"oder des Servers selbst, oder der SHA-256-Fingerabdruck seines Zertifikats (64 Hexadezimalziffern). "
+      u"Leer: nur die Zertifikate des Systems gelten."_s);
+  button = makeButton(u"btn"_s + name, u"…"_s, 0, parent);
+  button->setAccessibleName(u"Zertifikatsdatei auswählen"_s);
+  button->setToolTip(u"Zertifikatsdatei auswählen"_s);
+  auto* label = new QLabel(u"Vertrauenswürdiges Zertifikat (Datei oder SHA-256):"_s, parent);
+  label->setBuddy(edit);
+  edit->setAccessibleName(u"Vertrauenswürdiges Zertifikat (Datei oder SHA-256)"_s);
+  auto* row = new QHBoxLayout;
+  row->addWidget(edit, 1);
+  row->addWidget(button);
+  form->addRow(label, row);
+}
+
 }  // namespace
 
 QWidget* buildSmtpServerPage(SettingsControls& c, QWidget* parent) {
@@ -46,6 +68,7 @@ QWidget* buildSmtpServerPage(SettingsControls& c, QWidget* parent) {
   form->addRow(u"User-ID"_s, c.txtUserID);
   form->addRow(u"Port"_s, c.txtPort);
   form->addRow(u"Verbindungssicherheit"_s, c.cbxSmtpTLS);
+  addTrustRow(form, c.txtSmtpTLSTrust, c.btnSmtpTLSTrust, u"SmtpTLSTrust"_s, page);
 
   auto* auth = new QGroupBox(page);
   c.ckbAuth = makeCheckBox(u"ckbAuth"_s, u"Authentifizierung benötigt"_s, 139, auth);
@@ -137,6 +160,7 @@ QWidget* buildPopPage(SettingsControls& c, QWidget* parent) {
   form->addRow(u"Passwort"_s, c.txtPasswort);
   form->addRow(u"Port"_s, c.txtPopPort);
   form->addRow(u"Verbindungssicherheit"_s, c.cbxPopTLS);
+  addTrustRow(form, c.txtPopTLSTrust, c.btnPopTLSTrust, u"PopTLSTrust"_s, page);
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(c.ckbPBR);
   layout->addLayout(form);

@@ -15,17 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 
-namespace {
-
-QPushButton* makeButton(const QString& name, const QString& caption, int helpNumber, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  if (helpNumber != 0) setHelpNumber(button, helpNumber);
-  return button;
-}
-
-}  // namespace
-
 QWidget* buildProgramTab(SettingsControls& c, QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setObjectName(u"tsProgramm"_s);

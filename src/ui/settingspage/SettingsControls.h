@@ -41,6 +41,8 @@ struct SettingsControls {
   QLineEdit* txtUserID = nullptr;
   QLineEdit* txtPort = nullptr;
   QComboBox* cbxSmtpTLS = nullptr;
+  QLineEdit* txtSmtpTLSTrust = nullptr;
+  QPushButton* btnSmtpTLSTrust = nullptr;
   QCheckBox* ckbAuth = nullptr;
   QLineEdit* txtUserNameA = nullptr;
   QLineEdit* txtPasswortA = nullptr;
@@ -69,6 +71,8 @@ struct SettingsControls {
   QLineEdit* txtPasswort = nullptr;
   QLineEdit* txtPopPort = nullptr;
   QComboBox* cbxPopTLS = nullptr;
+  QLineEdit* txtPopTLSTrust = nullptr;
+  QPushButton* btnPopTLSTrust = nullptr;
   QLineEdit* txtPopPause = nullptr;
 
   // "Proxy"

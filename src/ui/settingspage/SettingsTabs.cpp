@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "ui/help/HelpNumber.h"
 
@@ -15,6 +16,13 @@ QLineEdit* makeLineEdit(const QString& name, int helpNumber, QWidget* parent) {
   edit->setObjectName(name);
   setHelpNumber(edit, helpNumber);
   return edit;
+}
+
+QPushButton* makeButton(const QString& name, const QString& caption, int helpNumber, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  if (helpNumber != 0) setHelpNumber(button, helpNumber);
+  return button;
 }
 
 QCheckBox* makeCheckBox(const QString& name, const QString& caption, int helpNumber, QWidget* parent) {

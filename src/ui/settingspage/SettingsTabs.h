@@ -29,6 +29,7 @@ QWidget* buildProxyPage(SettingsControls& c, QWidget* parent);
 
 // Small makers shared by the builders.
 QLineEdit* makeLineEdit(const QString& name, int helpNumber, QWidget* parent);
+QPushButton* makeButton(const QString& name, const QString& caption, int helpNumber, QWidget* parent);
 QCheckBox* makeCheckBox(const QString& name, const QString& caption, int helpNumber, QWidget* parent);
 QComboBox* makeComboBox(const QString& name, const QStringList& items, int helpNumber, QWidget* parent);
 QLabel* makeNote(const QString& text, QWidget* parent);

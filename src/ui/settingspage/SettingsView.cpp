@@ -88,6 +88,8 @@ void SettingsView::bindControls() {
   b.bindChoice(c_.cbxReportLevel, Key::ReportLevel);
   b.bindChoice(c_.cbxSmtpTLS, Key::SmtpTls);
   b.bindChoice(c_.cbxPopTLS, Key::PopTls);
+  b.bindText(c_.txtSmtpTLSTrust, Key::SmtpTlsTrust);
+  b.bindText(c_.txtPopTLSTrust, Key::PopTlsTrust);
   b.bindText(c_.txtNachricht, Key::StartMessage);
   b.bindText(c_.txtGruppe, Key::StartGroup);
   b.bindFlag(c_.ckbKalmora, Key::AppendFooter);
@@ -111,6 +113,10 @@ void SettingsView::connectHandlers() {
   connect(&settings_, &Settings::changed, this, [this](Key key) { settingChanged(key); });
   connect(c_.btnNachricht, &QPushButton::clicked, this, guarded([this] { chooseStartMessage(); }));
   connect(c_.btnGruppe, &QPushButton::clicked, this, guarded([this] { chooseStartGroup(); }));
+  connect(c_.btnSmtpTLSTrust, &QPushButton::clicked, this,
+          guarded([this] { chooseTrustedCertificate(Key::SmtpTlsTrust); }));
+  connect(c_.btnPopTLSTrust, &QPushButton::clicked, this,
+          guarded([this] { chooseTrustedCertificate(Key::PopTlsTrust); }));
   connect(c_.btnLogfile, &QPushButton::clicked, this, guarded([this] { chooseLogFolder(); }));
   connect(c_.btnLogfileShow, &QPushButton::clicked, this, guarded([this] { showLogFile(); }));
   connect(c_.btnLogDelete, &QPushButton::clicked, this, guarded([this] { deleteLogFile(); }));
@@ -221,6 +227,15 @@ void SettingsView::chooseStartMessage() {
   dialog.defaultExtension = u"kbr"_s;
   dialog.folder = folders_.messageDir;
   if (const auto path = prompter_.openFile(dialog)) settings_.setText(Key::StartMessage, *path);
+}
+
+void SettingsView::chooseTrustedCertificate(Key key) {
+  Prompter::FileDialog dialog;
+  dialog.title = u"Vertrauenswürdiges Zertifikat"_s;
+  dialog.filter = u"Zertifikate (*.pem;*.crt;*.cer;*.der)|*.pem;*.crt;*.cer;*.der|Alle Dateien (*.*)|*.*"_s;
+  const QFileInfo current(settings_.text(key));
+  dialog.folder = current.isFile() ? current.absolutePath() : QDir::homePath();
+  if (const auto path = prompter_.openFile(dialog)) settings_.setText(key, *path);
 }
 
 void SettingsView::chooseStartGroup() {

@@ -34,10 +34,11 @@ class SettingsView : public QWidget {
   QString chooseLogFolder();
 
   // The control handlers of the page's buttons.
-  void chooseStartMessage();  // "Durchsuchen..." of the start message
-  void chooseStartGroup();    // "Durchsuchen..." of the start group
-  void showLogFile();         // "zeige Log-File"
-  void deleteLogFile();       // "Log-File neu"
+  void chooseStartMessage();               // "Durchsuchen..." of the start message
+  void chooseStartGroup();                 // "Durchsuchen..." of the start group
+  void chooseTrustedCertificate(Key key);  // "…" beside a trusted certificate
+  void showLogFile();                      // "zeige Log-File"
+  void deleteLogFile();                    // "Log-File neu"
 
   const SettingsControls& controls() const { return c_; }
 

@@ -144,7 +144,7 @@ TEST_F(SettingsTest, SavingAFreshFileWritesEveryKeyInItsOrder) {
       "AutoConnect=1\r\nDisConnect=1\r\nMapi=0\r\nSMTP=1\r\nMapiMethode=0\r\nUseHTML=0\r\nHTMLPreview=0\r\n"
       "Intervall=500\r\nPause=90\r\nPBR=0\r\nPopServer=\r\nPopUser=\r\nTyp=\r\nPopPort=\r\nPopPause=30\r\n"
       "ProxyUse=0\r\nProxy=\r\nProxyPortSmtp=\r\nProxyPortPop=\r\nAuth=0\r\nProxyIP=\r\nUserName=\r\n"
-      "AuthTyp=0\r\nReportLevel=0\r\nSmtpTLS=0\r\nPopTLS=0\r\n"
+      "AuthTyp=0\r\nReportLevel=0\r\nSmtpTLS=0\r\nPopTLS=0\r\nSmtpTLSTrust=\r\nPopTLSTrust=\r\n"
       "[Programm]\r\nStartNachricht=\r\nStartGruppe=\r\nKalmora=1\r\nLogfile=0\r\nLogfileDir=\r\n";
   EXPECT_EQ(test::readFile(path), expected);
 }
