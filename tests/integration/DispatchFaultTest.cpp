@@ -301,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(AtMailTwo, DispatchFaultCase, ::testing::ValuesIn(fault
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DispatchFaultTest, ServerClosingBeforeItsGreetingIsSaidInGerman) {
-  Dispatcher& d = start(u"CLOSE\n"_s, 2);
+  // A close without a reset: a reset during the connect would read as a refused connection.
+  Dispatcher& d = start(u"ACCEPT\n"_s, 2);
   try {
     d.send();
     ADD_FAILURE() << "the run went on without a server";
