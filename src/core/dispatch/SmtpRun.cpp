@@ -265,7 +265,7 @@ void SmtpRun::mergeMail(const QString& address) {
   smtp.reportLevel = d.ports.settings.reportLevelText().toInt();
   if (html_) {
     smtp.subType = SubType::Html;
-    d.merge.mergeMail(bodyLines, htmlText_, record);
+    d.merge.mergeMail(bodyLines, htmlText_, record, TextForm::Html);
   } else {
     smtp.subType = SubType::Plain;
     d.merge.mergeMail(bodyLines, plainText_, record);

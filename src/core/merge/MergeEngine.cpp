@@ -78,7 +78,7 @@ void splitInto(QStringList& lines, const QString& text, bool lfOnly) {
 
 }  // namespace
 
-const QString& MergeEngine::merge(const QString& text, const RecordSource& record, bool* lineEndsAtLf) {
+const QString& MergeEngine::merge(const QString& text, const RecordSource& record, TextForm form, bool* lineEndsAtLf) {
   // The values go into a list kept between merges, so a merge allocates no list of its own.
   values_.resize(record.fieldCount());
   bool bracketInValue = false;
@@ -90,26 +90,28 @@ const QString& MergeEngine::merge(const QString& text, const RecordSource& recor
       bracketInValue = bracketInValue || ch == u'[' || ch == u']';
       carriageReturnInValue = carriageReturnInValue || ch == u'\r';
     }
+    // Escaping adds neither brackets nor line ends, so both answers hold for the escaped value.
+    if (form == TextForm::Html) values_[i] = values_[i].toHtmlEscaped();
   }
   const MergeTemplate& parsed = templateFor(text, record);
   if (lineEndsAtLf) *lineEndsAtLf = parsed.lineEndsAtLf() && !carriageReturnInValue;
   if (!parsed.usable() || bracketInValue) {
-    merged_ = mergeByPasses(text, record, clock_);
+    merged_ = mergeByPasses(text, record, clock_, form);
   } else {
     parsed.merge(values_, clock_, merged_);
   }
   return merged_;
 }
 
-void MergeEngine::mergeMail(QStringList& lines, const QString& text, const RecordSource& record) {
+void MergeEngine::mergeMail(QStringList& lines, const QString& text, const RecordSource& record, TextForm form) {
   bool lineEndsAtLf = false;
-  const QString& merged = merge(text, record, &lineEndsAtLf);
+  const QString& merged = merge(text, record, form, &lineEndsAtLf);
   splitInto(lines, merged, lineEndsAtLf);
   if (settings_.flag(Key::AppendFooter)) lines += footerLines();
 }
 
 void MergeEngine::mergeSubject(QString& result, const QString& text, const RecordSource& record) {
-  result = merge(text, record);
+  result = merge(text, record, TextForm::Plain);
 }
 
 }  // namespace kalmora

@@ -131,6 +131,41 @@ TEST_F(MergeEngineTest, MailsAreSplitIntoLinesWithTheFooterWhileItIsOn) {
   EXPECT_EQ(subject(u"[Name]"_s, fields), u"Müller"_s) << "the subject never gets the footer";
 }
 
+// Into HTML a value reads as the text it is: its markup characters become entities, also when the
+// value merges by passes (a bracket in it) and when it brings a placeholder with it. The page's
+// own markup, entities and clock placeholders are merged as they are, and plain text and the
+// subject take the value unchanged.
+TEST_F(MergeEngineTest, ValuesMergedIntoHtmlAreEscaped) {
+  struct Case {
+    QString value;
+    QString plain;  // in plain text and in the subject
+    QString html;
+  };
+  const Case cases[] = {
+      {u"Éditions (Paris) <Zola>"_s, u"Éditions (Paris) <Zola>"_s, u"Éditions (Paris) &lt;Zola&gt;"_s},
+      {u"Müller & Söhne"_s, u"Müller & Söhne"_s, u"Müller &amp; Söhne"_s},
+      {u"Gasthof \"Zum Hirsch\""_s, u"Gasthof \"Zum Hirsch\""_s, u"Gasthof &quot;Zum Hirsch&quot;"_s},
+      {u"<b onclick='x'>"_s, u"<b onclick='x'>"_s, u"&lt;b onclick='x'&gt;"_s},
+      {u"&amp; &nbsp;"_s, u"&amp; &nbsp;"_s, u"&amp;amp; &amp;nbsp;"_s},
+      {u"<[Ort]>"_s, u"<Köln & Bonn>"_s, u"&lt;Köln &amp; Bonn&gt;"_s},
+      {u"[Aktuelles Datum] <heute>"_s, u"12.12.2026 <heute>"_s, u"12.12.2026 &lt;heute&gt;"_s},
+  };
+  settings.setFlag(Key::AppendFooter, false);
+  const QString page = u"<P ALIGN=CENTER>[Firma]&nbsp;am [Aktuelles Datum]</P>"_s;
+  const auto merged = [](const QString& value) { return u"<P ALIGN=CENTER>"_s + value + u"&nbsp;am 12.12.2026</P>"_s; };
+  for (const Case& c : cases) {
+    // Ort comes after Firma, so a placeholder of it inside Firma's value is merged too.
+    const FieldList fields = record({{u"Firma"_s, c.value}, {u"Ort"_s, u"Köln & Bonn"_s}});
+    QStringList lines;
+    engine.mergeMail(lines, page, fields, TextForm::Html);
+    EXPECT_EQ(lines, QStringList{merged(c.html)}) << c.value.toStdString();
+    EXPECT_EQ(mergeByPasses(page, fields, clock, TextForm::Html), merged(c.html)) << c.value.toStdString();
+    engine.mergeMail(lines, page, fields, TextForm::Plain);
+    EXPECT_EQ(lines, QStringList{merged(c.plain)}) << c.value.toStdString();
+    EXPECT_EQ(subject(u"[Firma]"_s, fields), c.plain) << c.value.toStdString();
+  }
+}
+
 // The template merge must give exactly the text of the pass-by-pass merge. Texts and values are
 // drawn from a small alphabet rich in brackets, blanks and field names, so that neighbouring
 // placeholders, empty values, nested brackets and values with placeholders all occur often.
