@@ -26,12 +26,13 @@ class MergeEngine {
   ~MergeEngine();
 
   // The body, one string with CR LF line ends, merged and split into lines (CR LF, CR or LF end a
-  // line), followed by the advertising footer when the setting asks for it at this moment.
+  // line), with the advertising footer when the setting asks for it at this moment: after the
+  // last line of plain text; in an HTML page before its "</BODY>", each line ended by "<BR>".
   void mergeMail(QStringList& lines, const QString& text, const RecordSource& record, TextForm form = TextForm::Plain);
   // The subject merged; never a footer, never escaped.
   void mergeSubject(QString& result, const QString& text, const RecordSource& record);
 
-  // The three lines appended to every body while the footer setting is on.
+  // The footer's three lines, as plain text gets them; an HTML body gets each ended by "<BR>".
   static QStringList footerLines();
 
  private:

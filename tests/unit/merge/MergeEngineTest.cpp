@@ -166,6 +166,50 @@ TEST_F(MergeEngineTest, ValuesMergedIntoHtmlAreEscaped) {
   }
 }
 
+// In an HTML page the footer stands at the end of the body, one "<BR>" per line, before the
+// page's last body end whatever its letter case and whatever stands before it on its line; a
+// value cannot move it. Plain text gets the footer after its last line, even when it looks like
+// HTML.
+TEST_F(MergeEngineTest, TheFooterOfAnHtmlPageStandsBeforeTheEndOfItsBody) {
+  const QStringList footer{u"<BR>"_s, u"Diese E-Mail wurde erstellt mit Kalmora 2.7 von morvane:it.<BR>"_s,
+                           u"Kalmora: Serien-E-Mails, Homepage: https://www.kalmora.de<BR>"_s};
+  const QStringList plainFooter = MergeEngine::footerLines();
+  struct Case {
+    const char* name;
+    TextForm form;
+    QString page;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"page of the converter", TextForm::Html,
+       u"<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY><FONT SIZE=2>Hallo [Name]<BR>\r\n</FONT>\r\n</BODY>\r\n</HTML>"_s,
+       QStringList{u"<HTML>"_s, u"<HEAD>"_s, u"</HEAD>"_s, u"<BODY><FONT SIZE=2>Hallo Müller<BR>"_s, u"</FONT>"_s} +
+           footer + QStringList{u"</BODY>"_s, u"</HTML>"_s}},
+      {"body end after text, lower case", TextForm::Html, u"<html><body>Hallo [Name]</body></html>"_s,
+       QStringList{u"<html><body>Hallo Müller"_s} + footer + QStringList{u"</body></html>"_s}},
+      {"the last of two body ends", TextForm::Html, u"<BODY>a</BODY> b\r\n</BODY>\r\n</HTML>"_s,
+       QStringList{u"<BODY>a</BODY> b"_s} + footer + QStringList{u"</BODY>"_s, u"</HTML>"_s}},
+      {"a value with a body end", TextForm::Html, u"<BODY>[Notiz]\r\n</BODY>"_s,
+       QStringList{u"<BODY>&lt;/BODY&gt;"_s} + footer + QStringList{u"</BODY>"_s}},
+      {"no body end", TextForm::Html, u"<HTML>Hallo\r\n</HTML>"_s,
+       QStringList{u"<HTML>Hallo"_s} + footer + QStringList{u"</HTML>"_s}},
+      {"neither body nor page end", TextForm::Html, u"Hallo [Name]"_s, QStringList{u"Hallo Müller"_s} + footer},
+      {"plain text", TextForm::Plain, u"<BODY>[Notiz]\r\n</BODY>"_s,
+       QStringList{u"<BODY></BODY>"_s, u"</BODY>"_s} + plainFooter},
+  };
+  const FieldList fields = record({{u"Name"_s, u"Müller"_s}, {u"Notiz"_s, u"</BODY>"_s}});
+  settings.setFlag(Key::AppendFooter, true);
+  for (const Case& c : cases) {
+    QStringList lines{u"alter Inhalt"_s};
+    engine.mergeMail(lines, c.page, fields, c.form);
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+  settings.setFlag(Key::AppendFooter, false);
+  QStringList lines;
+  engine.mergeMail(lines, u"<BODY>Hallo [Name]</BODY>"_s, fields, TextForm::Html);
+  EXPECT_EQ(lines, QStringList{u"<BODY>Hallo Müller</BODY>"_s}) << "no footer, no line of its own for the body end";
+}
+
 // The template merge must give exactly the text of the pass-by-pass merge. Texts and values are
 // drawn from a small alphabet rich in brackets, blanks and field names, so that neighbouring
 // placeholders, empty values, nested brackets and values with placeholders all occur often.
