@@ -52,7 +52,7 @@ TEST(CliRtf2Html, WritesThePreviewPage) {
       run.bytes,
       "<HTML>\r\n<HEAD>\r\n<meta name=\"author\" content=\"morvane:it Kalmora\">\r\n"
       "<meta http-equiv=\"content-type\" content=\"text/html;CHARSET=iso8859-1\">\r\n</HEAD>\r\n"
-      "<BODY><FONT FACE=\"Arial\" SIZE=2><FONT FACE=\"Arial,Helvetica\">F&uuml;r <FONT COLOR=\"FF0000\">Sie<BR>\r\n"
+      "<BODY><FONT FACE=\"Arial\" SIZE=2><FONT FACE=\"Arial,Helvetica\">F&uuml;r <FONT COLOR=\"#FF0000\">Sie<BR>\r\n"
       "</FONT></FONT></FONT>\r\n</BODY>\r\n</HTML>\r\n");
 
   test::writeFile(body, "kein RTF");

@@ -142,9 +142,13 @@ TEST_F(DispatchRunTest, CancelLetsTheCurrentMailFinish) {
   EXPECT_EQ(server.mails().size(), 11);
 }
 
+// The values are escaped into the page and the footer stands inside its body.
 TEST_F(DispatchRunTest, HtmlModeSendsTheConvertedBodyMergedPerRecipient) {
-  s.openGroup(test::customers(2));
+  auto records = test::customers(2);
+  records[1][u"Ort"_s] = u"Paris <Zola> & Co"_s;
+  s.openGroup(records);
   s.settings.setFlag(Key::SendHtml, true);
+  s.settings.setFlag(Key::AppendFooter, true);
   s.window.document.setHtml(u"<p>Hallo <b>[Vorname]</b> aus [Ort]</p>"_s);
   s.make().send();
   const auto mails = server.mails();
@@ -155,9 +159,12 @@ TEST_F(DispatchRunTest, HtmlModeSendsTheConvertedBodyMergedPerRecipient) {
     EXPECT_TRUE(data.contains("<B>Vorname " + QByteArray::number(i + 1) + "</B>") ||
                 data.contains("<b>Vorname " + QByteArray::number(i + 1) + "</b>"))
         << data.toStdString();
-    EXPECT_TRUE(data.contains("Ort " + QByteArray::number(i + 1)));
     EXPECT_FALSE(data.contains("[Vorname]"));
+    const qsizetype footer = data.indexOf("Homepage: ");
+    EXPECT_TRUE(footer > 0 && footer < data.indexOf("</BODY>")) << data.toStdString();
   }
+  EXPECT_TRUE(mails[0].data.contains("Ort 1"));
+  EXPECT_TRUE(mails[1].data.contains("Paris &lt;Zola&gt; &amp; Co")) << mails[1].data.toStdString();
 }
 
 TEST_F(DispatchRunTest, AuthenticationWithEachMechanismTheServerOffers) {

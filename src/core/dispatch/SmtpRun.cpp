@@ -291,7 +291,7 @@ void SmtpRun::mergeMail(const QString& address) {
   smtp.reportLevel = d.ports.settings.reportLevelText().toInt();
   if (html_) {
     smtp.subType = SubType::Html;
-    d.merge.mergeMail(bodyLines, htmlText_, record);
+    d.merge.mergeMail(bodyLines, htmlText_, record, TextForm::Html);
     d.merge.mergeMail(smtp.mailRecord.plainAlternative, plainText_, record);
   } else {
     smtp.subType = SubType::Plain;

@@ -76,9 +76,33 @@ void splitInto(QStringList& lines, const QString& text, bool lfOnly) {
   lines.resize(count);
 }
 
+// The line that holds the last end tag of this kind (letter case ignored), the tag moved to a line
+// of its own when text stands before it; -1 when the page has none.
+qsizetype lineOfLastEndTag(QStringList& lines, QLatin1StringView endTag) {
+  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+    const qsizetype column = lines[i].lastIndexOf(endTag, -1, Qt::CaseInsensitive);
+    if (column < 0) continue;
+    if (column == 0) return i;
+    lines.insert(i + 1, lines[i].sliced(column));
+    lines[i].truncate(column);
+    return i + 1;
+  }
+  return -1;
+}
+
+// Text lines at the end of an HTML page's body, each ended by "<BR>": before the page's last
+// "</BODY>", before its last "</HTML>" when it has no body end, after its last line when it has
+// neither.
+void insertIntoHtmlBody(QStringList& lines, const QStringList& textLines) {
+  qsizetype at = lineOfLastEndTag(lines, "</body"_L1);
+  if (at < 0) at = lineOfLastEndTag(lines, "</html"_L1);
+  if (at < 0) at = lines.size();
+  for (const QString& line : textLines) lines.insert(at++, line.toHtmlEscaped() + u"<BR>"_s);
+}
+
 }  // namespace
 
-const QString& MergeEngine::merge(const QString& text, const RecordSource& record, bool* lineEndsAtLf) {
+const QString& MergeEngine::merge(const QString& text, const RecordSource& record, TextForm form, bool* lineEndsAtLf) {
   // The values go into a list kept between merges, so a merge allocates no list of its own.
   values_.resize(record.fieldCount());
   bool bracketInValue = false;
@@ -90,26 +114,33 @@ const QString& MergeEngine::merge(const QString& text, const RecordSource& recor
       bracketInValue = bracketInValue || ch == u'[' || ch == u']';
       carriageReturnInValue = carriageReturnInValue || ch == u'\r';
     }
+    // Escaping adds neither brackets nor line ends, so both answers hold for the escaped value.
+    if (form == TextForm::Html) values_[i] = values_[i].toHtmlEscaped();
   }
   const MergeTemplate& parsed = templateFor(text, record);
   if (lineEndsAtLf) *lineEndsAtLf = parsed.lineEndsAtLf() && !carriageReturnInValue;
   if (!parsed.usable() || bracketInValue) {
-    merged_ = mergeByPasses(text, record, clock_);
+    merged_ = mergeByPasses(text, record, clock_, form);
   } else {
     parsed.merge(values_, clock_, merged_);
   }
   return merged_;
 }
 
-void MergeEngine::mergeMail(QStringList& lines, const QString& text, const RecordSource& record) {
+void MergeEngine::mergeMail(QStringList& lines, const QString& text, const RecordSource& record, TextForm form) {
   bool lineEndsAtLf = false;
-  const QString& merged = merge(text, record, &lineEndsAtLf);
+  const QString& merged = merge(text, record, form, &lineEndsAtLf);
   splitInto(lines, merged, lineEndsAtLf);
-  if (settings_.flag(Key::AppendFooter)) lines += footerLines();
+  if (!settings_.flag(Key::AppendFooter)) return;
+  if (form == TextForm::Html) {
+    insertIntoHtmlBody(lines, footerLines());
+  } else {
+    lines += footerLines();
+  }
 }
 
 void MergeEngine::mergeSubject(QString& result, const QString& text, const RecordSource& record) {
-  result = merge(text, record);
+  result = merge(text, record, TextForm::Plain);
 }
 
 }  // namespace kalmora

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/merge/TextForm.h"
+
 namespace kalmora {
 
 class Clock;
@@ -15,6 +17,7 @@ class Settings;
 // and the body through here. Each call personalises the text for the record given: every
 // "[Field]" becomes the field's value, an empty value takes one neighbouring blank with it, and
 // "[Aktuelles Datum]", "[Aktuelle Zeit]" and "[Zeitstempel]" become the clock's date and time.
+// A body merged as HTML gets its field values escaped; the page's own markup stays as it is.
 // The engine keeps the parsed form of the last texts, so merging the same body for a million
 // recipients parses it once.
 class MergeEngine {
@@ -23,17 +26,18 @@ class MergeEngine {
   ~MergeEngine();
 
   // The body, one string with CR LF line ends, merged and split into lines (CR LF, CR or LF end a
-  // line), followed by the advertising footer when the setting asks for it at this moment.
-  void mergeMail(QStringList& lines, const QString& text, const RecordSource& record);
-  // The subject merged; never a footer.
+  // line), with the advertising footer when the setting asks for it at this moment: after the
+  // last line of plain text; in an HTML page before its "</BODY>", each line ended by "<BR>".
+  void mergeMail(QStringList& lines, const QString& text, const RecordSource& record, TextForm form = TextForm::Plain);
+  // The subject merged; never a footer, never escaped.
   void mergeSubject(QString& result, const QString& text, const RecordSource& record);
 
-  // The three lines appended to every body while the footer setting is on.
+  // The footer's three lines, as plain text gets them; an HTML body gets each ended by "<BR>".
   static QStringList footerLines();
 
  private:
   // The merged text, kept in merged_ until the next merge.
-  const QString& merge(const QString& text, const RecordSource& record, bool* lineEndsAtLf = nullptr);
+  const QString& merge(const QString& text, const RecordSource& record, TextForm form, bool* lineEndsAtLf = nullptr);
   const MergeTemplate& templateFor(const QString& text, const RecordSource& record);
 
   const Clock& clock_;

@@ -5,11 +5,11 @@
 
 namespace kalmora {
 
-QString mergeByPasses(const QString& text, const RecordSource& record, const Clock& clock) {
+QString mergeByPasses(const QString& text, const RecordSource& record, const Clock& clock, TextForm form) {
   QString result = text;
   for (int i = 0; i < record.fieldCount(); ++i) {
     const QString placeholder = u'[' + record.fieldName(i) + u']';
-    const QString value = record.fieldText(i);
+    const QString value = form == TextForm::Html ? record.fieldText(i).toHtmlEscaped() : record.fieldText(i);
     if (!value.isEmpty()) {
       result.replace(placeholder, value);
       continue;

@@ -241,7 +241,9 @@ QString RtfHtml::processToken(const QString& token) {
     const int number = word.number().value_or(0);
     s.colorNumber = number >= 0 && number < s.colors.size() ? number : 0;
     ++s.openFont;
-    return u"<FONT COLOR=\"%1\">"_s.arg(s.colors[s.colorNumber]);
+    // An HTML colour is "#RRGGBB"; an entry without digits names no colour and stays empty.
+    const QString& color = s.colors[s.colorNumber];
+    return u"<FONT COLOR=\"%1\">"_s.arg(color.isEmpty() ? color : u'#' + color);
   }
   if (token == u"sub"_s) {
     s.subscript = true;

@@ -131,6 +131,85 @@ TEST_F(MergeEngineTest, MailsAreSplitIntoLinesWithTheFooterWhileItIsOn) {
   EXPECT_EQ(subject(u"[Name]"_s, fields), u"Müller"_s) << "the subject never gets the footer";
 }
 
+// Into HTML a value reads as the text it is: its markup characters become entities, also when the
+// value merges by passes (a bracket in it) and when it brings a placeholder with it. The page's
+// own markup, entities and clock placeholders are merged as they are, and plain text and the
+// subject take the value unchanged.
+TEST_F(MergeEngineTest, ValuesMergedIntoHtmlAreEscaped) {
+  struct Case {
+    QString value;
+    QString plain;  // in plain text and in the subject
+    QString html;
+  };
+  const Case cases[] = {
+      {u"Éditions (Paris) <Zola>"_s, u"Éditions (Paris) <Zola>"_s, u"Éditions (Paris) &lt;Zola&gt;"_s},
+      {u"Müller & Söhne"_s, u"Müller & Söhne"_s, u"Müller &amp; Söhne"_s},
+      {u"Gasthof \"Zum Hirsch\""_s, u"Gasthof \"Zum Hirsch\""_s, u"Gasthof &quot;Zum Hirsch&quot;"_s},
+      {u"<b onclick='x'>"_s, u"<b onclick='x'>"_s, u"&lt;b onclick='x'&gt;"_s},
+      {u"&amp; &nbsp;"_s, u"&amp; &nbsp;"_s, u"&amp;amp; &amp;nbsp;"_s},
+      {u"<[Ort]>"_s, u"<Köln & Bonn>"_s, u"&lt;Köln &amp; Bonn&gt;"_s},
+      {u"[Aktuelles Datum] <heute>"_s, u"12.12.2026 <heute>"_s, u"12.12.2026 &lt;heute&gt;"_s},
+  };
+  settings.setFlag(Key::AppendFooter, false);
+  const QString page = u"<P ALIGN=CENTER>[Firma]&nbsp;am [Aktuelles Datum]</P>"_s;
+  const auto merged = [](const QString& value) { return u"<P ALIGN=CENTER>"_s + value + u"&nbsp;am 12.12.2026</P>"_s; };
+  for (const Case& c : cases) {
+    // Ort comes after Firma, so a placeholder of it inside Firma's value is merged too.
+    const FieldList fields = record({{u"Firma"_s, c.value}, {u"Ort"_s, u"Köln & Bonn"_s}});
+    QStringList lines;
+    engine.mergeMail(lines, page, fields, TextForm::Html);
+    EXPECT_EQ(lines, QStringList{merged(c.html)}) << c.value.toStdString();
+    EXPECT_EQ(mergeByPasses(page, fields, clock, TextForm::Html), merged(c.html)) << c.value.toStdString();
+    engine.mergeMail(lines, page, fields, TextForm::Plain);
+    EXPECT_EQ(lines, QStringList{merged(c.plain)}) << c.value.toStdString();
+    EXPECT_EQ(subject(u"[Firma]"_s, fields), c.plain) << c.value.toStdString();
+  }
+}
+
+// In an HTML page the footer stands at the end of the body, one "<BR>" per line, before the
+// page's last body end whatever its letter case and whatever stands before it on its line; a
+// value cannot move it. Plain text gets the footer after its last line, even when it looks like
+// HTML.
+TEST_F(MergeEngineTest, TheFooterOfAnHtmlPageStandsBeforeTheEndOfItsBody) {
+  const QStringList footer{u"<BR>"_s, u"Diese E-Mail wurde erstellt mit Kalmora 2.7 von morvane:it.<BR>"_s,
+                           u"Kalmora: Serien-E-Mails, Homepage: https://www.kalmora.de<BR>"_s};
+  const QStringList plainFooter = MergeEngine::footerLines();
+  struct Case {
+    const char* name;
+    TextForm form;
+    QString page;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"page of the converter", TextForm::Html,
+       u"<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY><FONT SIZE=2>Hallo [Name]<BR>\r\n</FONT>\r\n</BODY>\r\n</HTML>"_s,
+       QStringList{u"<HTML>"_s, u"<HEAD>"_s, u"</HEAD>"_s, u"<BODY><FONT SIZE=2>Hallo Müller<BR>"_s, u"</FONT>"_s} +
+           footer + QStringList{u"</BODY>"_s, u"</HTML>"_s}},
+      {"body end after text, lower case", TextForm::Html, u"<html><body>Hallo [Name]</body></html>"_s,
+       QStringList{u"<html><body>Hallo Müller"_s} + footer + QStringList{u"</body></html>"_s}},
+      {"the last of two body ends", TextForm::Html, u"<BODY>a</BODY> b\r\n</BODY>\r\n</HTML>"_s,
+       QStringList{u"<BODY>a</BODY> b"_s} + footer + QStringList{u"</BODY>"_s, u"</HTML>"_s}},
+      {"a value with a body end", TextForm::Html, u"<BODY>[Notiz]\r\n</BODY>"_s,
+       QStringList{u"<BODY>&lt;/BODY&gt;"_s} + footer + QStringList{u"</BODY>"_s}},
+      {"no body end", TextForm::Html, u"<HTML>Hallo\r\n</HTML>"_s,
+       QStringList{u"<HTML>Hallo"_s} + footer + QStringList{u"</HTML>"_s}},
+      {"neither body nor page end", TextForm::Html, u"Hallo [Name]"_s, QStringList{u"Hallo Müller"_s} + footer},
+      {"plain text", TextForm::Plain, u"<BODY>[Notiz]\r\n</BODY>"_s,
+       QStringList{u"<BODY></BODY>"_s, u"</BODY>"_s} + plainFooter},
+  };
+  const FieldList fields = record({{u"Name"_s, u"Müller"_s}, {u"Notiz"_s, u"</BODY>"_s}});
+  settings.setFlag(Key::AppendFooter, true);
+  for (const Case& c : cases) {
+    QStringList lines{u"alter Inhalt"_s};
+    engine.mergeMail(lines, c.page, fields, c.form);
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+  settings.setFlag(Key::AppendFooter, false);
+  QStringList lines;
+  engine.mergeMail(lines, u"<BODY>Hallo [Name]</BODY>"_s, fields, TextForm::Html);
+  EXPECT_EQ(lines, QStringList{u"<BODY>Hallo Müller</BODY>"_s}) << "no footer, no line of its own for the body end";
+}
+
 // The template merge must give exactly the text of the pass-by-pass merge. Texts and values are
 // drawn from a small alphabet rich in brackets, blanks and field names, so that neighbouring
 // placeholders, empty values, nested brackets and values with placeholders all occur often.

@@ -55,7 +55,9 @@ TEST(RtfHtml, ConvertsTheControlWordsOfTheBody) {
   };
   const Case cases[] = {
       {"colours", kHeader + u"\\cf1 Rot\\cf0 Schwarz}"_s,
-       u"<FONT COLOR=\"FF0000\">Rot<FONT COLOR=\"000000\">Schwarz</FONT></FONT></FONT>"_s},
+       u"<FONT COLOR=\"#FF0000\">Rot<FONT COLOR=\"#000000\">Schwarz</FONT></FONT></FONT>"_s},
+      {"colour number beyond the table", kHeader + u"\\cf9 x}"_s, u"<FONT COLOR=\"#000000\">x</FONT></FONT>"_s},
+      {"colour without a table", u"{\\rtf1\\pard\\cf1 x}"_s, u"<FONT COLOR=\"\">x</FONT></FONT>"_s},
       {"font faces", kHeader + u"\\f0 a\\f2 b\\f7 c}"_s,
        u"<FONT FACE=\"Arial,Helvetica\">a<FONT FACE=\"Courier\">b<FONT FACE=\"Arial,Helvetica\">c</FONT>"
        "</FONT></FONT></FONT>"_s},
@@ -68,7 +70,7 @@ TEST(RtfHtml, ConvertsTheControlWordsOfTheBody) {
       {"alignment", u"{\\rtf1\\pard\\qc Mitte\\par\r\n\\pard\\qr Rechts\\par\r\n}"_s,
        u"\r\n<P ALIGN=CENTER>\r\nMitte<BR>\r\n</P>\r\n<P ALIGN=RIGHT>\r\nRechts<BR>\r\n</FONT></P>"_s},
       {"plain closes", kHeader + u"\\b\\ul\\strike\\cf2 x\\plain y}"_s,
-       u"<B><U><STRIKE><FONT COLOR=\"0080FF\">x</STRIKE></U></B></FONT>y</FONT>"_s},
+       u"<B><U><STRIKE><FONT COLOR=\"#0080FF\">x</STRIKE></U></B></FONT>y</FONT>"_s},
       {"sizes", u"{\\rtf1\\pard\\fs16 a\\fs20 b\\fs56 c\\plain d}"_s,
        u"<FONT SIZE=1>a<FONT SIZE=2>b<FONT SIZE=7>c<FONT SIZE=2>d</FONT></FONT></FONT></FONT></FONT>"_s},
       {"courier blanks", kHeader + u"\\f2 a  b}"_s, u"<FONT FACE=\"Courier\">a&nbsp;&nbsp;b</FONT></FONT>"_s},
