@@ -148,7 +148,23 @@ QString MimeComposer::textContentType(SubType type) {
 
 QString MimeComposer::encodeHeaderWord(const QString& text) const {
   if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() <= 'z'; })) {
-    return text;
+    if (text.size() <= kMaxEncodedWord) return text;
+    // A long value is folded before blanks (RFC 5322 2.2.3); one without room to fold is split
+    // into encoded words instead.
+    QString folded;
+    qsizetype lineStart = 0;
+    qsizetype lastBlank = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] == u' ' && i > lineStart) lastBlank = i;
+      if (i - lineStart >= kMaxEncodedWord && lastBlank > lineStart) {
+        folded += QStringView(text).sliced(lineStart, lastBlank - lineStart);
+        folded += u"\r\n"_s;
+        lineStart = lastBlank;
+      }
+    }
+    folded += QStringView(text).sliced(lineStart);
+    const bool fits = std::ranges::all_of(folded.split(u"\r\n"_s), [](const QString& l) { return l.size() <= 900; });
+    if (fits) return folded;
   }
   return encodeWords(text, false);
 }

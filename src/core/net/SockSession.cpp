@@ -267,10 +267,12 @@ void SockSession::onTlsErrors(QSslSocket& ssl, const QList<QSslError>& errors) {
 }
 
 bool SockSession::acceptPinned(const QList<QSslError>& errors) const {
-  if (tlsPeer_.isNull() || !pinnedCertificates.contains(tlsPeer_.digest(QCryptographicHash::Sha256))) return false;
+  if (!tlsPeer_ || tlsPeer_->isNull() || !pinnedCertificates.contains(tlsPeer_->digest(QCryptographicHash::Sha256))) {
+    return false;
+  }
   return std::all_of(errors.begin(), errors.end(), [this](const QSslError& e) {
     // A certificate of the chain above the pinned one does not count, whatever its fault.
-    if (!e.certificate().isNull() && e.certificate() != tlsPeer_) return true;
+    if (!e.certificate().isNull() && e.certificate() != *tlsPeer_) return true;
     return std::find(std::begin(kChainAndNameErrors), std::end(kChainAndNameErrors), e.error()) !=
            std::end(kChainAndNameErrors);
   });
@@ -278,7 +280,7 @@ bool SockSession::acceptPinned(const QList<QSslError>& errors) const {
 
 void SockSession::forgetTlsFailure() {
   tlsErrors_.clear();
-  tlsPeer_.clear();
+  tlsPeer_.reset();
 }
 
 // --- connection -----------------------------------------------------------------------------
@@ -384,7 +386,7 @@ void SockSession::connectToServer() {
     canceled = false;
     throw socketError(SocketFailure::ConnectCanceled);
   }
-  if (!tlsErrors.isEmpty()) throw tlsRefusedError(tlsErrors, tlsPeer_);
+  if (!tlsErrors.isEmpty()) throw tlsRefusedError(tlsErrors, tlsPeer_ ? *tlsPeer_ : QSslCertificate());
   if (code != 0 && code != 10053) throw socketError(SocketFailure::Winsock, code);
   throw socketError(SocketFailure::ConnectFailed);
 }
@@ -412,7 +414,7 @@ void SockSession::startTlsHandshake() {
   }
   if (canceled) canceled = false;
   if (connected) closeSocket();
-  throw tlsRefusedError(reason, tlsPeer_);
+  throw tlsRefusedError(reason, tlsPeer_ ? *tlsPeer_ : QSslCertificate());
 }
 
 void SockSession::setLingerZero() {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/net/RawSocket.h"
 #include "core/net/ReceiveQueue.h"
@@ -177,8 +178,10 @@ class SockSession : public QObject {
   bool lookupOk_ = false;
   int lookupId_ = -1;
   bool encrypted_ = false;
-  QString tlsErrors_;        // why the last handshake failed, as Qt says it
-  QSslCertificate tlsPeer_;  // the certificate the server showed in it
+  QString tlsErrors_;  // why the last handshake failed, as Qt says it
+  // The certificate the server showed in it. Made only then: a certificate object loads the TLS
+  // library, which a plain session never needs.
+  std::optional<QSslCertificate> tlsPeer_;
   QHostAddress lookupResult_;
   QByteArray receiveBuffer_;
   RawSocket raw_;

@@ -55,11 +55,24 @@ TEST_F(MimeComposerTest, HeaderWordsAreEncodedOnlyWhenNeeded) {
       {u"Plain text, digits 0-9 and punctuation!"_s, u"Plain text, digits 0-9 and punctuation!"_s},
       {u""_s, u""_s},
       {u"Grüße an {alle}"_s, u"=?ISO-8859-1?Q?Gr=FC=DFe=20an=20{alle}?="_s},
+      // A long plain value is folded before a blank; one without blanks becomes encoded words.
+      {u"Angebot "_s.repeated(10).trimmed(),
+       u"Angebot Angebot Angebot Angebot Angebot Angebot Angebot Angebot\r\n "
+       "Angebot Angebot"_s},
+      {QString(1000, u'a'), u""_s},
       // Encoded words of at most 66 characters, folded (RFC 2047 2).
       {u"Ärger "_s + QString(80, u'x'),
        u"=?ISO-8859-1?Q?=C4rger=20"_s + QString(39, u'x') + u"?=\r\n =?ISO-8859-1?Q?"_s + QString(41, u'x') + u"?="_s},
   };
-  for (const auto& k : cases) EXPECT_EQ(c.encodeHeaderWord(k.text), k.expected);
+  for (const auto& k : cases) {
+    const QString encoded = c.encodeHeaderWord(k.text);
+    if (k.text.size() == 1000) {  // too long for a line: encoded words of 66 characters at most
+      for (const QString& line : encoded.split(u"\r\n"_s)) EXPECT_LE(line.size(), 67);
+      EXPECT_TRUE(encoded.startsWith(u"=?ISO-8859-1?Q?aaa"_s)) << encoded.toStdString();
+    } else {
+      EXPECT_EQ(encoded, k.expected);
+    }
+  }
   c.mailRecord.fromName.clear();
   c.mailRecord.toCarbonCopy = {u"d@example.org"_s};
   c.mailRecord.subject.clear();
