@@ -1,6 +1,9 @@
 #include "core/net/MailCharset.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/platform/Cp1252.h"
 
@@ -9,8 +12,21 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora {
 namespace {
 
+// Every mail's whole text passes here: eight characters at a time where SSE2 is there.
 bool isAscii(QStringView text) {
-  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  const char16_t* p = text.utf16();
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+#ifdef __SSE2__
+  __m128i seen = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) seen = _mm_or_si128(seen, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+  const __m128i high = _mm_and_si128(seen, _mm_set1_epi16(short(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+#endif
+  for (; i < n; ++i) {
+    if (p[i] >= 0x80) return false;
+  }
+  return true;
 }
 
 }  // namespace
