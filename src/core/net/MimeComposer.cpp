@@ -235,13 +235,19 @@ QString MimeComposer::joinedEntries(const QStringList& entries) const {
 
 void MimeComposer::writeBody(QByteArrayView bytes) { bodyStream.write(bytes.data(), bytes.size()); }
 
+// The line as it goes out: an HTML page's own charset declaration names the part's charset.
+QString MimeComposer::declaringCharset(const QString& entry, SubType type) const {
+  if (type != SubType::Html || !entry.startsWith(u"<meta"_s, Qt::CaseInsensitive)) return entry;
+  static const QRegularExpression declared(u"(charset=)[\\w.:-]+"_s, QRegularExpression::CaseInsensitiveOption);
+  QString line = entry;
+  return line.replace(declared, u"\\1"_s + mailCharset_.name());
+}
+
 // The text's lines into lines_, dot-stuffed, each ended by CR LF; returns the longest line in
 // bytes and tells whether any byte is above 127. One body entry is one line; an entry that
 // holds line ends of its own (merged from imported data, say) becomes several lines: a bare CR
 // or LF on the wire is no SMTP line end, and an unstuffed "." line inside would end the data.
-// An HTML page's own charset declaration is made to name the charset the part goes out in.
 qsizetype MimeComposer::composeTextLines(const QStringList& lines, SubType type, bool& eightBit) {
-  static const QRegularExpression declared(u"(charset=)[\\w.:-]+"_s, QRegularExpression::CaseInsensitiveOption);
   QByteArray& out = lines_;  // reused, so a run of mails allocates once
   if (out.capacity() > kKeptCapacity) out.clear();
   qsizetype room = 0;  // enough for every entry as one line, stuffed, with CR LF
@@ -264,11 +270,7 @@ qsizetype MimeComposer::composeTextLines(const QStringList& lines, SubType type,
       continue;
     }
     out.truncate(used);
-    QString source = entry;
-    if (type == SubType::Html && entry.startsWith(u"<meta"_s, Qt::CaseInsensitive)) {
-      source.replace(declared, u"\\1"_s + mailCharset_.name());
-    }
-    QByteArray line = mailCharset_.encode(source);
+    QByteArray line = mailCharset_.encode(declaringCharset(entry, type));
     eightBit = eightBit || std::any_of(line.begin(), line.end(), [](char c) { return uchar(c) > 127; });
     line.replace("\r\n", "\n");
     line.replace('\r', '\n');
@@ -287,11 +289,11 @@ qsizetype MimeComposer::composeTextLines(const QStringList& lines, SubType type,
 
 // The text as quoted-printable: lines stay lines, long ones get soft breaks, a leading "." is
 // escaped by the encoding itself.
-QByteArray MimeComposer::quotedPrintableText(const QStringList& lines) const {
+QByteArray MimeComposer::quotedPrintableText(const QStringList& lines, SubType type) const {
   QBuffer plain;
   plain.open(QIODevice::ReadWrite);
   for (const QString& entry : lines) {
-    QByteArray line = mailCharset_.encode(entry);
+    QByteArray line = mailCharset_.encode(declaringCharset(entry, type));
     line.replace("\r\n", "\n");
     line.replace('\r', '\n');
     line.replace("\n", "\r\n");
@@ -329,7 +331,7 @@ void MimeComposer::writeText(const QString& partHeader, const QStringList& lines
     writeBody(mailCharset_.encode(header + u"\r\n"_s));
   }
   if (quoted) {
-    writeBody(quotedPrintableText(lines));
+    writeBody(quotedPrintableText(lines, type));
   } else {
     writeBody(lines_);
   }

@@ -77,7 +77,8 @@ class MimeComposer {
   void writeContent(const QString& partHeader);
   void writeText(const QString& partHeader, const QStringList& lines, SubType type);
   qsizetype composeTextLines(const QStringList& lines, SubType type, bool& eightBit);
-  QByteArray quotedPrintableText(const QStringList& lines) const;
+  QByteArray quotedPrintableText(const QStringList& lines, SubType type) const;
+  QString declaringCharset(const QString& entry, SubType type) const;
   QString encodeWords(const QString& text, bool phrase) const;
   QString joinedEntries(const QStringList& entries) const;
 

@@ -208,16 +208,22 @@ TEST_F(MimeComposerTest, RebuildStartsFromScratch) {
   EXPECT_EQ(c.body(), "neu\r\n");
 }
 
-// The HTML page's own declaration names the charset the part goes out in.
+// The HTML page's own declaration names the charset the part goes out in, as 8bit and as
+// quoted-printable.
 TEST_F(MimeComposerTest, HtmlPageDeclaresTheCharsetOfItsPart) {
   c.charset = u"ISO-8859-1"_s;
-  c.eightBitTransport = true;
   c.subType = SubType::Html;
   c.mailRecord.body = {u"<html><head>"_s,
                        u"<meta http-equiv=\"content-type\" content=\"text/html;CHARSET=iso8859-1\">"_s,
                        u"</head><body>49,90 €</body></html>"_s};
-  c.buildMessage();
-  EXPECT_EQ(c.finalHeader.lines.last(), u"Content-Transfer-Encoding: 8bit"_s);
-  EXPECT_TRUE(c.body().contains("content=\"text/html;CHARSET=windows-1252\"")) << c.body().toStdString();
-  EXPECT_TRUE(c.eightBitBody());
+  for (const bool eightBit : {true, false}) {
+    c.eightBitTransport = eightBit;
+    c.buildMessage();
+    EXPECT_EQ(c.finalHeader.lines.last(),
+              eightBit ? u"Content-Transfer-Encoding: 8bit"_s : u"Content-Transfer-Encoding: quoted-printable"_s);
+    QByteArray text = c.body();
+    text.replace("=\r\n", "").replace("=3D", "=");  // quoted-printable read back
+    EXPECT_TRUE(text.contains("CHARSET=windows-1252\"")) << c.body().toStdString();
+    EXPECT_EQ(c.eightBitBody(), eightBit);
+  }
 }
