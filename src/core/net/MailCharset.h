@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringView>
 #include <QStringEncoder>
+#include <QStringView>
 #include <memory>
 
 namespace kalmora {
@@ -26,7 +26,6 @@ class MailCharset {
   const QString& name() const { return name_; }
   bool canEncode(QStringView text) const;
   QByteArray encode(QStringView text) const;
-  bool isUtf8() const { return kind_ == Kind::Utf8; }
 
  private:
   enum class Kind { Ascii, Latin1, Windows1252, Utf8, Other };

@@ -44,25 +44,6 @@ bool isPrintableAscii(QStringView text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() < 127; });
 }
 
-// RFC 2047 5 (3): in a phrase only letters, digits and "!*+-/" may stand for themselves.
-QByteArray qEncodePhrase(QByteArrayView bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  QByteArray out;
-  out.reserve(bytes.size() * 3);
-  for (const char c : bytes) {
-    const uchar b = uchar(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-        QByteArrayView("!*+-/").contains(c)) {
-      out += c;
-    } else {
-      out += '=';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
-
 // RFC 2231 (RFC 6266 4.3): filename= for an ASCII name, else filename*= with the name's UTF-8
 // bytes percent-encoded, on a line of its own.
 QString fileNameParameter(const QString& name) {
@@ -166,17 +147,17 @@ QString MimeComposer::encodeHeaderWord(const QString& text) const {
     const bool fits = std::ranges::all_of(folded.split(u"\r\n"_s), [](const QString& l) { return l.size() <= 900; });
     if (fits) return folded;
   }
-  return encodeWords(text, false);
+  return encodeWords(text, WordPlace::Text);
 }
 
 // Encoded words of whole characters (a character's bytes never straddle two words), joined by a
 // folding line break.
-QString MimeComposer::encodeWords(const QString& text, bool phrase) const {
+QString MimeComposer::encodeWords(const QString& text, WordPlace place) const {
   // A text the mail's charset cannot hold (a header value added after composing) gets a charset
   // of its own: each encoded word names its charset.
   const MailCharset own = mailCharset_.canEncode(text) ? mailCharset_ : MailCharset::forTexts(charset, {text});
   const QString start = u"=?"_s + own.name() + u"?Q?"_s;
-  auto encoded = [&](QByteArrayView bytes) { return phrase ? qEncodePhrase(bytes) : qEncodeWordText(bytes); };
+  auto encoded = [&](QByteArrayView bytes) { return qEncodeWordText(bytes, place); };
   QStringList words;
   QByteArray chunk;
   qsizetype length = 0;  // of the chunk encoded
@@ -204,7 +185,7 @@ QString MimeComposer::mailbox(const QString& name, const QString& address) const
   if (name.isEmpty()) return angle;
   QString shown = name;
   if (!isPrintableAscii(name)) {
-    shown = encodeWords(name, true);
+    shown = encodeWords(name, WordPlace::Phrase);
   } else if (needsQuoting(name)) {
     shown.replace(u'\\', u"\\\\"_s).replace(u'"', u"\\\""_s);
     shown = u'"' + shown + u'"';
@@ -287,18 +268,16 @@ qsizetype MimeComposer::composeTextLines(const QStringList& lines, SubType type,
   return longest;
 }
 
-// The text as quoted-printable: lines stay lines, long ones get soft breaks, a leading "." is
-// escaped by the encoding itself.
-QByteArray MimeComposer::quotedPrintableText(const QStringList& lines, SubType type) const {
+// The composed lines as quoted-printable: lines stay lines, long ones get soft breaks. The
+// dot-stuffing comes off first, since the encoding escapes a leading "." itself.
+QByteArray MimeComposer::quotedPrintableText() const {
   QBuffer plain;
   plain.open(QIODevice::ReadWrite);
-  for (const QString& entry : lines) {
-    QByteArray line = mailCharset_.encode(declaringCharset(entry, type));
-    line.replace("\r\n", "\n");
-    line.replace('\r', '\n');
-    line.replace("\n", "\r\n");
-    plain.write(line);
-    plain.write("\r\n");
+  for (qsizetype start = 0; start < lines_.size();) {
+    const qsizetype next = lines_.indexOf("\r\n", start) + 2;  // every composed line ends with CR LF
+    const qsizetype from = lines_[start] == '.' ? start + 1 : start;
+    plain.write(lines_.constData() + from, next - from);
+    start = next;
   }
   QBuffer encoded;
   encoded.open(QIODevice::ReadWrite);
@@ -331,7 +310,7 @@ void MimeComposer::writeText(const QString& partHeader, const QStringList& lines
     writeBody(mailCharset_.encode(header + u"\r\n"_s));
   }
   if (quoted) {
-    writeBody(quotedPrintableText(lines, type));
+    writeBody(quotedPrintableText());
   } else {
     writeBody(lines_);
   }

@@ -7,6 +7,7 @@
 #include "core/net/HeaderList.h"
 #include "core/net/MailCharset.h"
 #include "core/net/MailRecord.h"
+#include "core/net/StreamEncoder.h"
 
 namespace kalmora {
 
@@ -60,8 +61,7 @@ class MimeComposer {
   // A recipient or reply entry as it goes into a header: a name before "<address>" is written
   // as mailbox writes it; any other entry stays as it is.
   QString addressEntry(const QString& entry) const;
-  // The charset the last buildMessage chose, and whether its text part went out as 8bit.
-  const MailCharset& mailCharset() const { return mailCharset_; }
+  // Whether the text of the last buildMessage went out as 8bit.
   bool eightBitBody() const { return eightBitBody_; }
   // A recipient entry that ends in LF loses its last two characters (CR LF).
   static QString trimmedEntry(const QString& entry);
@@ -77,9 +77,9 @@ class MimeComposer {
   void writeContent(const QString& partHeader);
   void writeText(const QString& partHeader, const QStringList& lines, SubType type);
   qsizetype composeTextLines(const QStringList& lines, SubType type, bool& eightBit);
-  QByteArray quotedPrintableText(const QStringList& lines, SubType type) const;
+  QByteArray quotedPrintableText() const;
   QString declaringCharset(const QString& entry, SubType type) const;
-  QString encodeWords(const QString& text, bool phrase) const;
+  QString encodeWords(const QString& text, WordPlace place) const;
   QString joinedEntries(const QStringList& entries) const;
 
   QByteArray lines_;

@@ -238,12 +238,19 @@ void copyPlain(QIODevice& input, QIODevice& output) {
 
 QByteArray base64Line(QByteArrayView bytes) { return bytes.toByteArray().toBase64(); }
 
-QByteArray qEncodeWordText(QByteArrayView bytes) {
+QByteArray qEncodeWordText(QByteArrayView bytes, WordPlace place) {
+  // RFC 2047 5 (3): in a phrase only letters, digits and "!*+-/" may stand for themselves.
+  auto phraseLiteral = [](uchar b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+           QByteArrayView("!*+-/").contains(char(b));
+  };
   QByteArray out;
   out.reserve(bytes.size() * 3);
   for (const char c : bytes) {
     const uchar b = uchar(c);
-    const bool escape = !isLiteral(b) || b == ' ' || b == '\t' || b == '?' || b == '_' || (b == '.' && out.isEmpty());
+    const bool escape = place == WordPlace::Phrase ? !phraseLiteral(b)
+                                                   : !isLiteral(b) || b == ' ' || b == '\t' || b == '?' || b == '_' ||
+                                                         (b == '.' && out.isEmpty());
     if (escape) {
       out += '=';
       out += kHex[b >> 4];

@@ -56,8 +56,13 @@ class StreamEncoder {
   void encode();
 };
 
+// Where an encoded word stands: in unstructured text (a subject) or in a phrase (a display name),
+// where fewer characters may stand for themselves.
+enum class WordPlace { Text, Phrase };
+
 // Encoded-word text of a header ("=?charset?Q?...?="), from the quoted-printable rules with
-// space, TAB, CR, LF, "?" and "_" escaped too and no soft line breaks. Bytes in, bytes out.
-QByteArray qEncodeWordText(QByteArrayView bytes);
+// space, TAB, CR, LF, "?" and "_" escaped too and no soft line breaks; in a phrase everything but
+// letters, digits and "!*+-/" is escaped. Bytes in, bytes out.
+QByteArray qEncodeWordText(QByteArrayView bytes, WordPlace place = WordPlace::Text);
 
 }  // namespace kalmora
