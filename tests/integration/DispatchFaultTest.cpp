@@ -13,11 +13,14 @@ namespace {
 
 const QString kGreeting = u"S: 220 fault.test ESMTP\nC: EHLO kalmora.test\nS: 250 fault.test\n"_s;
 
-// The dialogue of one accepted mail to kunde<i>.
-QString acceptedMail(int i) {
+// The dialogue of one mail to kunde<i> up to its data, everything accepted.
+QString mailUpToItsData(int i) {
   return u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\nC: RCPT TO: <kunde%1@example.org>\n"
-         "S: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\nS: 250 OK\n"_s.arg(i);
+         "S: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\n"_s.arg(i);
 }
+
+// The dialogue of one accepted mail to kunde<i>.
+QString acceptedMail(int i) { return mailUpToItsData(i) + u"S: 250 OK\n"_s; }
 const QString kQuit = u"C: QUIT\nS: 221 bye\n"_s;
 
 class DispatchFaultTest : public ::testing::Test {
@@ -70,12 +73,7 @@ TEST_F(DispatchFaultTest, RefusedRecipientFailsThatMailOnly) {
 }
 
 TEST_F(DispatchFaultTest, MailRefusedAfterItsDataClosesTheWindowAndTheRunGoesOn) {
-  Dispatcher& d = start(kGreeting + acceptedMail(1) +
-                            u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\n"
-                            "C: RCPT TO: <kunde2@example.org>\nS: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\n"
-                            "S: 554 5.7.1 Abgelehnt\n"_s +
-                            kQuit,
-                        2);
+  Dispatcher& d = start(kGreeting + acceptedMail(1) + mailUpToItsData(2) + u"S: 554 5.7.1 Abgelehnt\n"_s + kQuit, 2);
   d.send();
   EXPECT_EQ(server->log().count(u"MISMATCH"_s), 0) << server->log().toStdString();
   const QString text = u"Die Nachrichten konnten nicht zugestellt werden!"_s;
@@ -91,12 +89,8 @@ TEST_F(DispatchFaultTest, MailRefusedAfterItsDataClosesTheWindowAndTheRunGoesOn)
 // The server drops the connection after taking the second mail's data, before its reply: that
 // mail counts as failed and is not sent again; the run connects anew for the third.
 TEST_F(DispatchFaultTest, DroppedConnectionIsMadeAgainOnceAndNoMailIsSentTwice) {
-  Dispatcher& d = start(kGreeting + acceptedMail(1) +
-                            u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\n"
-                            "C: RCPT TO: <kunde2@example.org>\nS: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\nCLOSE\n"
-                            "ACCEPT\n"_s +
-                            kGreeting + acceptedMail(3) + kQuit,
-                        3);
+  Dispatcher& d = start(
+      kGreeting + acceptedMail(1) + mailUpToItsData(2) + u"CLOSE\nACCEPT\n"_s + kGreeting + acceptedMail(3) + kQuit, 3);
   d.send();
   const QString serverLog = server->log();
   EXPECT_EQ(serverLog.count(u"MISMATCH"_s), 0) << serverLog.toStdString();
@@ -234,18 +228,14 @@ std::vector<FaultCase> faultCases() {
        {sent(1), u"LfdNr: 2 Mail an kunde2@example.org abgewiesen: 554 5.5.1 Keine Empfaenger"_s, sent(3), sent(4)},
        u"Die Mail-Adresse wurde vom Server vorübergehend abgewiesen: kunde2@example.org:452 4.2.2 Postfach voll"_s},
       {"Reply421AfterData",
-       kGreeting + acceptedMail(1) +
-           u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\nC: RCPT TO: <kunde2@example.org>\n"
-           "S: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\nS: 421 4.3.0 Wartung\nACCEPT\n"_s +
-           kGreeting + acceptedMail(3) + acceptedMail(4) + kQuit,
+       kGreeting + acceptedMail(1) + mailUpToItsData(2) + u"S: 421 4.3.0 Wartung\nACCEPT\n"_s + kGreeting +
+           acceptedMail(3) + acceptedMail(4) + kQuit,
        {sent(1), u"LfdNr: 2 Mail an kunde2@example.org vorübergehend abgewiesen: 421 4.3.0 Wartung"_s, sent(3),
         sent(4)},
        u"Verbindung zum SMTP-Server neu aufgebaut."_s},
       {"ReplyWithoutCodeAfterData",
-       kGreeting + acceptedMail(1) +
-           u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\nC: RCPT TO: <kunde2@example.org>\n"
-           "S: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\nS: "_s +
-           QString(4096, u'x') + u"\nACCEPT\n"_s + kGreeting + acceptedMail(3) + acceptedMail(4) + kQuit,
+       kGreeting + acceptedMail(1) + mailUpToItsData(2) + u"S: "_s + QString(4096, u'x') + u"\nACCEPT\n"_s + kGreeting +
+           acceptedMail(3) + acceptedMail(4) + kQuit,
        {sent(1),
         u"LfdNr: 2 Mail an kunde2@example.org vielleicht zugestellt, die Antwort des Servers fehlt: Der Server hat "
         "keine gültige Antwort gesendet: "_s +
@@ -253,20 +243,16 @@ std::vector<FaultCase> faultCases() {
         sent(3), sent(4)},
        {}},
       {"EndlessReplyAfterData",
-       kGreeting + acceptedMail(1) +
-           u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\nC: RCPT TO: <kunde2@example.org>\n"
-           "S: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\n"_s +
-           endless + u"ACCEPT\n"_s + kGreeting + acceptedMail(3) + acceptedMail(4) + kQuit,
+       kGreeting + acceptedMail(1) + mailUpToItsData(2) + endless + u"ACCEPT\n"_s + kGreeting + acceptedMail(3) +
+           acceptedMail(4) + kQuit,
        {sent(1),
         u"LfdNr: 2 Mail an kunde2@example.org vielleicht zugestellt, die Antwort des Servers fehlt: Die Antwort des "
         "Servers endet nicht (mehr als 512 Zeilen oder 64 KB)."_s,
         sent(3), sent(4)},
        {}},
       {"SilenceAfterData",
-       kGreeting + acceptedMail(1) +
-           u"C: RSET\nS: 250 OK\nC: MAIL FROM: <anna@example.org>\nS: 250 OK\nC: RCPT TO: <kunde2@example.org>\n"
-           "S: 250 OK\nC: DATA\nS: 354 go ahead\nDATA\nSLEEP 1.3\nACCEPT\n"_s +
-           kGreeting + acceptedMail(3) + acceptedMail(4) + kQuit,
+       kGreeting + acceptedMail(1) + mailUpToItsData(2) + u"SLEEP 1.3\nACCEPT\n"_s + kGreeting + acceptedMail(3) +
+           acceptedMail(4) + kQuit,
        {sent(1),
         u"LfdNr: 2 Mail an kunde2@example.org vielleicht zugestellt, die Antwort des Servers fehlt: "
         "Zeitüberschreitung: Der SMTP-Server hat nicht innerhalb von 1 Sekunden geantwortet."_s,
