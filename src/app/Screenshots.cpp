@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -112,6 +113,15 @@ int main(int argc, char* argv[]) {
   save(&window, u"2-empfaenger"_s);
   window.sideBarButtonClick(u"Setup"_s);
   save(&window, u"3-setup"_s);
+  // The dispatch tab with the server and POP3 pages, where the connection settings are.
+  auto* setupTabs = window.findChild<QWidget*>(u"tabSetup"_s)->findChild<QTabWidget*>();
+  setupTabs->setCurrentIndex(1);
+  auto* smtpPages = window.findChild<QTabWidget*>(u"pcVersand"_s);
+  for (const int page : {0, 4}) {
+    smtpPages->setCurrentIndex(page);
+    save(&window, u"3-setup-versand-%1"_s.arg(page + 1));
+  }
+  setupTabs->setCurrentIndex(0);
   window.sideBarButtonClick(u"Nachricht"_s);
 
   kalmora::MessageView* message = window.messageView();
