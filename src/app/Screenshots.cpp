@@ -26,6 +26,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/messageview/MessageView.h"
 #include "ui/platform/DesktopShell.h"
+#include "ui/platform/GermanLanguage.h"
 #include "ui/platform/WidgetPrompter.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -76,6 +77,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+  kalmora::useGermanLanguage();
   QApplication::setApplicationName(u"Kalmora"_s);
   target = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(target);

@@ -8,7 +8,8 @@ namespace kalmora {
 
 QString clockText(ClockPlaceholder kind, const Clock& clock) {
   const QDateTime now = clock.now();
-  const QLocale locale;
+  // The formats are the desktop's regional ones, so names in them (months, AM/PM) are too.
+  const QLocale locale = QLocale::system();
   const QString date = locale.toString(now.date(), clock.shortDateFormat());
   const QString time = locale.toString(now.time(), clock.longTimeFormat());
   switch (kind) {

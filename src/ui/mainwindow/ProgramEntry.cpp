@@ -13,6 +13,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/Splash.h"
 #include "ui/platform/DesktopShell.h"
+#include "ui/platform/GermanLanguage.h"
 #include "ui/platform/SingleInstance.h"
 #include "ui/platform/WidgetPrompter.h"
 
@@ -38,6 +39,7 @@ void whenExposed(MainWindow& window, const std::function<void(MainWindow&)>& sho
 }  // namespace
 
 int runProgram(const WorkingFolders& folders, const std::function<void(MainWindow&)>& shown) {
+  useGermanLanguage();
   // 1. One running program per desktop, checked before any window exists.
   SingleInstance instance(QDir::tempPath());
   if (!instance.acquired()) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "ui/platform/FileFilter.h"
+#include "ui/platform/GermanFileDetails.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -92,6 +93,7 @@ std::optional<QString> WidgetPrompter::runFileDialog(const FileDialog& request, 
   dialog.setLabelText(QFileDialog::LookIn, u"Suchen in:"_s);
   dialog.setLabelText(QFileDialog::FileName, u"Dateiname:"_s);
   dialog.setLabelText(QFileDialog::FileType, u"Dateityp:"_s);
+  useGermanFileDetails(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst();
 }
@@ -107,6 +109,9 @@ std::optional<QString> WidgetPrompter::chooseFolder(const QString& start, bool o
   // Qt's own dialog always offers a new folder; the desktop's dialog follows the request.
   if (!offerNewFolder) dialog.setOption(QFileDialog::ReadOnly);
   dialog.setLabelText(QFileDialog::Accept, u"Auswählen"_s);
+  dialog.setLabelText(QFileDialog::LookIn, u"Suchen in:"_s);
+  dialog.setLabelText(QFileDialog::FileName, u"Ordner:"_s);
+  useGermanFileDetails(dialog);
   dialog.setLabelText(QFileDialog::Reject, u"Abbrechen"_s);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst();

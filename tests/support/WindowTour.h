@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <functional>
+
+#include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+#include "ui/diagnostics/ErrorForm.h"
+#include "ui/help/HelpPopup.h"
+#include "ui/help/HelpTopics.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/mainwindow/InfoDialog.h"
+#include "ui/messageview/MessageView.h"
+
+namespace kalmora::test {
+
+// Visits the main window in each of its views and every dialog and pop-up of the message side,
+// each while it is on the screen: visit(window, name). Checks that must hold for every window
+// (German texts, accessible names) run over this tour, so a new dialog is added here once.
+inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWidget*, const QString&)>& visit) {
+  MainWindow& window = fixture.window ? *fixture.window : fixture.start();
+  for (const QString& view : {QStringLiteral("Nachricht"), QStringLiteral("Empfänger"), QStringLiteral("Setup")}) {
+    window.sideBarButtonClick(view);
+    visit(&window, QStringLiteral("Hauptfenster, Ansicht ") + view);
+  }
+  window.sideBarButtonClick(QStringLiteral("Nachricht"));
+
+  // A modal dialog is visited once it is up, then closed.
+  const auto visitModal = [&](const QString& name, const std::function<void()>& open) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        poll.stop();
+        seen = true;
+        visit(dialog, name);
+        dialog->reject();
+      }
+    });
+    poll.start();
+    open();
+    if (!seen) qWarning("%s did not open", qPrintable(name));
+  };
+  MessageView* message = window.messageView();
+  // A word to link, and the format bar that HTML mails over SMTP show.
+  message->bodyEditor()->setPlainText(QStringLiteral("Hallo [Name]"));
+  window.settings().setFlag(Key::UseSmtp, true);
+  window.settings().setFlag(Key::SendHtml, true);
+  visitModal(QStringLiteral("Attribute"), [&] { message->showAttributes(); });
+  QTextCursor cursor = message->bodyEditor()->textCursor();
+  cursor.movePosition(QTextCursor::Start);
+  cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+  message->bodyEditor()->setTextCursor(cursor);
+  visitModal(QStringLiteral("Hyperlink"), [&] { message->createHyperlink(); });
+  visitModal(QStringLiteral("Textbausteine"),
+             [&] { window.findChild<QAction*>(QStringLiteral("mnuSignatur"))->trigger(); });
+  InfoDialog about(fixture.shell, &window);
+  visitModal(QStringLiteral("Info"), [&] { about.exec(); });
+  ErrorForm error(QStringLiteral("FileError"), QStringLiteral("Kalmora.ini kann nicht geschrieben werden"), &window);
+  visitModal(QStringLiteral("Fehlerfenster"), [&] { error.exec(); });
+
+  showHelpTopic(100, &window);
+  if (auto* help = window.findChild<HelpWindow*>()) {
+    visit(help, QStringLiteral("Hilfe"));
+    help->close();
+  }
+  showHelpPopup(100, &window, window.mapToGlobal(QPoint(40, 40)));
+  if (auto* popup = window.findChild<HelpPopup*>()) {
+    visit(popup, QStringLiteral("Hilfe-Pop-up"));
+    popup->close();
+  }
+}
+
+}  // namespace kalmora::test
