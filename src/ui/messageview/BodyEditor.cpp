@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 
@@ -45,6 +46,33 @@ QMenu* BodyEditor::preparePopupMenu() {
   paste_->setEnabled(clipboard && clipboard->hasText());
   textBlocks_->setEnabled(!textBlocksAvailable_ || textBlocksAvailable_());
   return popup_;
+}
+
+bool BodyEditor::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Ctrl+K deletes to the end of the line in Qt's editors on this desktop; here it is the
+    // link command. An ignored override lets the shortcut fire.
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* action : actions()) {
+      if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+        event->ignore();
+        return true;
+      }
+    }
+  }
+  return QTextEdit::event(event);
+}
+
+void BodyEditor::keyPressEvent(QKeyEvent* event) {
+  const bool control = event->modifiers() & Qt::ControlModifier;
+  // QTextEdit refuses to hand the focus on while Tab is a character; the widget's own way does.
+  if (control && event->key() == Qt::Key_Tab) {
+    QWidget::focusNextPrevChild(true);
+  } else if (control && event->key() == Qt::Key_Backtab) {
+    QWidget::focusNextPrevChild(false);
+  } else {
+    QTextEdit::keyPressEvent(event);
+  }
 }
 
 void BodyEditor::contextMenuEvent(QContextMenuEvent* event) {

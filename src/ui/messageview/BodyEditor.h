@@ -9,7 +9,9 @@ class QAction;
 namespace kalmora {
 
 // The body editor Memo1 with its pop-up menu: "Rückgängig", "Ausschneiden", "Kopieren",
-// "Einfügen", "Alles markieren" and "Textbausteine", each enabled when it can act.
+// "Einfügen", "Alles markieren" and "Textbausteine", each enabled when it can act. Tab types a
+// tab; Ctrl+Tab and Ctrl+Shift+Tab leave the editor. The shortcuts of actions added to the
+// editor (the format bar's) win over the editor's own key bindings.
 class BodyEditor : public QTextEdit {
   Q_OBJECT
 
@@ -32,6 +34,8 @@ class BodyEditor : public QTextEdit {
   void textBlockRequested();
 
  protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
 

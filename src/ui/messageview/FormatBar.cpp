@@ -1,6 +1,6 @@
 #include "ui/messageview/FormatBar.h"
 
-#include <QButtonGroup>
+#include <QAction>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -95,15 +95,23 @@ FormatBar::FormatBar(QTextEdit& editor, QWidget* parent) : QWidget(parent), edit
   left_ = addToggle(u"sbLinks"_s, u"Linksbündig"_s, u"format-justify-left"_s, u"L"_s);
   centre_ = addToggle(u"sbZentriert"_s, u"Zentriert"_s, u"format-justify-center"_s, u"Z"_s);
   right_ = addToggle(u"sbRechts"_s, u"Rechtsbündig"_s, u"format-justify-right"_s, u"R"_s);
-  alignment_ = new QButtonGroup(this);
-  alignment_->addButton(left_);
-  alignment_->addButton(centre_);
-  alignment_->addButton(right_);
+  // One of the three is down, as sync() sets them; not an exclusive group, which would take
+  // all but the pressed one out of the tab order.
   layout->addSpacing(6);
   bullet_ = addToggle(u"sbBullet"_s, u"Aufzählungszeichen"_s, u"format-list-unordered"_s, u"•"_s);
   hyperlink_ = addToggle(u"sbHyperlink"_s, u"Hyperlink erstellen"_s, u"insert-link"_s, u"Link"_s);
   hyperlink_->setCheckable(false);
   layout->addStretch(1);
+  // Bold, italic and underline answer to the usual Ctrl+B/I/U and to the shortcuts of German
+  // word processors (Ctrl+Shift+F/K/U); alignment, bullets and link to those of German Word.
+  addShortcut(bold_, {QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
+  addShortcut(italic_, {QKeySequence(Qt::CTRL | Qt::Key_I), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K)});
+  addShortcut(underline_, {QKeySequence(Qt::CTRL | Qt::Key_U), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)});
+  addShortcut(left_, {QKeySequence(Qt::CTRL | Qt::Key_L)});
+  addShortcut(centre_, {QKeySequence(Qt::CTRL | Qt::Key_E)});
+  addShortcut(right_, {QKeySequence(Qt::CTRL | Qt::Key_R)});
+  addShortcut(bullet_, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
+  addShortcut(hyperlink_, {QKeySequence(Qt::CTRL | Qt::Key_K)});
 
   connect(bold_, &QToolButton::clicked, this, guarded([this] { toggleBold(); }));
   connect(italic_, &QToolButton::clicked, this, guarded([this] { toggleItalic(); }));
@@ -134,9 +142,34 @@ QToolButton* FormatBar::addToggle(const QString& name, const QString& hint, cons
   button->setIcon(QIcon::fromTheme(icon));  // the text stands in when the theme has no icon
   button->setCheckable(true);
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);  // the body keeps the focus and its selection
+  // Reached by Tab; a click leaves the focus and the selection in the body.
+  button->setFocusPolicy(Qt::TabFocus);
+  button->setAccessibleName(hint);
   layout()->addWidget(button);
   return button;
+}
+
+void FormatBar::addShortcut(QToolButton* button, const QList<QKeySequence>& keys) {
+  // The shortcut works while the body has the focus, as a press on the button.
+  auto* action = new QAction(button->toolTip(), &editor_);
+  action->setShortcuts(keys);
+  action->setShortcutContext(Qt::WidgetShortcut);
+  connect(action, &QAction::triggered, button, [button] {
+    if (button->isEnabled()) button->click();
+  });
+  editor_.addAction(action);
+  shortcuts_.append(action);
+  QStringList names;
+  for (const QKeySequence& key : keys) names << key.toString(QKeySequence::NativeText);
+  button->setToolTip(button->toolTip() + u" ("_s + names.join(u", "_s) + u")"_s);
+}
+
+void FormatBar::setShortcutsEnabled(bool enabled) {
+  for (QAction* action : std::as_const(shortcuts_)) action->setEnabled(enabled);
+}
+
+QList<QWidget*> FormatBar::focusChain() const {
+  return {font_, size_, color_, bold_, italic_, underline_, left_, centre_, right_, bullet_, hyperlink_};
 }
 
 void FormatBar::sync() {
@@ -148,10 +181,9 @@ void FormatBar::sync() {
   bold_->setChecked(format.bold);
   italic_->setChecked(format.italic);
   underline_->setChecked(format.underline);
-  (format.alignment == Qt::AlignHCenter ? centre_
-   : format.alignment == Qt::AlignRight ? right_
-                                        : left_)
-      ->setChecked(true);
+  centre_->setChecked(format.alignment == Qt::AlignHCenter);
+  right_->setChecked(format.alignment == Qt::AlignRight);
+  left_->setChecked(!centre_->isChecked() && !right_->isChecked());
   bullet_->setChecked(format.bullets);
   hyperlink_->setEnabled(cursor.hasSelection());
 

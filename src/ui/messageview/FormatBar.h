@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <span>
 
-class QButtonGroup;
+class QAction;
 class QComboBox;
 class QTextEdit;
 class QToolButton;
@@ -32,12 +34,17 @@ class FormatBar : public QWidget {
 
   // Brings the controls in line with the editor's selection.
   void sync();
+  // The bar's keyboard shortcuts act in the editor only while the bar is shown.
+  void setShortcutsEnabled(bool enabled);
+  // The bar's controls in their tab order.
+  QList<QWidget*> focusChain() const;
 
  Q_SIGNALS:
   void hyperlinkRequested();
 
  private:
   QToolButton* addToggle(const QString& name, const QString& hint, const QString& icon, const QString& text);
+  void addShortcut(QToolButton* button, const QList<QKeySequence>& keys);
   void toggleBold();
   void toggleItalic();
   void toggleUnderline();
@@ -60,7 +67,7 @@ class FormatBar : public QWidget {
   QToolButton* right_;
   QToolButton* bullet_;
   QToolButton* hyperlink_;
-  QButtonGroup* alignment_;
+  QList<QAction*> shortcuts_;
 };
 
 }  // namespace kalmora

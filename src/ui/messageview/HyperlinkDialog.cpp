@@ -54,6 +54,8 @@ HyperlinkDialog::HyperlinkDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(details);
   layout->addWidget(buttons);
 
+  // The address is what one types; the type is chosen less often.
+  url_->setFocus();
   connect(type_, &QComboBox::currentIndexChanged, this, [this] { updateOk(); });
   connect(url_, &QLineEdit::textChanged, this, [this] { updateOk(); });
   updateOk();

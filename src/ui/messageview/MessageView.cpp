@@ -1,9 +1,11 @@
 #include "ui/messageview/MessageView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -49,10 +51,17 @@ void MessageView::buildLayout() {
   setHelpNumber(subject_, 100);
   mergeButton_ = new QPushButton(u"Serienmailfeld einfügen"_s, this);
   mergeButton_->setObjectName(u"btnEinfgen"_s);
-  // The button takes no focus, so the subject or the body still has it when the menu opens.
-  mergeButton_->setFocusPolicy(Qt::NoFocus);
+  // A click takes no focus, so the subject or the body still has it when the menu opens; Tab
+  // and the shortcut reach the button, and the menu then inserts where the focus was last.
+  mergeButton_->setFocusPolicy(Qt::TabFocus);
+  mergeButton_->setToolTip(u"Serienmailfeld einfügen (%1)"_s.arg(kMergeFieldKey.toString(QKeySequence::NativeText)));
+  auto* mergeShortcut = new QShortcut(kMergeFieldKey, this);
+  mergeShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(mergeShortcut, &QShortcut::activated, this, guarded([this] { openMergeFieldMenu(); }));
   mergeMenu_ = new QMenu(this);
   mergeMenu_->setObjectName(u"popSerienfeld"_s);
+  // The separator after the fixed entries shows even when no group fields follow it.
+  mergeMenu_->setSeparatorsCollapsible(false);
   auto* subjectRow = new QHBoxLayout;
   subjectRow->addWidget(subjectLabel_);
   subjectRow->addWidget(subject_, 1);
@@ -83,6 +92,11 @@ void MessageView::buildLayout() {
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 0);
 
+  // Subject, merge field button, format bar, body, attachments: the order on the screen.
+  QList<QWidget*> chain{subject_, mergeButton_};
+  chain << formatBar_->focusChain() << body_ << attachments_;
+  for (qsizetype i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addLayout(subjectRow);
@@ -98,6 +112,9 @@ void MessageView::connectSignals() {
   });
   connect(body_->document(), &QTextDocument::contentsChanged, this, [this] {
     if (tracking_) message_.bodyModified = true;
+  });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == subject_ || now == body_) lastEditor_ = now;
   });
   connect(mergeButton_, &QPushButton::clicked, this, guarded([this] { openMergeFieldMenu(); }));
   connect(formatBar_, &FormatBar::hyperlinkRequested, this, guarded([this] { createHyperlink(); }));
@@ -115,7 +132,9 @@ void MessageView::setStatus(const QString& text) {
 
 void MessageView::updateFormatBarVisibility() {
   // Formatting reaches the recipients only in HTML mails, which only SMTP dispatch sends.
-  formatBar_->setVisible(settings_.flag(Key::UseSmtp) && settings_.flag(Key::SendHtml));
+  const bool html = settings_.flag(Key::UseSmtp) && settings_.flag(Key::SendHtml);
+  formatBar_->setVisible(html);
+  formatBar_->setShortcutsEnabled(html);
 }
 
 void MessageView::showAttachments(bool visible) {
@@ -134,6 +153,8 @@ void MessageView::openMergeFieldMenu() {
   const bool inSubject = focus == subject_;
   const bool inBody = focus && (focus == body_ || body_->isAncestorOf(focus));
   mergeTarget_ = inSubject ? static_cast<QWidget*>(subject_) : inBody ? static_cast<QWidget*>(body_) : nullptr;
+  // Reached by keyboard, the button has the focus itself: the field goes where the user was.
+  if (focus == mergeButton_) mergeTarget_ = lastEditor_;
 
   const auto addEntry = [this](const QString& caption) {
     // The caption as it is: an "&" in a field name is shown, not taken as an accelerator.

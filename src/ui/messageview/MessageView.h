@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -38,6 +39,9 @@ class MessageView : public QWidget {
   MessageView(Settings& settings, Prompter& prompter, Shell& shell, const WorkingFolders& folders,
               QWidget* parent = nullptr);
   ~MessageView() override;
+
+  // Opens the merge field menu from the subject or the body.
+  static inline const QKeySequence kMergeFieldKey{Qt::CTRL | Qt::Key_M};
 
   bool newMessage();                          // asks about a modified message first
   void openMessageDialog();                   // the current message is replaced without asking
@@ -100,6 +104,7 @@ class MessageView : public QWidget {
   QPushButton* mergeButton_;
   QMenu* mergeMenu_;
   QPointer<QWidget> mergeTarget_;
+  QPointer<QWidget> lastEditor_;  // the subject or the body, whichever had the focus last
   BodyEditor* body_;
   FormatBar* formatBar_;
   QLabel* waitPanel_;

@@ -78,13 +78,18 @@ QString TextBlockPickerDialog::currentText() const {
 bool TextBlockPickerDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == finder_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    // In the finder, Enter selects the typed text and Escape empties it; neither ends the dialog.
+    // In the finder, Enter selects the typed text and Escape empties it; Escape on an empty
+    // finder closes the picker, so that the keyboard has a way out.
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       finder_->selectAll();
       return true;
     }
     if (key == Qt::Key_Escape) {
-      finder_->clear();
+      if (finder_->text().isEmpty()) {
+        reject();
+      } else {
+        finder_->clear();
+      }
       return true;
     }
   }
