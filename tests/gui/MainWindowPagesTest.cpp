@@ -1,13 +1,16 @@
 // The message and settings pages inside the main window: the start message, the save question at
 // shutdown, text blocks, the attachment command's enabling, the Save command by view, help mode
 // on the pages' controls, and a start-up step that fails.
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QtTest>
 
 #include "FakeMapiBridge.h"
@@ -153,6 +156,52 @@ class MainWindowPagesTest : public QObject {
     QCOMPARE(f.prompter.shown, QStringList{u"information: Setup-Einstellungen wurden gespeichert."_s});
     QCOMPARE(kalmora::IniFile::load(f.programFile(u"Kalmora.ini"_s)).readString(u"User"_s, u"Name"_s, {}),
              u"Anna Berg"_s);
+  }
+
+  // A refused sender address keeps the focus, so a side bar click does not leave the settings;
+  // once the address is good the click switches. An empty reply address may be left.
+  void sideBarKeepsTheSettingsWhileTheSenderAddressIsRefused() {
+    MainWindowFixture f;
+    MainWindow& window = f.start();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.sideBarButtonClick(u"Setup"_s);
+    auto* sender = window.findChild<QLineEdit*>(u"txtUserMail"_s);
+    sender->setFocus(Qt::MouseFocusReason);
+    sender->setText(u"anna.example.de"_s);
+    f.prompter.shown.clear();
+    auto* message = window.findChild<QToolButton*>(u"sbNachricht"_s);
+    QTest::mouseClick(message, Qt::LeftButton);
+    QCOMPARE(f.prompter.shown, QStringList{u"error: Ungültige E-Mail-Adresse! Fehlendes @ Zeichen!"_s});
+    QCOMPARE(window.currentView(), MainWindow::View::Setup);
+    QVERIFY(window.findChild<QToolButton*>(u"sbSetup"_s)->isChecked());
+    QCOMPARE(QApplication::focusWidget(), sender);
+    QCOMPARE(sender->text(), u"anna.example.de"_s);
+
+    sender->setText(u"anna@example.de"_s);
+    auto* reply = window.findChild<QLineEdit*>(u"txtUserReply"_s);
+    reply->setFocus(Qt::MouseFocusReason);
+    reply->clear();
+    f.prompter.shown.clear();
+    QTest::mouseClick(message, Qt::LeftButton);
+    QCOMPARE(window.currentView(), MainWindow::View::Message);
+    QVERIFY(message->isChecked());
+  }
+
+  // A screen reader presses or checks a side bar button without a mouse click; the view follows.
+  void sideBarFollowsAButtonCheckedWithoutAClick() {
+    MainWindowFixture f;
+    MainWindow& window = f.start();
+    auto* setup = window.findChild<QToolButton*>(u"sbSetup"_s);
+    setup->setChecked(true);
+    QCOMPARE(window.currentView(), MainWindow::View::Setup);
+    QAccessibleInterface* recipients =
+        QAccessible::queryAccessibleInterface(window.findChild<QToolButton*>(u"sbEmpfaenger"_s));
+    QVERIFY(recipients && recipients->actionInterface());
+    recipients->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_COMPARE(window.currentView(), MainWindow::View::Recipients);
+    QAccessible::queryAccessibleInterface(setup)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(window.currentView(), MainWindow::View::Setup);
   }
 
   // With a mail program offering Simple MAPI the dispatch choice enables "Attribute".

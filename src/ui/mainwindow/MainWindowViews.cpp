@@ -7,6 +7,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/RecipientPage.h"
 #include "ui/mainwindow/SideBar.h"
+#include "ui/settingspage/SettingsView.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,6 +42,11 @@ void MainWindow::enableRecipientCommands(bool enable) {
 }
 
 void MainWindow::sideBarButtonClick(const QString& caption) {
+  // A refused sender address keeps the focus, and with it the settings view.
+  if (view_ == View::Setup && caption != u"Setup" && !settingsView_->mayLeave()) {
+    sideBar_->select(u"Setup"_s);
+    return;
+  }
   if (caption == u"Nachricht")
     switchView(View::Message);
   else if (caption == u"Empfänger")

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "ui/help/HelpNumber.h"
 
@@ -61,7 +62,15 @@ SideBar::SideBar(QWidget* parent)
     group_->addButton(button);
     buttons_.append(button);
     listLayout->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, button] { Q_EMIT clicked(button->text()); });
+    // A button that becomes checked switches the view however it was pressed (a screen reader
+    // checks it without a click); a click on the button already down switches again.
+    connect(button, &QToolButton::toggled, this, [this, button](bool checked) {
+      if (checked && !selecting_) Q_EMIT clicked(button->text());
+    });
+    connect(button, &QToolButton::pressed, this, [this, button] { pressedWhileDown_ = button->isChecked(); });
+    connect(button, &QToolButton::clicked, this, [this, button] {
+      if (std::exchange(pressedWhileDown_, false)) Q_EMIT clicked(button->text());
+    });
   }
   listLayout->addStretch();
 
@@ -75,7 +84,9 @@ SideBar::SideBar(QWidget* parent)
 }
 
 void SideBar::select(const QString& caption) {
+  selecting_ = true;
   if (QToolButton* b = button(caption)) b->setChecked(true);
+  selecting_ = false;
 }
 
 QToolButton* SideBar::button(const QString& caption) const {

@@ -9,7 +9,8 @@ class QToolButton;
 namespace kalmora {
 
 // The side bar's group "Ansicht": a list of three large buttons, white text on a vertical colour
-// gradient, that switch the main window's view. A click reports the button's caption.
+// gradient, that switch the main window's view. A button that becomes checked (by a click, the
+// keyboard or a screen reader) reports its caption, and so does a click on the checked one.
 class SideBar : public QGroupBox {
   Q_OBJECT
 
@@ -27,6 +28,8 @@ class SideBar : public QGroupBox {
   QWidget* list_;
   QButtonGroup* group_;
   QList<QToolButton*> buttons_;
+  bool selecting_ = false;         // select() checks a button: no report
+  bool pressedWhileDown_ = false;  // a press on the button already down: its click reports
 };
 
 }  // namespace kalmora

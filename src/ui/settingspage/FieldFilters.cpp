@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QVariant>
 
 #include "core/platform/ports.h"
 #include "core/recipients/EmailAddress.h"
@@ -58,6 +59,20 @@ bool AddressFieldCheck::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QObject::eventFilter(watched, event);
+}
+
+bool AddressFieldCheck::mayLeave(QWidget* focus) {
+  auto* edit = qobject_cast<QLineEdit*>(focus);
+  const QVariant keepEmpty = edit ? edit->property("keepEmpty") : QVariant();
+  if (!keepEmpty.isValid()) return true;  // not an address field
+  int code = 0;
+  int position = 0;
+  // An empty reply address may be left; the leave itself reports it.
+  if (validateEmailAddress(edit->text(), code, position) || (keepEmpty.toBool() && edit->text().isEmpty())) {
+    return true;
+  }
+  runCommand([&] { check(edit); });
+  return false;
 }
 
 void AddressFieldCheck::check(QLineEdit* edit) {

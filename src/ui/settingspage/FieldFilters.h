@@ -32,6 +32,9 @@ class AddressFieldCheck : public QObject {
   AddressFieldCheck(Prompter& prompter, QObject* parent = nullptr);
   // keepEmpty: an empty field is reported but may be left (the reply address).
   void attach(QLineEdit* edit, bool keepEmpty);
+  // Whether the focus may leave `focus` for another view of the window: false, after the report,
+  // when it is an address field holding an address that may not be left.
+  bool mayLeave(QWidget* focus);
   // Runs before the focus goes back, so a hidden page can be brought to the front.
   std::function<void(QLineEdit*)> beforeRefocus;
 

@@ -109,6 +109,8 @@ void SettingsView::bindControls() {
   addressCheck_->beforeRefocus = [this](QLineEdit*) { c_.tabs->setCurrentIndex(0); };
 }
 
+bool SettingsView::mayLeave() { return addressCheck_->mayLeave(window()->focusWidget()); }
+
 void SettingsView::connectHandlers() {
   connect(&settings_, &Settings::changed, this, [this](Key key) { settingChanged(key); });
   connect(c_.btnNachricht, &QPushButton::clicked, this, guarded([this] { chooseStartMessage(); }));

@@ -42,6 +42,10 @@ class SettingsView : public QWidget {
 
   const SettingsControls& controls() const { return c_; }
 
+  // Whether the window may show another view: not while the focus is in the sender address
+  // and that address is refused, which is then reported.
+  bool mayLeave();
+
  Q_SIGNALS:
   // Enables "Attribute" (SMTP dispatch selected).
   void dispatchModeChanged(bool smtp);
