@@ -352,11 +352,24 @@ class MessageViewTest : public QObject {
     QCOMPARE(bodyText(f.view), u"alter Text"_s);
     QVERIFY(f.view.currentMessageFile().isEmpty());
 
-    f.prompter.saveAnswers = {path};
-    QVERIFY_THROWS_EXCEPTION(kalmora::ValueError, f.view.saveMessage());
+    // Saving under such a name is the user's slip: said in a message box, and the dialog
+    // comes again; cancelled there, nothing is written.
+    for (const QString& name : {path, f.messagePath(u"Notiz.txt"_s)}) {
+      f.prompter.shown.clear();
+      f.prompter.saveAnswers = {name, std::nullopt};
+      QVERIFY(!f.view.saveMessage());
+      QCOMPARE(f.prompter.shown, QStringList{u"error: "_s + kalmora::MessageFile::nameProblem(name)});
+      QVERIFY(kalmora::MessageFile::nameProblem(name).contains(u"vorletzte Zeichen"_s));
+    }
     QCOMPARE(kalmora::test::readFile(path), QByteArray("Neu\r\n0\r\n"));
+    QVERIFY(!QFile::exists(f.messagePath(u"Notiz.txt"_s)));
     QVERIFY(f.view.currentMessageFile().isEmpty());
-    QCOMPARE(f.prompter.shown, QStringList());
+    QCOMPARE(f.prompter.saveDialogs.size(), 4);
+
+    // A good name on the second try is saved.
+    f.prompter.saveAnswers = {path, f.messagePath(u"Angebot.kbr"_s)};
+    QVERIFY(f.view.saveMessageAs());
+    QCOMPARE(f.view.currentMessageFile(), f.messagePath(u"Angebot.kbr"_s));
   }
 
   void failedSaveReportsNoSuccessAndKeepsTheNewName() {
@@ -392,14 +405,15 @@ class MessageViewTest : public QObject {
     QCOMPARE(bodyText(f.view), u"Guten Tag"_s);
     QVERIFY(!f.view.message().isModified());
 
-    // Cancelled: the message stays, without a name, so the next Save asks for one.
+    // Cancelled: nothing changes, the message keeps its name and the next Save writes to it.
     f.view.subjectField()->setText(u"Noch neuer"_s);
     QVERIFY(!f.view.saveMessageAs());
-    QVERIFY(f.view.currentMessageFile().isEmpty());
-    QCOMPARE(f.view.statusText(), u"Nachricht: Unbenannt"_s);
+    QCOMPARE(f.view.currentMessageFile(), f.messagePath(u"Neu.kbr"_s));
+    QCOMPARE(f.view.statusText(), u"Nachricht: Neu.kbr"_s);
     QCOMPARE(f.view.subjectField()->text(), u"Noch neuer"_s);
-    QVERIFY(!f.view.saveMessage());
-    QCOMPARE(f.prompter.saveDialogs.size(), 3);
+    QVERIFY(f.view.saveMessage());
+    QCOMPARE(f.prompter.saveDialogs.size(), 2);
+    QVERIFY(kalmora::test::readFile(f.messagePath(u"Neu.kbr"_s)).startsWith("Noch neuer\r\n"));
   }
 
   void unusualFilesLoadWithoutLoss_data() {

@@ -43,18 +43,21 @@ QString MessageFile::bodyPath(const QString& messagePath) {
   return path;
 }
 
-void MessageFile::checkName(const QString& messagePath) {
+QString MessageFile::nameProblem(const QString& messagePath) {
   const QString name = QFileInfo(messagePath).fileName();
   if (name.size() < 2) {
-    throw ValueError(
-        u"\"%1\" ist kein gültiger Name für eine Nachrichten-Datei: er muss mindestens zwei Zeichen haben."_s.arg(
-            messagePath));
+    return u"\"%1\" ist kein gültiger Name für eine Nachrichten-Datei: er muss mindestens zwei Zeichen haben."_s.arg(
+        messagePath);
   }
   if (name[name.size() - 2].toLower() == u'x') {
-    throw ValueError(
-        u"\"%1\" ist kein gültiger Name für eine Nachrichten-Datei: das vorletzte Zeichen darf kein \"x\" sein, "
-        "weil der Nachrichtentext sonst die Nachrichten-Datei überschreiben würde."_s.arg(messagePath));
+    return u"\"%1\" ist kein gültiger Name für eine Nachrichten-Datei: das vorletzte Zeichen darf kein \"x\" sein, "
+           "weil der Nachrichtentext sonst die Nachrichten-Datei überschreiben würde."_s.arg(messagePath);
   }
+  return {};
+}
+
+void MessageFile::checkName(const QString& messagePath) {
+  if (const QString problem = nameProblem(messagePath); !problem.isEmpty()) throw ValueError(problem);
 }
 
 MessageFile::LoadResult MessageFile::load(const QString& path, Message& message) {

@@ -13,8 +13,10 @@ class MessageFile {
  public:
   static QString bodyPath(const QString& messagePath);
 
-  // Raises ValueError for a name whose body file would be the message file itself (next-to-last
-  // character already "x") or would leave its folder (a name of one character).
+  // What is wrong with a name whose body file would be the message file itself (next-to-last
+  // character already "x") or would leave its folder (a name of one character), as a German
+  // sentence; empty for a good name. checkName raises it as a ValueError.
+  static QString nameProblem(const QString& messagePath);
   static void checkName(const QString& messagePath);
 
   enum class LoadResult { Loaded, NotFound };

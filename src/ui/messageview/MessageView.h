@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "core/message/Message.h"
 #include "core/settings/WorkingFolders.h"
@@ -82,6 +83,9 @@ class MessageView : public QWidget {
   void textBlockRequested();
 
  private:
+  // The save dialog, again after a name the message file cannot have; nothing when cancelled.
+  std::optional<QString> askMessageFileName();
+  void writeMessage(const QString& path);
   friend class TrackingPause;
 
   void buildLayout();

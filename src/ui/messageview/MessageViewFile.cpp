@@ -134,19 +134,35 @@ void MessageView::openMessageFile(const QString& path) {
   message_.clearModified();
 }
 
-bool MessageView::saveMessage() {
-  QString path = message_.currentFile;
-  if (path.isEmpty()) {
-    Prompter::FileDialog dialog = messageFileDialog(u"Nachricht speichern"_s, folders_.messageDir);
-    dialog.proposedName = message_.currentFile;
-    dialog.confirmOverwrite = true;
+std::optional<QString> MessageView::askMessageFileName() {
+  Prompter::FileDialog dialog = messageFileDialog(u"Nachricht speichern"_s, folders_.messageDir);
+  dialog.confirmOverwrite = true;
+  for (;;) {
     const std::optional<QString> chosen = prompter_.saveFile(dialog);
-    if (!chosen || chosen->isEmpty()) return false;
-    path = *chosen;
+    if (!chosen || chosen->isEmpty()) return std::nullopt;
+    QString path = *chosen;
     // The dialog adds the extension to a bare name; a name without one would give the body file
     // a name unrelated to the message.
     if (QFileInfo(path).suffix().isEmpty()) path += u"."_s + kExtension;
+    // A name the message file cannot have is the user's slip: said, and asked again.
+    const QString problem = MessageFile::nameProblem(path);
+    if (problem.isEmpty()) return path;
+    prompter_.error(problem);
   }
+}
+
+bool MessageView::saveMessage() {
+  QString path = message_.currentFile;
+  if (path.isEmpty()) {
+    const std::optional<QString> chosen = askMessageFileName();
+    if (!chosen) return false;
+    path = *chosen;
+  }
+  writeMessage(path);
+  return true;
+}
+
+void MessageView::writeMessage(const QString& path) {
   message();  // reads subject, attachments, body and attributes from the controls
   try {
     MessageFile::save(path, message_);
@@ -157,13 +173,13 @@ bool MessageView::saveMessage() {
   }
   showNamedStatus(path);
   prompter_.information(u"Nachricht wurde gespeichert."_s);
-  return true;
 }
 
 bool MessageView::saveMessageAs() {
-  message_.currentFile.clear();
-  setStatus(u"Nachricht: Unbenannt"_s);
-  if (!saveMessage()) return false;
+  // A cancelled dialog leaves the message, its name and the status panel as they were.
+  const std::optional<QString> chosen = askMessageFileName();
+  if (!chosen) return false;
+  writeMessage(*chosen);
   openMessageFile(message_.currentFile);
   return true;
 }
