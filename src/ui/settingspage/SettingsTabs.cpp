@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "ui/help/HelpNumber.h"
 
@@ -59,6 +60,18 @@ QLayout* makeUnitRow(const QString& before, QLineEdit* field, const QString& aft
   row->addWidget(field);
   row->addWidget(unit);
   return row;
+}
+
+QWidget* makeScrollable(QWidget* page) {
+  auto* area = new QScrollArea(page->parentWidget());
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setWidgetResizable(true);
+  area->setWidget(page);
+  // The tab's own background shows through, as under a page without scrolling.
+  area->viewport()->setAutoFillBackground(false);
+  page->setAutoFillBackground(false);
+  return area;
 }
 
 }  // namespace kalmora
