@@ -91,15 +91,16 @@ void saveTabs(QWidget* window, QTabWidget* tabs, const QString& prefix) {
       continue;
     }
     save(window, name);
-    for (QWidget* up = tabs->widget(i)->findChild<QWidget*>(); up; up = up->parentWidget()) {
-      // The nearest scroll area around the page's contents, if it can scroll.
-      if (auto* area = qobject_cast<QScrollArea*>(up); area && area->verticalScrollBar()->maximum() > 0) {
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    // The nearest scroll area around the page, if it can scroll.
+    for (QWidget* up = tabs->widget(i); up; up = up->parentWidget()) {
+      auto* area = qobject_cast<QScrollArea*>(up);
+      if (!area) continue;
+      if (QScrollBar* bar = area->verticalScrollBar(); bar->maximum() > 0) {
+        bar->setValue(bar->maximum());
         save(window, name + u"-ende"_s);
-        area->verticalScrollBar()->setValue(0);
-        break;
+        bar->setValue(0);
       }
-      if (up == tabs) break;
+      break;
     }
   }
   tabs->setCurrentIndex(0);
