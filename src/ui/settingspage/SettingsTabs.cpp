@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +69,8 @@ QWidget* makeScrollable(QWidget* page) {
   area->setFocusPolicy(Qt::NoFocus);
   area->setWidgetResizable(true);
   area->setWidget(page);
+  // A form whose label and field do not fit side by side puts the field under the label.
+  for (QFormLayout* form : page->findChildren<QFormLayout*>()) form->setRowWrapPolicy(QFormLayout::WrapLongRows);
   // The tab's own background shows through, as under a page without scrolling.
   area->viewport()->setAutoFillBackground(false);
   page->setAutoFillBackground(false);
