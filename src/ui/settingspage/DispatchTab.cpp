@@ -5,12 +5,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "ui/help/HelpNumber.h"
+#include "ui/layout/FlowLayout.h"
 #include "ui/settingspage/SettingsTabs.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,49 +34,6 @@ QGroupBox* buildMapiMethods(SettingsControls& c, QWidget* parent) {
   }
   return group;
 }
-
-// A row that stands its widgets one under the other when it is narrower than they need side by
-// side, so that a large font does not make the page wider than the window.
-class WrappingRow : public QWidget {
- public:
-  explicit WrappingRow(QWidget* parent) : QWidget(parent), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
-    layout_->setContentsMargins(0, 0, 0, 0);
-  }
-
-  QBoxLayout* rowLayout() const { return layout_; }
-
-  QSize minimumSizeHint() const override {
-    QSize size = layout_->minimumSize();
-    size.setWidth(narrowWidth());
-    return size;
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    const auto direction = event->size().width() >= wideWidth() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (direction != layout_->direction()) {
-      layout_->setDirection(direction);
-      updateGeometry();
-    }
-    QWidget::resizeEvent(event);
-  }
-
- private:
-  int narrowWidth() const {
-    int width = 0;
-    for (int i = 0; i < layout_->count(); ++i) width = qMax(width, layout_->itemAt(i)->minimumSize().width());
-    return width;
-  }
-
-  int wideWidth() const {
-    int width = 0;
-    for (int i = 0; i < layout_->count(); ++i)
-      width += layout_->itemAt(i)->minimumSize().width() + qMax(0, layout_->spacing());
-    return width;
-  }
-
-  QBoxLayout* layout_;
-};
 
 }  // namespace
 
@@ -113,14 +70,14 @@ QWidget* buildDispatchTab(SettingsControls& c, QWidget* parent) {
 
   // What belongs to a choice stands indented under its radio button.
   const int indent = c.rbMapi->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 8;
-  auto* mapiRow = new WrappingRow(page);
-  mapiRow->rowLayout()->addWidget(c.rgMapiMethode, 0, Qt::AlignLeft);
-  mapiRow->rowLayout()->addWidget(c.ckbAltMapi, 0, Qt::AlignTop | Qt::AlignLeft);
-  mapiRow->rowLayout()->addStretch();
+  // The check box beside the method group, or under it when the page is too narrow for both.
+  auto* mapiRow = new FlowLayout;
+  mapiRow->addWidget(c.rgMapiMethode, Qt::AlignTop);
+  mapiRow->addWidget(c.ckbAltMapi, Qt::AlignTop);
   auto* mapiBlock = new QVBoxLayout;
   mapiBlock->setContentsMargins(indent, 0, 0, 0);
   mapiBlock->addWidget(c.lblMapiNote);
-  mapiBlock->addWidget(mapiRow);
+  mapiBlock->addLayout(mapiRow);
   auto* smtpBlock = new QVBoxLayout;
   smtpBlock->setContentsMargins(indent, 0, 0, 0);
   smtpBlock->addWidget(c.lblSmtpNote);
