@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -53,10 +54,13 @@ QStringList layoutFaults(QWidget* page, const QString& where) {
   QList<QRect> rects;
   for (QWidget* control : controls) {
     rects.append(QRect(control->mapTo(page, QPoint(0, 0)), control->size()));
-    if (control->height() < control->minimumSizeHint().height()) {
-      faults.append(u"%1: %2 is %3 pixels high, needs %4"_s.arg(where, describe(control))
+    const QSize needed = control->minimumSizeHint();
+    if (control->height() < needed.height() || control->width() < needed.width()) {
+      faults.append(u"%1: %2 is %3x%4 pixels, needs %5x%6"_s.arg(where, describe(control))
+                        .arg(control->width())
                         .arg(control->height())
-                        .arg(control->minimumSizeHint().height()));
+                        .arg(needed.width())
+                        .arg(needed.height()));
     }
   }
   for (qsizetype i = 0; i < controls.size(); ++i) {
@@ -123,6 +127,23 @@ class MinimumSizeLayoutTest : public QObject {
     int pages = 0;
     visitTabs(window.findChild<QTabWidget*>(u"pcSetup"_s), nullptr, u"Setup"_s, faults, pages);
     QCOMPARE(pages, 8);  // "Allgemein", the six sub-pages of "Versand", "Programm"
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+  }
+
+  // The message and the recipients view.
+  void viewsKeepTheirControlsApart_data() { fonts_data(); }
+  void viewsKeepTheirControlsApart() {
+    QFETCH(double, factor);
+    MainWindowFixture fixture;
+    kalmora::MainWindow& window = start(fixture, factor);
+    QCOMPARE(window.size(), QSize(785, 585));
+    auto* pages = window.findChild<QStackedWidget*>(u"PageControl1"_s);
+    QStringList faults;
+    for (const QString& view : {u"Nachricht"_s, u"Empfänger"_s}) {
+      window.sideBarButtonClick(view);
+      settle();
+      faults += layoutFaults(pages->currentWidget(), view);
+    }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
   }
 
