@@ -1,11 +1,17 @@
-// kalmora-screenshots PROGRAMMORDNER ZIELORDNER
-// Shows the program's window on a prepared program folder and saves pictures of its views and
-// dialogs as PNG files, so that the look can be reviewed without a desktop (tools/screenshots).
+// kalmora-screenshots [--minimum] [--font-factor F] PROGRAMMORDNER ZIELORDNER
+// Shows the program's window on a prepared program folder and saves pictures of its views, of
+// every tab of the settings page and of its dialogs as PNG files, so that the look can be reviewed
+// without a desktop (tools/screenshots). --minimum shows the window at its minimum size,
+// --font-factor enlarges the desktop font by the factor; the screen's scaling comes from
+// QT_SCALE_FACTOR.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -54,6 +60,53 @@ void saveModal(const std::function<void()>& open, const QString& name) {
   open();
 }
 
+// The tab's caption as a part of a file name: "DFÜ Netzwerk" becomes "dfue-netzwerk".
+QString fileNamePart(QString caption) {
+  caption = caption.toLower();
+  caption.replace(u"ä"_s, u"ae"_s).replace(u"ö"_s, u"oe"_s).replace(u"ü"_s, u"ue"_s).replace(u"ß"_s, u"ss"_s);
+  QString part;
+  for (const QChar c : caption) part += (c.isLetterOrNumber() && c.unicode() < 0x80) ? c : u'-';
+  return part;
+}
+
+// The tab widgets whose nearest enclosing tab widget is `tabs`.
+QList<QTabWidget*> innerTabs(QTabWidget* tabs, QWidget* page) {
+  QList<QTabWidget*> found;
+  for (QTabWidget* inner : page->findChildren<QTabWidget*>()) {
+    QWidget* up = inner->parentWidget();
+    while (up && !qobject_cast<QTabWidget*>(up)) up = up->parentWidget();
+    if (up == tabs) found.append(inner);
+  }
+  return found;
+}
+
+// Saves the window once for every tab of `tabs` and of the tab widgets on its pages; a page that
+// scrolls is saved a second time scrolled to its end ("-ende").
+void saveTabs(QWidget* window, QTabWidget* tabs, const QString& prefix) {
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    const QString name = u"%1-%2-%3"_s.arg(prefix).arg(i + 1).arg(fileNamePart(tabs->tabText(i)));
+    const QList<QTabWidget*> inner = innerTabs(tabs, tabs->widget(i));
+    if (!inner.isEmpty()) {
+      for (QTabWidget* sub : inner) saveTabs(window, sub, name);
+      continue;
+    }
+    save(window, name);
+    // The nearest scroll area around the page, if it can scroll.
+    for (QWidget* up = tabs->widget(i); up; up = up->parentWidget()) {
+      auto* area = qobject_cast<QScrollArea*>(up);
+      if (!area) continue;
+      if (QScrollBar* bar = area->verticalScrollBar(); bar->maximum() > 0) {
+        bar->setValue(bar->maximum());
+        save(window, name + u"-ende"_s);
+        bar->setValue(0);
+      }
+      break;
+    }
+  }
+  tabs->setCurrentIndex(0);
+}
+
 // Message boxes during the start are answered and named on the error output, so a run without
 // a person never waits.
 void answerMessageBoxes() {
@@ -72,18 +125,30 @@ void answerMessageBoxes() {
 int main(int argc, char* argv[]) {
   QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "Aufruf: kalmora-screenshots PROGRAMMORDNER ZIELORDNER\n");
+  QStringList args = QApplication::arguments().mid(1);
+  const bool minimum = args.removeAll(u"--minimum"_s) > 0;
+  double fontFactor = 1;
+  if (const qsizetype at = args.indexOf(u"--font-factor"_s); at >= 0 && at + 1 < args.size()) {
+    fontFactor = args.takeAt(at + 1).toDouble();
+    args.removeAt(at);
+  }
+  if (args.size() != 2 || fontFactor <= 0) {
+    std::fprintf(stderr, "Aufruf: kalmora-screenshots [--minimum] [--font-factor F] PROGRAMMORDNER ZIELORDNER\n");
     return 2;
   }
   QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
   kalmora::useGermanLanguage();
   QApplication::setApplicationName(u"Kalmora"_s);
-  target = QString::fromLocal8Bit(argv[2]);
+  if (fontFactor != 1) {
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * fontFactor);
+    QApplication::setFont(font);
+  }
+  target = args[1];
   QDir().mkpath(target);
   QTemporaryDir temp;
 
-  const QString programDir = QString::fromLocal8Bit(argv[1]);
+  const QString programDir = args[0];
   {
     // Two text blocks for the picker, when the folder has none yet.
     kalmora::tablestore::Table blocks;
@@ -106,7 +171,7 @@ int main(int argc, char* argv[]) {
   answerMessageBoxes();
   kalmora::MainWindow window(kalmora::WorkingFolders::forProgram(programDir, temp.path()), prompter, shell, clock);
   prompter.setParent(&window);
-  window.resize(1000, 700);
+  window.resize(minimum ? window.minimumSize() : QSize(1000, 700));
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
 
@@ -114,16 +179,7 @@ int main(int argc, char* argv[]) {
   window.sideBarButtonClick(u"Empfänger"_s);
   save(&window, u"2-empfaenger"_s);
   window.sideBarButtonClick(u"Setup"_s);
-  save(&window, u"3-setup"_s);
-  // The dispatch tab with the server and POP3 pages, where the connection settings are.
-  auto* setupTabs = window.findChild<QWidget*>(u"tabSetup"_s)->findChild<QTabWidget*>();
-  setupTabs->setCurrentIndex(1);
-  auto* smtpPages = window.findChild<QTabWidget*>(u"pcVersand"_s);
-  for (const int page : {0, 4}) {
-    smtpPages->setCurrentIndex(page);
-    save(&window, u"3-setup-versand-%1"_s.arg(page + 1));
-  }
-  setupTabs->setCurrentIndex(0);
+  saveTabs(&window, window.findChild<QTabWidget*>(u"pcSetup"_s), u"3-setup"_s);
   window.sideBarButtonClick(u"Nachricht"_s);
 
   kalmora::MessageView* message = window.messageView();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -85,7 +86,9 @@ HelpWindow::HelpWindow(QWidget* parent)
   splitter->setSizes({290, 560});
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(splitter);
-  resize(880, 560);
+  // No larger than the screen, which at a high scaling may be little more than the main window.
+  const QSize size(880, 560);
+  resize(screen() ? size.boundedTo(screen()->availableGeometry().size() * 0.95) : size);
 
   fillContents();
   fillIndex();

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/help/HelpNumber.h"
+#include "ui/layout/FlowLayout.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,21 +75,25 @@ RecipientPage::RecipientPage(QWidget* parent)
   position_->setMinimumWidth(80);
   position_->setFrameShape(QFrame::StyledPanel);
 
-  auto* top = new QHBoxLayout;
+  // The navigator, the e-mail field and the counter, each with its label; in two lines when the
+  // window is too narrow for one.
+  auto* top = new FlowLayout;
+  top->setSpacing(12);
   top->addWidget(navigator_);
-  top->addSpacing(12);
-  top->addWidget(fieldLabel_);
-  top->addWidget(fields_);
-  top->addSpacing(12);
-  top->addWidget(positionLabel_);
-  top->addWidget(position_);
-  top->addStretch();
+  auto* field = new QHBoxLayout;
+  field->addWidget(fieldLabel_);
+  field->addWidget(fields_);
+  top->addLayout(field);
+  auto* position = new QHBoxLayout;
+  position->addWidget(positionLabel_);
+  position->addWidget(position_);
+  top->addLayout(position);
 
   grid_->setObjectName(u"grdEmpfnger"_s);
   setHelpNumber(grid_, 105);
   grid_->horizontalHeader()->setStretchLastSection(true);
 
-  auto* bottom = new QHBoxLayout;
+  auto* bottom = new FlowLayout;
   for (const SelectionButton& b : kButtons) {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::fromUtf16(b.name));
@@ -97,7 +102,6 @@ RecipientPage::RecipientPage(QWidget* parent)
     buttons_.append(button);
     bottom->addWidget(button);
   }
-  bottom->addStretch();
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);

@@ -1,7 +1,6 @@
 #include "ui/mainwindow/SideBar.h"
 
 #include <QButtonGroup>
-#include <QFontMetrics>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -77,10 +76,8 @@ SideBar::SideBar(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(list_);
-  // At least 79 pixels, and wide enough for the longest caption in bold.
-  QFont bold = font();
-  bold.setBold(true);
-  setMinimumWidth(qMax(79, QFontMetrics(bold).horizontalAdvance(u"Empfänger"_s) + 32));
+  // 79 pixels, or as wide as the buttons need for the longest caption when that is more.
+  setMinimumWidth(qMax(79, minimumSizeHint().width()));
 }
 
 void SideBar::select(const QString& caption) {

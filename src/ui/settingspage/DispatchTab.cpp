@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/help/HelpNumber.h"
+#include "ui/layout/FlowLayout.h"
 #include "ui/settingspage/SettingsTabs.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -69,10 +70,10 @@ QWidget* buildDispatchTab(SettingsControls& c, QWidget* parent) {
 
   // What belongs to a choice stands indented under its radio button.
   const int indent = c.rbMapi->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + 8;
-  auto* mapiRow = new QHBoxLayout;
-  mapiRow->addWidget(c.rgMapiMethode);
-  mapiRow->addWidget(c.ckbAltMapi, 0, Qt::AlignTop);
-  mapiRow->addStretch();
+  // The check box beside the method group, or under it when the page is too narrow for both.
+  auto* mapiRow = new FlowLayout;
+  mapiRow->addWidget(c.rgMapiMethode, Qt::AlignTop);
+  mapiRow->addWidget(c.ckbAltMapi, Qt::AlignTop);
   auto* mapiBlock = new QVBoxLayout;
   mapiBlock->setContentsMargins(indent, 0, 0, 0);
   mapiBlock->addWidget(c.lblMapiNote);

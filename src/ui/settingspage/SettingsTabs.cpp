@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "ui/help/HelpNumber.h"
 
@@ -59,6 +61,20 @@ QLayout* makeUnitRow(const QString& before, QLineEdit* field, const QString& aft
   row->addWidget(field);
   row->addWidget(unit);
   return row;
+}
+
+QWidget* makeScrollable(QWidget* page) {
+  auto* area = new QScrollArea(page->parentWidget());
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setWidgetResizable(true);
+  area->setWidget(page);
+  // A form whose label and field do not fit side by side puts the field under the label.
+  for (QFormLayout* form : page->findChildren<QFormLayout*>()) form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+  // The tab's own background shows through, as under a page without scrolling.
+  area->viewport()->setAutoFillBackground(false);
+  page->setAutoFillBackground(false);
+  return area;
 }
 
 }  // namespace kalmora

@@ -35,5 +35,9 @@ QComboBox* makeComboBox(const QString& name, const QStringList& items, int helpN
 QLabel* makeNote(const QString& text, QWidget* parent);
 // A row "caption field unit" such as "Pause nach je [500] Mails", without a stretch of its own.
 QLayout* makeUnitRow(const QString& before, QLineEdit* field, const QString& after);
+// The page in a frameless scroll area, so that a small window or a large font scrolls the page
+// instead of squeezing its controls; the area takes no place in the focus chain. The page's forms
+// put a field under its label when the two do not fit side by side.
+QWidget* makeScrollable(QWidget* page);
 
 }  // namespace kalmora

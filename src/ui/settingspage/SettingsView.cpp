@@ -35,9 +35,9 @@ SettingsView::SettingsView(Settings& settings, Prompter& prompter, Shell& shell,
   setObjectName(u"tabSetup"_s);
   c_.tabs = new QTabWidget(this);
   c_.tabs->setObjectName(u"pcSetup"_s);
-  c_.tabs->addTab(buildGeneralTab(c_, textBlocks, prompter_, c_.tabs), u"Allgemein"_s);
-  c_.tabs->addTab(buildDispatchTab(c_, c_.tabs), u"Versand"_s);
-  c_.tabs->addTab(buildProgramTab(c_, c_.tabs), u"Programm"_s);
+  c_.tabs->addTab(makeScrollable(buildGeneralTab(c_, textBlocks, prompter_, c_.tabs)), u"Allgemein"_s);
+  c_.tabs->addTab(makeScrollable(buildDispatchTab(c_, c_.tabs)), u"Versand"_s);
+  c_.tabs->addTab(makeScrollable(buildProgramTab(c_, c_.tabs)), u"Programm"_s);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(c_.tabs);

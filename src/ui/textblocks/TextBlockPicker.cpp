@@ -43,7 +43,8 @@ TextBlockPickerDialog::TextBlockPickerDialog(tablestore::Table& table, QWidget* 
   list_->setWordWrap(true);
   list_->verticalHeader()->hide();
   list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  // Rows of 20 pixels, higher when the font needs it.
+  list_->verticalHeader()->setDefaultSectionSize(qMax(kRowHeight, list_->fontMetrics().height() + 4));
   list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   list_->setColumnWidth(0, kNameColumnWidth);
 
