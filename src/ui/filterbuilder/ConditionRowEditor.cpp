@@ -67,13 +67,14 @@ ConditionRowEditor::ConditionRowEditor(const QList<filterbuilder::ConditionField
   showValue();
 
   // The first row has no connector; its place stays empty, so the columns line up.
-  const bool first = number == 1;
-  connector_->setVisible(!first);
+  QSizePolicy keepPlace = connector_->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  connector_->setSizePolicy(keepPlace);
+  connector_->setVisible(number > 1);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
   layout->addSpacing(row.indent * kIndentWidth);
   layout->addWidget(connector_);
-  if (first) layout->addSpacing(connector_->sizeHint().width());
   layout->addWidget(field_, 2);
   layout->addWidget(operator_, 2);
   layout->addWidget(value_, 3);
