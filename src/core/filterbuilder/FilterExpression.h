@@ -15,7 +15,8 @@
 //   value      := 'Text' ('' for a quote inside) | number
 //
 // Keywords are recognised without regard to case. LIKE patterns use * for any run of
-// characters and ? for one character. A malformed text raises FilterSyntaxError with a German
+// characters and ? for one character; [*], [?] and [[] stand for the character itself
+// (LikePattern.h). A malformed text raises FilterSyntaxError with a German
 // message that names the 1-based position of the fault.
 
 #include <QString>

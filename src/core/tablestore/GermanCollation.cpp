@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/filterbuilder/LikePattern.h"
+
 namespace kalmora::tablestore {
 namespace {
 
@@ -167,27 +169,30 @@ int compareGerman(const QString& a, const QString& b) {
 }
 
 bool matchWildcard(const QString& text, const QString& pattern) {
+  using filterbuilder::LikeToken;
   const QString t = text.toCaseFolded();
-  const QString p = pattern.toCaseFolded();
+  const std::vector<LikeToken> p = filterbuilder::readLikePattern(pattern.toCaseFolded());
+  const std::size_t none = p.size();
   qsizetype ti = 0;
-  qsizetype pi = 0;
-  qsizetype starP = -1;
+  std::size_t pi = 0;
+  std::size_t starP = none;
   qsizetype starT = 0;
   while (ti < t.size()) {
-    if (pi < p.size() && (p[pi] == u'?' || (p[pi] != u'*' && p[pi] == t[ti]))) {
+    if (pi < p.size() &&
+        (p[pi].kind == LikeToken::Kind::AnyOne || (p[pi].kind == LikeToken::Kind::Char && p[pi].character == t[ti]))) {
       ++ti;
       ++pi;
-    } else if (pi < p.size() && p[pi] == u'*') {
+    } else if (pi < p.size() && p[pi].kind == LikeToken::Kind::AnyRun) {
       starP = pi++;
       starT = ti;
-    } else if (starP >= 0) {
+    } else if (starP != none) {
       pi = starP + 1;
       ti = ++starT;
     } else {
       return false;
     }
   }
-  while (pi < p.size() && p[pi] == u'*') ++pi;
+  while (pi < p.size() && p[pi].kind == LikeToken::Kind::AnyRun) ++pi;
   return pi == p.size();
 }
 

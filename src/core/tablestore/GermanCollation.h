@@ -16,8 +16,9 @@ namespace kalmora::tablestore {
 int compareGerman(const char* a, int aLength, const char* b, int bLength);
 int compareGerman(const QString& a, const QString& b);
 
-// The filter language's LIKE: '*' stands for any run of characters, '?' for exactly one;
-// every other character matches itself without regard to case.
+// The filter language's LIKE (core/filterbuilder/LikePattern.h): '*' stands for any run of
+// characters, '?' for exactly one, "[*]", "[?]" and "[[]" for the character inside; every other
+// character matches itself without regard to case.
 bool matchWildcard(const QString& text, const QString& pattern);
 
 // The collation's name in SQL ("DE") and the LIKE function's ("kalmora_like(value, pattern)").

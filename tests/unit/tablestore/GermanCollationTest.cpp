@@ -50,10 +50,31 @@ TEST(MatchWildcard, StarAndQuestionMark) {
     QString pattern;
     bool match;
   } cases[] = {
-      {u"Müller"_s, u"m*"_s, true},     {u"Müller"_s, u"*LLER"_s, true},     {u"Müller"_s, u"M?ller"_s, true},
-      {u"Müller"_s, u"M?ler"_s, false}, {u"Müller"_s, u"*"_s, true},         {u""_s, u"*"_s, true},
-      {u""_s, u"?"_s, false},           {u"a%b"_s, u"a%b"_s, true},          {u"axb"_s, u"a%b"_s, false},
-      {u"a_b"_s, u"a_b"_s, true},       {u"info@x.de"_s, u"*@x.de"_s, true}, {u"abc"_s, u"a*c*"_s, true},
+      {u"Müller"_s, u"m*"_s, true},
+      {u"Müller"_s, u"*LLER"_s, true},
+      {u"Müller"_s, u"M?ller"_s, true},
+      {u"Müller"_s, u"M?ler"_s, false},
+      {u"Müller"_s, u"*"_s, true},
+      {u""_s, u"*"_s, true},
+      {u""_s, u"?"_s, false},
+      {u"a%b"_s, u"a%b"_s, true},
+      {u"axb"_s, u"a%b"_s, false},
+      {u"a_b"_s, u"a_b"_s, true},
+      {u"info@x.de"_s, u"*@x.de"_s, true},
+      {u"abc"_s, u"a*c*"_s, true},
+      // Bracketed forms stand for the character itself; other brackets are plain characters.
+      {u"5*"_s, u"5[*]"_s, true},
+      {u"55"_s, u"5[*]"_s, false},
+      {u"wer?"_s, u"*[?]"_s, true},
+      {u"wer"_s, u"*[?]"_s, false},
+      {u"a[b"_s, u"a[[]b"_s, true},
+      {u"[x]"_s, u"[x]"_s, true},
+      {u"[*]"_s, u"[[]*]"_s, true},
+      {u"[ab]"_s, u"[[]*]"_s, true},
+      {u"STERN*"_s, u"*rn[*]"_s, true},
+      {u"a["_s, u"a["_s, true},
+      {u"a[*"_s, u"a[*"_s, true},
+      {u"a[?"_s, u"a[?]"_s, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(matchWildcard(c.text, c.pattern), c.match) << c.text.toStdString() << " ~ " << c.pattern.toStdString();
