@@ -263,11 +263,11 @@ class SettingsViewTest : public QObject {
     Page page;
     page.writeSettings(page.existingStartFiles());
     page.view->loadSettings();
-    const QString caption = u"Vertrauenswürdiges Zertifikat (Datei oder SHA-256)"_s;
-    for (const auto& [choice, edit, button] : {std::tuple{u"cbxSmtpTLS"_s, u"txtSmtpTLSTrust"_s, u"btnSmtpTLSTrust"_s},
-                                               std::tuple{u"cbxPopTLS"_s, u"txtPopTLSTrust"_s, u"btnPopTLSTrust"_s}}) {
+    for (const auto& [choice, edit, button, server] :
+         {std::tuple{u"cbxSmtpTLS"_s, u"txtSmtpTLSTrust"_s, u"btnSmtpTLSTrust"_s, u"SMTP"_s},
+          std::tuple{u"cbxPopTLS"_s, u"txtPopTLSTrust"_s, u"btnPopTLSTrust"_s, u"POP3"_s}}) {
       auto* field = page.child<QLineEdit>(edit);
-      QCOMPARE(field->accessibleName(), caption);
+      QCOMPARE(field->accessibleName(), u"Vertrauenswürdiges Zertifikat (%1)"_s.arg(server));
       QVERIFY(field->focusPolicy() & Qt::TabFocus);
       QVERIFY(page.child(button)->focusPolicy() & Qt::TabFocus);
       QVERIFY(!page.child<QAbstractButton>(button)->accessibleName().isEmpty());
@@ -276,7 +276,7 @@ class SettingsViewTest : public QObject {
       for (const QLabel* label : page.view->findChildren<QLabel*>()) {
         if (label->buddy() == field) labels << label->text();
       }
-      QCOMPARE(labels, QStringList{caption + u':'});
+      QCOMPARE(labels, QStringList{u"Vertrauenswürdiges Zertifikat (Datei oder SHA-256):"_s});
     }
 
     const QString fingerprint =

@@ -25,6 +25,7 @@ ErrorForm::ErrorForm(const QString& className, const QString& message, QWidget* 
       "bevor der Fehler auftrat."_s);
   userLayout->addWidget(intro);
   notes_->setObjectName(u"memNotes"_s);
+  notes_->setAccessibleName(u"Was Sie taten, bevor der Fehler auftrat"_s);
   userLayout->addWidget(notes_);
   pages_->addTab(user, u"User"_s);
 
@@ -37,6 +38,7 @@ ErrorForm::ErrorForm(const QString& className, const QString& message, QWidget* 
   errorLayout->addWidget(new QLabel(u"Error Message:"_s));
   auto* messageText = new QPlainTextEdit(message);
   messageText->setObjectName(u"memMessage"_s);
+  messageText->setAccessibleName(u"Error Message"_s);
   messageText->setReadOnly(true);
   errorLayout->addWidget(messageText);
   pages_->addTab(error, u"Error"_s);

@@ -19,6 +19,12 @@ HelpPopup::HelpPopup(int number, QWidget* parent) : QFrame(parent, Qt::Popup), t
   setFrameShape(QFrame::Box);
   auto* text = new QTextBrowser(this);
   text->setObjectName(u"helpPopupText"_s);
+  // A screen reader reads the topic: the text has the focus while the pop-up shows, and both
+  // carry the topic's title as their name.
+  const QString title = hasHelpTopic(number) ? helpTopicTitle(number) : u"Keine Hilfe"_s;
+  setAccessibleName(u"Hilfe: "_s + title);
+  text->setAccessibleName(u"Hilfe: "_s + title);
+  setFocusProxy(text);
   text->setFrameShape(QFrame::NoFrame);
   text->setOpenExternalLinks(false);
   text->setOpenLinks(false);
@@ -59,6 +65,7 @@ void HelpPopup::showAt(QPoint globalPosition) {
   }
   move(position);
   show();
+  setFocus(Qt::PopupFocusReason);
 }
 
 }  // namespace kalmora

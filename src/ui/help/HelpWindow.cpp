@@ -64,6 +64,7 @@ HelpWindow::HelpWindow(QWidget* parent)
 
   contents_->setHeaderHidden(true);
   contents_->setObjectName(u"helpContents"_s);
+  contents_->setAccessibleName(u"Inhaltsverzeichnis"_s);
   tabs_->addTab(contents_, u"Inhalt"_s);
 
   auto* indexPage = new QWidget;
@@ -71,11 +72,14 @@ HelpWindow::HelpWindow(QWidget* parent)
   indexFind_->setPlaceholderText(u"Suchbegriff eingeben"_s);
   indexFind_->setObjectName(u"helpIndexFind"_s);
   index_->setObjectName(u"helpIndex"_s);
+  indexFind_->setAccessibleName(u"Suchbegriff im Index"_s);
+  index_->setAccessibleName(u"Index"_s);
   indexLayout->addWidget(indexFind_);
   indexLayout->addWidget(index_);
   tabs_->addTab(indexPage, u"Index"_s);
 
   text_->setObjectName(u"helpText"_s);
+  text_->setAccessibleName(u"Hilfethema"_s);
   text_->setSearchPaths({u":/help"_s});
   text_->setOpenExternalLinks(true);
 

@@ -1,4 +1,5 @@
 #include "ui/mainwindow/RecipientPage.h"
+#include "ui/platform/AccessibleNames.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -90,6 +91,7 @@ RecipientPage::RecipientPage(QWidget* parent)
   top->addLayout(position);
 
   grid_->setObjectName(u"grdEmpfnger"_s);
+  grid_->setAccessibleName(u"Empfänger"_s);
   setHelpNumber(grid_, 105);
   grid_->horizontalHeader()->setStretchLastSection(true);
 
@@ -114,6 +116,7 @@ RecipientPage::RecipientPage(QWidget* parent)
 
 void RecipientPage::setLabels() {
   fieldLabel_->setText(u"Email-Adresse"_s);
+  fields_->setAccessibleName(nameFromLabelText(fieldLabel_->text()));
   positionLabel_->setText(u"aktuell:gesamt"_s);
   for (QPushButton* button : buttons_) button->setText(button->property("caption").toString());
   for (QAction* action : navigator_->actions()) action->setToolTip(action->text());

@@ -60,6 +60,8 @@ AttributesDialog::AttributesDialog(QWidget* parent) : QDialog(parent) {
   headerName_->setObjectName(u"Edit1"_s);
   headerValue_ = new QLineEdit(header);
   headerValue_->setObjectName(u"Edit2"_s);
+  headerName_->setAccessibleName(u"Zusätzliche Header-Informationen: Name"_s);
+  headerValue_->setAccessibleName(u"Zusätzliche Header-Informationen: Wert"_s);
   keepOnOneLine(*headerName_);
   keepOnOneLine(*headerValue_);
   auto* headerLayout = new QHBoxLayout(header);

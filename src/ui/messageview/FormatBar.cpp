@@ -32,6 +32,7 @@ QComboBox* makeCombo(QWidget* parent, const QString& name, const QString& hint) 
   auto* combo = new QComboBox(parent);
   combo->setObjectName(name);
   combo->setToolTip(hint);
+  combo->setAccessibleName(hint);
   return combo;
 }
 

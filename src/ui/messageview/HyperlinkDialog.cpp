@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/platform/AccessibleNames.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
@@ -40,6 +42,7 @@ HyperlinkDialog::HyperlinkDialog(QWidget* parent) : QDialog(parent) {
   auto* form = new QFormLayout(details);
   form->addRow(u"Typ"_s, type_);
   form->addRow(u"URL"_s, url_);
+  nameControlsFromLabels(details);
 
   auto* buttons = new QDialogButtonBox(this);
   ok_ = buttons->addButton(u"&OK"_s, QDialogButtonBox::AcceptRole);

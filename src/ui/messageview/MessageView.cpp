@@ -68,6 +68,7 @@ void MessageView::buildLayout() {
   subjectRow->addWidget(mergeButton_);
 
   body_ = new BodyEditor(this);
+  body_->setAccessibleName(u"Nachrichtentext"_s);
   formatBar_ = new FormatBar(*body_, this);
   waitPanel_ = new QLabel(u"Einen kleinen Augenblick..."_s, this);
   waitPanel_->setObjectName(u"pnlWarten"_s);
@@ -82,6 +83,7 @@ void MessageView::buildLayout() {
   bodyStack_->addWidget(waitPanel_);
 
   attachments_ = new AttachmentList(this);
+  attachments_->setAccessibleName(u"Anlagen"_s);
   setHelpNumber(attachments_, 103);
   splitter_ = new QSplitter(Qt::Vertical, this);
   splitter_->setObjectName(u"splAttachments"_s);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/settings/SettingsKeys.h"
+#include "ui/platform/AccessibleNames.h"
 #include "ui/settingspage/SettingsTabs.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,7 +37,8 @@ QComboBox* makeTlsChoice(const QString& name, QWidget* parent) {
 
 // Beside "Verbindungssicherheit": the certificate the connection trusts beyond the system's store,
 // a file (typed or chosen with "…") or a SHA-256 fingerprint.
-void addTrustRow(QFormLayout* form, QLineEdit*& edit, QPushButton*& button, const QString& name, QWidget* parent) {
+void addTrustRow(QFormLayout* form, QLineEdit*& edit, QPushButton*& button, const QString& name, const QString& server,
+                 QWidget* parent) {
   edit = makeLineEdit(u"txt"_s + name, 0, parent);
   edit->setPlaceholderText(u"Zertifikatsdatei oder SHA-256-Fingerabdruck"_s);
   edit->setToolTip(
@@ -44,11 +46,11 @@ void addTrustRow(QFormLayout* form, QLineEdit*& edit, QPushButton*& button, cons
       u"oder des Servers selbst, oder der SHA-256-Fingerabdruck seines Zertifikats (64 Hexadezimalziffern). "
       u"Leer: nur die Zertifikate des Systems gelten."_s);
   button = makeButton(u"btn"_s + name, u"…"_s, 0, parent);
-  button->setAccessibleName(u"Zertifikatsdatei auswählen"_s);
+  button->setAccessibleName(u"Zertifikatsdatei auswählen (%1)"_s.arg(server));
   button->setToolTip(u"Zertifikatsdatei auswählen"_s);
   auto* label = new QLabel(u"Vertrauenswürdiges Zertifikat (Datei oder SHA-256):"_s, parent);
   label->setBuddy(edit);
-  edit->setAccessibleName(u"Vertrauenswürdiges Zertifikat (Datei oder SHA-256)"_s);
+  edit->setAccessibleName(u"Vertrauenswürdiges Zertifikat (%1)"_s.arg(server));
   auto* row = new QHBoxLayout;
   row->addWidget(edit, 1);
   row->addWidget(button);
@@ -68,7 +70,7 @@ QWidget* buildSmtpServerPage(SettingsControls& c, QWidget* parent) {
   form->addRow(u"User-ID"_s, c.txtUserID);
   form->addRow(u"Port"_s, c.txtPort);
   form->addRow(u"Verbindungssicherheit"_s, c.cbxSmtpTLS);
-  addTrustRow(form, c.txtSmtpTLSTrust, c.btnSmtpTLSTrust, u"SmtpTLSTrust"_s, page);
+  addTrustRow(form, c.txtSmtpTLSTrust, c.btnSmtpTLSTrust, u"SmtpTLSTrust"_s, u"SMTP"_s, page);
 
   auto* auth = new QGroupBox(page);
   c.ckbAuth = makeCheckBox(u"ckbAuth"_s, u"Authentifizierung benötigt"_s, 139, auth);
@@ -87,6 +89,7 @@ QWidget* buildSmtpServerPage(SettingsControls& c, QWidget* parent) {
   layout->addLayout(form);
   layout->addWidget(auth);
   layout->addStretch();
+  nameControlsFromLabels(page, u"SMTP"_s);
   return page;
 }
 
@@ -160,7 +163,7 @@ QWidget* buildPopPage(SettingsControls& c, QWidget* parent) {
   form->addRow(u"Passwort"_s, c.txtPasswort);
   form->addRow(u"Port"_s, c.txtPopPort);
   form->addRow(u"Verbindungssicherheit"_s, c.cbxPopTLS);
-  addTrustRow(form, c.txtPopTLSTrust, c.btnPopTLSTrust, u"PopTLSTrust"_s, page);
+  addTrustRow(form, c.txtPopTLSTrust, c.btnPopTLSTrust, u"PopTLSTrust"_s, u"POP3"_s, page);
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(c.ckbPBR);
   layout->addLayout(form);
@@ -168,6 +171,7 @@ QWidget* buildPopPage(SettingsControls& c, QWidget* parent) {
   static_cast<QHBoxLayout*>(wait)->addStretch();
   layout->addLayout(wait);
   layout->addStretch();
+  nameControlsFromLabels(page, u"POP3"_s);
   return page;
 }
 

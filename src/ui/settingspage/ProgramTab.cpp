@@ -25,10 +25,16 @@ QWidget* buildProgramTab(SettingsControls& c, QWidget* parent) {
   c.txtGruppe = makeLineEdit(u"txtGruppe"_s, 121, start);
   c.btnGruppe = makeButton(u"btnGruppe"_s, u"Durchsuchen..."_s, 0, start);
   auto* startLayout = new QGridLayout(start);
-  startLayout->addWidget(new QLabel(u"Bei Programmstart diese Nachricht öffnen"_s, start), 0, 0, 1, 2);
+  auto* messageLabel = new QLabel(u"Bei Programmstart diese Nachricht öffnen"_s, start);
+  messageLabel->setBuddy(c.txtNachricht);
+  c.btnNachricht->setAccessibleName(u"Nachricht für den Programmstart suchen"_s);
+  startLayout->addWidget(messageLabel, 0, 0, 1, 2);
   startLayout->addWidget(c.txtNachricht, 1, 0);
   startLayout->addWidget(c.btnNachricht, 1, 1);
-  startLayout->addWidget(new QLabel(u"Bei Programmstart diese Gruppe öffnen"_s, start), 2, 0, 1, 2);
+  auto* groupLabel = new QLabel(u"Bei Programmstart diese Gruppe öffnen"_s, start);
+  groupLabel->setBuddy(c.txtGruppe);
+  c.btnGruppe->setAccessibleName(u"Gruppe für den Programmstart suchen"_s);
+  startLayout->addWidget(groupLabel, 2, 0, 1, 2);
   startLayout->addWidget(c.txtGruppe, 3, 0);
   startLayout->addWidget(c.btnGruppe, 3, 1);
 
@@ -45,7 +51,10 @@ QWidget* buildProgramTab(SettingsControls& c, QWidget* parent) {
   c.btnLogDelete = makeButton(u"btnLogDelete"_s, u"Log-File neu"_s, 143, log);
   auto* logLayout = new QGridLayout(log);
   logLayout->addWidget(c.ckbLogfile, 0, 0, 1, 2);
-  logLayout->addWidget(new QLabel(u"Ordner des Log-Files"_s, log), 1, 0, 1, 2);
+  auto* folderLabel = new QLabel(u"Ordner des Log-Files"_s, log);
+  folderLabel->setBuddy(c.txtLogfileDir);
+  c.btnLogfile->setAccessibleName(u"Ordner des Log-Files suchen"_s);
+  logLayout->addWidget(folderLabel, 1, 0, 1, 2);
   logLayout->addWidget(c.txtLogfileDir, 2, 0);
   logLayout->addWidget(c.btnLogfile, 2, 1);
   auto* logButtons = new QHBoxLayout;

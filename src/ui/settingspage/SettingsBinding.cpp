@@ -53,10 +53,14 @@ void SettingsBinding::bindFlag(QCheckBox* box, Key key) {
 }
 
 void SettingsBinding::bindRadio(QRadioButton* button, Key key) {
-  button->setAutoExclusive(false);
+  // The buttons stay auto-exclusive, so that a screen reader announces them as a choice and the
+  // arrow keys move between them; an auto-exclusive button that is down can only be released
+  // with the exclusivity off for a moment, and a settings file may well have both off.
   auto showRadio = [this, button, key] {
     const QSignalBlocker blocker(button);
+    button->setAutoExclusive(false);
     button->setChecked(settings_.flag(key));
+    button->setAutoExclusive(true);
   };
   connect(button, &QRadioButton::clicked, this, [this, key, showRadio] {
     runCommand([&] { settings_.setFlag(key, true); });

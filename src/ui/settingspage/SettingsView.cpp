@@ -1,4 +1,5 @@
 #include "ui/settingspage/SettingsView.h"
+#include "ui/platform/AccessibleNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -41,6 +42,7 @@ SettingsView::SettingsView(Settings& settings, Prompter& prompter, Shell& shell,
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(c_.tabs);
+  nameControlsFromLabels(this);
 
   bindControls();
   connectHandlers();

@@ -25,6 +25,7 @@ TextBlockList::TextBlockList(tablestore::Table& table, Prompter& prompter, QWidg
 
   list_ = new QTableView(this);
   list_->setObjectName(u"dbgBausteine"_s);
+  list_->setAccessibleName(u"Textbausteine"_s);
   showAsCurrentRowList(list_, model_);
   list_->horizontalHeader()->hide();
   list_->horizontalHeader()->setStretchLastSection(true);
@@ -34,6 +35,7 @@ TextBlockList::TextBlockList(tablestore::Table& table, Prompter& prompter, QWidg
   text_ = new QPlainTextEdit(this);
   text_->setObjectName(u"memBausteinText"_s);
   text_->setReadOnly(true);
+  text_->setAccessibleName(u"Baustein"_s);
   text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   auto* nameLabel = new QLabel(u"Name"_s, this);

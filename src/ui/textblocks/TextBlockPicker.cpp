@@ -39,6 +39,7 @@ TextBlockPickerDialog::TextBlockPickerDialog(tablestore::Table& table, QWidget* 
 
   list_ = new QTableView(this);
   list_->setObjectName(u"dbgBausteine"_s);
+  list_->setAccessibleName(u"Textbausteine"_s);
   showAsCurrentRowList(list_, model_);
   list_->setWordWrap(true);
   list_->verticalHeader()->hide();
