@@ -219,6 +219,20 @@ class HelpModeTest : public QObject {
     QVERIFY(found);
     index->setCurrentItem(found);
     QCOMPARE(help->currentTopic(), 100);
+
+    // No two entries read alike: a word of several topics names the topic beside it.
+    QStringList texts;
+    for (int row = 0; row < index->count(); ++row) texts << index->item(row)->text();
+    const QStringList all = texts;
+    texts.removeDuplicates();
+    QCOMPARE(texts.size(), all.size());
+    help->findChild<QLineEdit*>(u"helpIndexFind"_s)->setText(u"Authentifizierung"_s);
+    QStringList shown;
+    for (int row = 0; row < index->count(); ++row) {
+      if (!index->item(row)->isHidden()) shown << index->item(row)->text();
+    }
+    QVERIFY2(shown.size() > 1 && shown.constFirst().startsWith(u"Authentifizierung – "_s),
+             qPrintable(shown.join(u'|')));
     help->close();
   }
 

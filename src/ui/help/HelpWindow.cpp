@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/help/HelpTopics.h"
 
@@ -125,10 +127,17 @@ void HelpWindow::fillIndex() {
       for (const QString& word : helpTopicKeywords(number)) entries.append({word, number});
     }
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.first, b.first) < 0; });
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    const int order = QString::localeAwareCompare(a.first, b.first);
+    return order != 0 ? order < 0 : a.second < b.second;
+  });
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  // A word that leads to several topics names each topic beside it, so the entries differ.
+  QHash<QString, int> topicsPerWord;
+  for (const auto& entry : std::as_const(entries)) ++topicsPerWord[entry.first];
   for (const auto& [word, number] : entries) {
-    auto* item = new QListWidgetItem(word, index_);
+    const QString text = topicsPerWord.value(word) > 1 ? word + u" – "_s + helpTopicTitle(number) : word;
+    auto* item = new QListWidgetItem(text, index_);
     item->setData(kTopicRole, number);
   }
 }
