@@ -1,0 +1,32 @@
+#include "ui/recipients/GridLook.h"
+
+#include <QPainter>
+#include <utility>
+
+namespace kalmora {
+
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyledItemDelegate::paint(painter, option, index);
+  if (!look_.threeD) return;
+  const QRect r = option.rect.adjusted(0, 0, -1, -1);
+  QColor light = option.palette.color(QPalette::Light);
+  QColor dark = option.palette.color(QPalette::Dark);
+  if (!look_.raised()) std::swap(light, dark);
+  painter->save();
+  const GridLook::Span span = look_.span();
+  if (span != GridLook::Span::Row) {
+    painter->setPen(light);
+    painter->drawLine(r.topLeft(), r.bottomLeft());
+    painter->setPen(dark);
+    painter->drawLine(r.topRight(), r.bottomRight());
+  }
+  if (span != GridLook::Span::Column) {
+    painter->setPen(light);
+    painter->drawLine(r.topLeft(), r.topRight());
+    painter->setPen(dark);
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+  }
+  painter->restore();
+}
+
+}  // namespace kalmora
