@@ -24,6 +24,7 @@
 
 #include "core/platform/ports.h"
 #include "core/textblocks/TextBlocks.h"
+#include "ui/diagnostics/CommandBoundary.h"
 #include "ui/diagnostics/ErrorForm.h"
 #include "ui/help/HelpPopup.h"
 #include "ui/help/HelpTopics.h"
@@ -177,7 +178,14 @@ int main(int argc, char* argv[]) {
 
   save(&window, u"1-nachricht"_s);
   window.sideBarButtonClick(u"Empfänger"_s);
+  // The example group is the start group; opened here when the settings name another.
+  if (!window.groupOpen()) kalmora::runCommand([&] { window.openGroup(programDir + u"/Empfänger/Beispiel.dat"_s); });
   save(&window, u"2-empfaenger"_s);
+  // The grid flat, with grid lines, as "3D" switched off shows it.
+  QAction* threeD = window.findChild<QAction*>(u"mnu3D"_s);
+  threeD->trigger();
+  save(&window, u"2-empfaenger-flach"_s);
+  threeD->trigger();
   window.sideBarButtonClick(u"Setup"_s);
   saveTabs(&window, window.findChild<QTabWidget*>(u"pcSetup"_s), u"3-setup"_s);
   window.sideBarButtonClick(u"Nachricht"_s);

@@ -36,7 +36,13 @@ class RecordingPrompter final : public Prompter {
     return inputs.isEmpty() ? std::nullopt : std::optional<QString>(inputs.takeFirst());
   }
   QStringList inputs;
-  std::optional<QString> openFile(const FileDialog&) override { return std::nullopt; }
+  // Keeps the dialog it was asked to show and answers fileChoice (cancelled when empty).
+  std::optional<QString> openFile(const FileDialog& dialog) override {
+    openDialogs.append(dialog);
+    return fileChoice;
+  }
+  QList<FileDialog> openDialogs;
+  std::optional<QString> fileChoice;
   std::optional<QString> saveFile(const FileDialog&) override { return std::nullopt; }
   // Records "chooseFolder: START" and answers folderChoice (cancelled when empty).
   std::optional<QString> chooseFolder(const QString& start, bool) override {

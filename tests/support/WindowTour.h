@@ -10,6 +10,7 @@
 
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
+#include "ui/diagnostics/CommandBoundary.h"
 #include "ui/diagnostics/ErrorForm.h"
 #include "ui/help/HelpPopup.h"
 #include "ui/help/HelpTopics.h"
@@ -24,6 +25,13 @@ namespace kalmora::test {
 // (German texts, accessible names) run over this tour, so a new dialog is added here once.
 inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWidget*, const QString&)>& visit) {
   MainWindow& window = fixture.window ? *fixture.window : fixture.start();
+  // The recipient view with a group open, its controls enabled.
+  if (!window.groupOpen()) {
+    const QString group = makeGroup(fixture.folders.groupDir, QStringLiteral("Rundgang"), {QStringLiteral("Ort")},
+                                    {{{QStringLiteral("Name"), QStringLiteral("Anna Berg")},
+                                      {QStringLiteral("EMail Adresse"), QStringLiteral("anna@example.de")}}});
+    runCommand([&] { window.openGroup(group); });
+  }
   for (const QString& view : {QStringLiteral("Nachricht"), QStringLiteral("Empfänger"), QStringLiteral("Setup")}) {
     window.sideBarButtonClick(view);
     visit(&window, QStringLiteral("Hauptfenster, Ansicht ") + view);

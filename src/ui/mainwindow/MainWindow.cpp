@@ -1,6 +1,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -55,6 +56,7 @@ MainWindow::~MainWindow() {
 // remaining steps are skipped, the start goes on.
 void MainWindow::formCreate() {
   runCommand([this] { textblocks::openTextBlocks(textBlocks_, folders_.programDir); });
+  hooks_.attach();
 }
 
 void MainWindow::buildRegions() {
@@ -69,7 +71,7 @@ void MainWindow::buildRegions() {
   pages_ = new QStackedWidget;
   pages_->setObjectName(u"PageControl1"_s);
   messagePage_ = createMessagePage();
-  recipientPage_ = new RecipientPage;
+  recipientPage_ = new RecipientPage(group_, hooks_, prompter_);
   settingsPage_ = createSettingsPage();
   pages_->addWidget(messagePage_);
   pages_->addWidget(recipientPage_);
@@ -126,7 +128,14 @@ void MainWindow::connectCommands() {
   connect(a.hilfe, &QAction::triggered, this, guarded([this] { showHelpContents(this); }));
   // The help button stays down while help mode is on; help mode itself releases it.
   connect(a.help, &QAction::triggered, this, guarded([this] { helpMode_->enter(); }));
-  connect(a.threeD, &QAction::triggered, this, guarded([this] { actions_.setThreeD(actions_.threeD->isChecked()); }));
+  connect(a.threeD, &QAction::triggered, this, guarded([this] { layoutClick(actions_.threeD); }));
+  connect(a.layouts, &QActionGroup::triggered, this, [this](QAction* item) { runCommand([&] { layoutClick(item); }); });
+  // A column header sorts like the sort menu's item of its field, when the group has one.
+  connect(recipientPage_, &RecipientPage::sortRequested, this,
+          [this](const QString& field) { runCommand([&] { sortGroupBy(field); }); });
+  // The list commands (select all, none, invert, "alle selektierten", "Formular", filter,
+  // "Datenbank leeren", "Letzte LfdNr") are wired here to a.alleAus … and to the page's
+  // buttons (RecipientPage::button) and RecipientPage::formRequested.
   connect(sideBar_, &SideBar::clicked, this,
           [this](const QString& caption) { runCommand([&] { sideBarButtonClick(caption); }); });
   // "Attribute" follows the dispatch mode: enabled while SMTP dispatch is selected.

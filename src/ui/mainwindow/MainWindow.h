@@ -5,11 +5,13 @@
 
 #include "core/mapi/Email.h"
 #include "core/mapi/MapiBridge.h"
+#include "core/recipients/RecipientHooks.h"
 #include "core/settings/Settings.h"
 #include "core/settings/WorkingFolders.h"
 #include "core/tablestore/Table.h"
 #include "ui/mainwindow/MainActions.h"
 
+class QAction;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -33,7 +35,8 @@ class SideBar;
 //
 // The window's work is split over several files: MainWindow.cpp (creation and regions),
 // MainWindowViews.cpp (view switch and enabling), MainWindowLifecycle.cpp (first showing and
-// closing), MainWindowPages.cpp (the message and settings pages and their commands).
+// closing), MainWindowPages.cpp (the message and settings pages and their commands),
+// MainWindowGroup.cpp (opening a recipient group, the sort menu and the grid's look).
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -62,6 +65,23 @@ class MainWindow : public QMainWindow {
   QLabel* statusPanel(int number) const;
   bool showHints() const { return showHints_; }
   bool groupOpen() const { return groupOpen_; }
+
+  // The open recipient group (tblEmpfnger) and its record hooks.
+  tablestore::Table& group() { return group_; }
+  recipients::RecipientHooks& recipientHooks() { return hooks_; }
+  // OpenGroup: opens the group file as the current group. On failure the error is shown, the
+  // group commands are disabled, and the caller is cancelled silently (SilentAbort).
+  void openGroup(const QString& path);
+  // OpenGroupDialog: "Gruppe öffnen" in the group folder, then openGroup.
+  void openGroupDialog();
+  // Sorts the open group by an item of "Sortierung", chosen by its field list ("LfdNr"); false
+  // when the menu has no such item.
+  bool sortGroupBy(const QString& fieldList);
+  // Layout1Click: "3D" switches the grid's 3D cells, a layout item sets the cell style.
+  void layoutClick(QAction* item);
+  // CurrentLayout and ApplyLayout (numbers outside 1 to 6 change nothing).
+  int currentLayout() const;
+  void applyLayout(int number);
 
   QWidget* messagePage() const { return messagePage_; }
   QWidget* settingsPage() const { return settingsPage_; }
@@ -101,6 +121,13 @@ class MainWindow : public QMainWindow {
   // MainWindowViews.cpp
   void setStartStates();
   void enableRecipientCommands(bool enable);
+  // MainWindowGroup.cpp
+  void enableGroupCommands(bool enable);
+  void buildSortMenu();
+  void sortByItem(QAction* item);
+  void applyGridLook();
+  void groupOpenFailed();
+  QStringList groupFieldNames() const;
   // MainWindowPages.cpp
   QWidget* createMessagePage();
   QWidget* createSettingsPage();
@@ -125,6 +152,8 @@ class MainWindow : public QMainWindow {
   const Clock& clock_;
   Settings settings_;
   tablestore::Table textBlocks_;
+  tablestore::Table group_;
+  recipients::RecipientHooks hooks_{group_, prompter_};
   std::unique_ptr<ExceptionLogger> logger_;
   std::unique_ptr<MapiBridge> mapi_;
   Email email_;

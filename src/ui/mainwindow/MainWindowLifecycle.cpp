@@ -41,7 +41,7 @@ void MainWindow::startupSequence() {
   settings_.load(folders_.settingsFile());
   const bool threeD = settings_.flag(Key::GridThreeD);
   actions_.setThreeD(!threeD);
-  actions_.applyLayout(settings_.number(Key::GridLayout));
+  applyLayout(settings_.number(Key::GridLayout));
   if (const QScreen* screen = this->screen()) {
     QRect frame = geometry();
     frame.moveCenter(screen->availableGeometry().center());
@@ -51,7 +51,8 @@ void MainWindow::startupSequence() {
   // 2. All other settings, with the page's messages.
   loadSettingsIntoPage();
   // 3. The "3D" click.
-  actions_.setThreeD(!actions_.threeD->isChecked());
+  actions_.threeD->setChecked(!actions_.threeD->isChecked());
+  layoutClick(actions_.threeD);
   // 4. The message view is the visible page; the commands keep their start states.
   sideBar_->select(u"Nachricht"_s);
   pages_->setCurrentWidget(messagePage_);
@@ -62,7 +63,8 @@ void MainWindow::startupSequence() {
   statusPanel(2)->setText(u"Gruppe: Unbenannt"_s);
   // 8. The start message.
   if (const QString start = settings_.text(Key::StartMessage); !start.isEmpty()) openStartMessage(start);
-  // 9. The start group is opened once recipient groups can be opened in the window.
+  // 9. The start group; a group that cannot be opened ends the sequence here.
+  if (const QString start = settings_.text(Key::StartGroup); !start.isEmpty()) openGroup(start);
   // 10. The hand-over from Vendra.
   askHandOver();
   // 11. No mail program offers Simple MAPI on this platform: SMTP dispatch is in force.
@@ -77,9 +79,8 @@ void MainWindow::askHandOver() {
   const QString question =
       u"Soll die in Vendra geöffnete Datenbank \"%1\" als EmpfängerDatenbank in Kalmora geöffnet werden?"_s.arg(
           handOver->description);
-  // The file is left as it is: the question comes again at every start while it exists. The
-  // database named in it is opened once recipient groups can be opened in the window.
-  prompter_.confirm(question);
+  // The file is left as it is: the question comes again at every start while it exists.
+  if (prompter_.confirm(question) == Answer::Yes) openGroup(handOver->database);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -122,7 +123,10 @@ void MainWindow::formDestroy() {
   });
 }
 
-// "&Beenden": closes the group table (none can be open yet) and the window.
-void MainWindow::quit() { close(); }
+// "&Beenden": closes the group table and the window.
+void MainWindow::quit() {
+  group_.close();
+  close();
+}
 
 }  // namespace kalmora

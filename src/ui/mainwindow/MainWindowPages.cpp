@@ -19,7 +19,7 @@ namespace kalmora {
 QWidget* MainWindow::createMessagePage() {
   messageView_ = new MessageView(settings_, prompter_, shell_, folders_);
   messageView_->setObjectName(u"tabNachricht"_s);
-  messageView_->setGroupFieldsProvider([] { return QStringList(); });
+  messageView_->setGroupFieldsProvider([this] { return groupFieldNames(); });
   connect(messageView_, &MessageView::statusTextChanged, this,
           [this](const QString& text) { statusPanel(1)->setText(text); });
   connect(messageView_, &MessageView::attachmentSelectionChanged, this,
@@ -59,10 +59,12 @@ bool MainWindow::confirmSaveModified() { return messageView_->confirmSaveModifie
 // group commands.
 void MainWindow::newCommand() {
   if (view_ == View::Message) messageView_->newMessage();
+  // The recipient view's "Neu" (NewGroup, like mnuNeuDB) is wired here with the new-group dialog.
 }
 
 void MainWindow::openCommand() {
   if (view_ == View::Message) messageView_->openMessageDialog();
+  if (view_ == View::Recipients) openGroupDialog();
 }
 
 // "Speichern": the message in the message view, the settings in the settings view.

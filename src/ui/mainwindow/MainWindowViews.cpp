@@ -82,12 +82,10 @@ void MainWindow::switchView(View view) {
       a.anlagen->setEnabled(false);
       a.signatur->setEnabled(false);
       enableRecipientCommands(groupOpen_);
-      // No group can be open and filtered yet, so filter on/off and the duplicate finder, which
-      // need an open group, stay off.
-      a.filterOn->setEnabled(false);
+      a.filterOn->setEnabled(groupOpen_ && group_.filtered());
       a.neuDB->setEnabled(true);
       a.neuNachricht->setEnabled(false);
-      a.dup->setVisible(false);
+      a.dup->setVisible(groupOpen_ && hooks_.duplicateFinderVisible());
       break;
     case View::Setup:
       pages_->setCurrentWidget(settingsPage_);
