@@ -31,6 +31,7 @@ inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWi
                                     {{{QStringLiteral("Name"), QStringLiteral("Anna Berg")},
                                       {QStringLiteral("EMail Adresse"), QStringLiteral("anna@example.de")}}});
     runCommand([&] { window.openGroup(group); });
+    if (!window.groupOpen()) qWarning("the tour's group did not open");
   }
   for (const QString& view : {QStringLiteral("Nachricht"), QStringLiteral("Empfänger"), QStringLiteral("Setup")}) {
     window.sideBarButtonClick(view);

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "core/tablestore/Table.h"
+#include "ui/recipients/RecipientGrid.h"
 
 class QAction;
 class QComboBox;
@@ -13,7 +14,6 @@ class QToolBar;
 namespace kalmora {
 
 class Prompter;
-class RecipientGrid;
 class RecipientModel;
 
 namespace recipients {

@@ -40,9 +40,8 @@ const QList<QVariant>& RecipientModel::rowAt(int row) const {
   if (view < 0) return kNone;
   // The record in editing shows its input, which changes without a word to the views.
   if (table_.state() == TableState::Edit && view == table_.recordNumber() - 1) {
-    static QList<QVariant> editing;
-    editing = table_.rowValues(view);
-    return editing;
+    editing_ = table_.rowValues(view);
+    return editing_;
   }
   const auto found = cache_.constFind(row);
   if (found != cache_.constEnd()) return *found;

@@ -95,6 +95,7 @@ class RecipientModel : public QAbstractTableModel {
   mutable QHash<int, QList<QVariant>> cache_;
   mutable std::deque<int> cacheOrder_;
   mutable int rowReads_ = 0;
+  mutable QList<QVariant> editing_;  // the record in editing, read anew each time
 };
 
 }  // namespace kalmora
