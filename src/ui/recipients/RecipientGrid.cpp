@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "core/recipients/GroupSchema.h"
 #include "ui/diagnostics/CommandBoundary.h"
@@ -20,9 +21,8 @@ RecipientGrid::RecipientGrid(QWidget* parent) : QTableView(parent), delegate_(ne
   setWordWrap(false);
   QHeaderView* rows = verticalHeader();
   rows->setSectionResizeMode(QHeaderView::Fixed);
-  rows->setMinimumSectionSize(kRowHeight);
-  rows->setDefaultSectionSize(kRowHeight);
   rows->hide();
+  fitRowHeight();
   QHeaderView* columns = horizontalHeader();
   columns->setSectionsClickable(true);
   columns->setSortIndicatorShown(false);
@@ -82,6 +82,17 @@ void RecipientGrid::setSortColumn(int column) {
   header->setSortIndicatorShown(column >= 0);
   header->setSortIndicator(column, Qt::AscendingOrder);
   header->viewport()->update();
+}
+
+void RecipientGrid::fitRowHeight() {
+  const int height = std::max(kRowHeight, fontMetrics().height() + 4);
+  verticalHeader()->setMinimumSectionSize(height);
+  verticalHeader()->setDefaultSectionSize(height);
+}
+
+void RecipientGrid::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fitRowHeight();
 }
 
 void RecipientGrid::keyPressEvent(QKeyEvent* event) {

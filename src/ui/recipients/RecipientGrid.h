@@ -10,10 +10,10 @@ namespace kalmora {
 
 class RecipientModel;
 
-// The grid gridEmpfnger over the open group: rows of 22 pixels, check boxes for Boolean fields
-// (Space toggles), in-place editing (F2 or typing), the e-mail field's column coloured, and the
-// look of the "3D" and layout menu items. The grid's current row is the table's current record:
-// moving in the grid moves the table's cursor, and the grid follows the cursor.
+// The grid gridEmpfnger over the open group: rows of 22 pixels (higher for a larger font), check boxes for Boolean
+// fields (Space toggles), in-place editing (F2 or typing), the e-mail field's column coloured, and the look of the "3D"
+// and layout menu items. The grid's current row is the table's current record: moving in the grid moves the table's
+// cursor, and the grid follows the cursor.
 //
 // Keys beyond the table view's own: Delete asks for the record to be deleted (deleteRequested),
 // Insert asks for a new record (insertRequested). A double click asks for the form view
@@ -49,10 +49,13 @@ class RecipientGrid : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   void followCursor(int row);
+  // Rows of 22 pixels, higher when a larger font needs it.
+  void fitRowHeight();
   void rememberWidths();
 
   RecipientModel* model_ = nullptr;
