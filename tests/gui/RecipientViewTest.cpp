@@ -49,12 +49,13 @@ QString kunden(const MainWindowFixture& f) {
 
 // A group file with its own fields and indexes, as other programs make them.
 QString makeTable(const QString& path, const QList<kalmora::tablestore::FieldDef>& fields,
-                  const QList<kalmora::tablestore::IndexDef>& indexes, const QStringList& names) {
+                  const QList<kalmora::tablestore::IndexDef>& indexes, const QStringList& names,
+                  const QString& description = {}) {
   kalmora::tablestore::Table table;
   table.setTableName(path);
   table.fieldDefs() = fields;
   table.indexDefs() = indexes;
-  table.createTable();
+  table.createTable(description);
   table.open();
   for (const QString& name : names) {
     table.append();
@@ -476,6 +477,27 @@ class RecipientViewTest : public QObject {
     QCOMPARE(window.group().recordCount(), left);
     QCOMPARE(window.recipientPage()->position()->text(), u"2:%1"_s.arg(left));
     if (left == 2) QCOMPARE(grid->model()->index(1, 2).data().toString(), u"Carla Falsch"_s);
+  }
+
+  // A table of the sibling program takes no new records: insert by navigator and key do nothing.
+  void siblingTableRefusesInsertsSilently() {
+    MainWindowFixture f;
+    using kalmora::tablestore::FieldType;
+    const QString path = makeTable(f.folders.groupDir + u"Adressen.dat"_s,
+                                   {{u"Selektiert"_s, FieldType::Boolean, 0},
+                                    {u"LfdNr"_s, FieldType::AutoInc, 0},
+                                    {u"Name"_s, FieldType::String, 50},
+                                    {u"EMail Adresse"_s, FieldType::String, 60}},
+                                   {}, {u"Anna"_s}, u"Vendra Adressen"_s);
+    MainWindow& window = openThroughDialog(f, path);
+    QVERIFY(window.groupOpen());
+    kalmora::RecipientPage* page = window.recipientPage();
+    page->navigatorAction(u"nbInsert"_s)->trigger();
+    page->grid()->setFocus();
+    QTest::keyClick(page->grid(), Qt::Key_Insert);
+    QCOMPARE(page->model()->rowCount(), 1);
+    QCOMPARE(window.group().state(), kalmora::tablestore::TableState::Browse);
+    QVERIFY(f.prompter.shown.isEmpty());
   }
 
   // The navigator's insert shows the new record as a row, selected; an empty address is refused
