@@ -399,6 +399,7 @@ class RecipientViewTest : public QObject {
     QTest::keyClick(grid, Qt::Key_F2);
     auto* editor = grid->findChild<QLineEdit*>();
     QVERIFY(editor);
+    QCOMPARE(editor->accessibleName(), u"EMail Adresse"_s);
     editor->selectAll();
     QTest::keyClicks(editor, typed);
     QTest::keyClick(editor, Qt::Key_Return);
@@ -420,7 +421,9 @@ class RecipientViewTest : public QObject {
       QTest::keyClick(grid, Qt::Key_Down);
       QCOMPARE(errors(f.prompter).size(), 1);
       QCOMPARE(grid->currentIndex().row(), 0);
-      window.recipientPage()->navigatorAction(u"nbCancel"_s)->trigger();
+      // Escape in the grid cancels the edit.
+      QTest::keyClick(grid, Qt::Key_Escape);
+      QCOMPARE(table.state(), kalmora::tablestore::TableState::Browse);
       QCOMPARE(grid->model()->index(0, 3).data().toString(), u"anna@example.de"_s);
     }
   }

@@ -104,6 +104,9 @@ RecipientPage::RecipientPage(tablestore::Table& table, recipients::RecipientHook
   connect(model_, &RecipientModel::positionChanged, this, &RecipientPage::showPosition);
   connect(grid_, &RecipientGrid::deleteRequested, this, guarded([this] { deleteRecord(); }));
   connect(grid_, &RecipientGrid::insertRequested, this, guarded([this] { model_->insertRecord(); }));
+  connect(grid_, &RecipientGrid::cancelRequested, this, guarded([this] {
+            if (table_.active()) table_.cancel();
+          }));
   connect(grid_, &RecipientGrid::formRequested, this, &RecipientPage::formRequested);
   connect(grid_, &RecipientGrid::sortRequested, this, &RecipientPage::sortRequested);
 

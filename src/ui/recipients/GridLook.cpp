@@ -5,6 +5,13 @@
 
 namespace kalmora {
 
+QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  if (editor) editor->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+  return editor;
+}
+
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyledItemDelegate::paint(painter, option, index);
   if (!look_.threeD) return;

@@ -28,6 +28,8 @@ class GridCellDelegate : public QStyledItemDelegate {
   const GridLook& look() const { return look_; }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // The cell's editor, named for a screen reader by its column's field.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
   GridLook look_;

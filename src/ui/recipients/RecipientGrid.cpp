@@ -105,6 +105,10 @@ void RecipientGrid::keyPressEvent(QKeyEvent* event) {
       Q_EMIT insertRequested();
       return;
     }
+    if (event->key() == Qt::Key_Escape) {
+      Q_EMIT cancelRequested();
+      return;
+    }
   }
   QTableView::keyPressEvent(event);
 }

@@ -16,7 +16,8 @@ class RecipientModel;
 // cursor, and the grid follows the cursor.
 //
 // Keys beyond the table view's own: Delete asks for the record to be deleted (deleteRequested),
-// Insert asks for a new record (insertRequested). A double click asks for the form view
+// Insert asks for a new record (insertRequested), Escape outside a cell's editor asks to cancel the
+// record's pending edit (cancelRequested). A double click asks for the form view
 // (formRequested); a click on a column header asks to sort by its field (sortRequested).
 class RecipientGrid : public QTableView {
   Q_OBJECT
@@ -44,6 +45,7 @@ class RecipientGrid : public QTableView {
  Q_SIGNALS:
   void deleteRequested();
   void insertRequested();
+  void cancelRequested();
   void formRequested();
   void sortRequested(const QString& fieldName);
 
