@@ -274,21 +274,22 @@ class RecipientViewTest : public QObject {
     QCOMPARE(window.statusPanel(2)->text(), u"Gruppe: Kunden.dat"_s);
   }
 
-  // Indexes on Name and on LfdNr: two items, "Name" checked; the items and the column headers
-  // sort, a header without an index does nothing.
+  // Indexes on Name, on LfdNr and on both: one item each, "Name" checked; the items and the
+  // column headers sort, a header without an index does nothing.
   void sortMenuHasOneItemPerIndex() {
     MainWindowFixture f;
     using kalmora::tablestore::FieldType;
-    const QString path = makeTable(f.folders.groupDir + u"Zwei.dat"_s,
-                                   {{u"Selektiert"_s, FieldType::Boolean, 0},
-                                    {u"LfdNr"_s, FieldType::AutoInc, 0},
-                                    {u"Name"_s, FieldType::String, 50},
-                                    {u"EMail Adresse"_s, FieldType::String, 60}},
-                                   {{u"ByName"_s, u"Name"_s, false}, {u"ByNr"_s, u"LfdNr"_s, false}},
-                                   {u"Zora"_s, u"Anton"_s, u"Maria"_s});
+    const QString path = makeTable(
+        f.folders.groupDir + u"Zwei.dat"_s,
+        {{u"Selektiert"_s, FieldType::Boolean, 0},
+         {u"LfdNr"_s, FieldType::AutoInc, 0},
+         {u"Name"_s, FieldType::String, 50},
+         {u"EMail Adresse"_s, FieldType::String, 60}},
+        {{u"ByName"_s, u"Name"_s, false}, {u"ByNr"_s, u"LfdNr"_s, false}, {u"ByNameNr"_s, u"Name;LfdNr"_s, false}},
+        {u"Zora"_s, u"Anton"_s, u"Maria"_s});
     MainWindow& window = openThroughDialog(f, path);
     QMenu* sort = window.findChild<QMenu*>(u"mnuSortierung"_s);
-    QCOMPARE(captions(sort), (QStringList{u"Name"_s, u"LfdNr"_s}));
+    QCOMPARE(captions(sort), (QStringList{u"Name"_s, u"LfdNr"_s, u"Name;LfdNr"_s}));
     QVERIFY(sort->actions()[0]->isChecked());
     RecipientModel* model = window.recipientPage()->model();
     RecipientGrid* grid = window.recipientPage()->grid();
@@ -299,6 +300,11 @@ class RecipientViewTest : public QObject {
     QVERIFY(sort->actions()[1]->isChecked());
     QCOMPARE(grid->sortColumn(), 1);
     QCOMPARE(model->index(0, 2).data().toString(), u"Zora"_s);
+    // Several fields: sorted by them, the arrow stays where it was.
+    sort->actions()[2]->trigger();
+    QCOMPARE(window.group().indexFieldNames(), u"Name;LfdNr"_s);
+    QCOMPARE(model->index(0, 2).data().toString(), u"Anton"_s);
+    QCOMPARE(grid->sortColumn(), 1);
 
     const auto clickHeader = [&](int column) {
       QHeaderView* header = grid->horizontalHeader();
