@@ -123,10 +123,10 @@ void MainWindow::formDestroy() {
   });
 }
 
-// "&Beenden": closes the group table and the window.
+// "&Beenden": closes the window and the group table. A shutdown cancelled at the save question
+// keeps the group open, so the window that stays is usable as it was.
 void MainWindow::quit() {
-  group_.close();
-  close();
+  if (close()) group_.close();
 }
 
 }  // namespace kalmora
