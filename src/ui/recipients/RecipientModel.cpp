@@ -40,18 +40,26 @@ const QList<QVariant>& RecipientModel::rowAt(int row) const {
   if (view < 0) return kNone;
   // The record in editing shows its input, which changes without a word to the views.
   if (table_.state() == TableState::Edit && view == table_.recordNumber() - 1) {
-    editing_ = table_.rowValues(view);
+    editing_ = table_.rowValues(view);  // the edit buffer, no read from the file
     return editing_;
   }
   const auto found = cache_.constFind(row);
   if (found != cache_.constEnd()) return *found;
+  QList<QVariant> values;
+  try {
+    values = table_.rowValues(view);
+  } catch (const std::exception&) {
+    // Painting must go on: a row the file refuses to give now (locked by another program) shows
+    // empty and is read again next time.
+    return kNone;
+  }
   if (int(cache_.size()) >= kCacheRows) {
     cache_.remove(cacheOrder_.front());
     cacheOrder_.pop_front();
   }
   ++rowReads_;
   cacheOrder_.push_back(row);
-  return *cache_.insert(row, table_.rowValues(view));
+  return *cache_.insert(row, std::move(values));
 }
 
 QVariant RecipientModel::data(const QModelIndex& index, int role) const {
