@@ -8,9 +8,13 @@
 #include <QTimer>
 #include <functional>
 
+#include "Groups.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
+#include "TestFiles.h"
+#include "core/tablestore/Table.h"
 #include "ui/diagnostics/ErrorForm.h"
+#include "ui/filterbuilder/FilterBuilder.h"
 #include "ui/help/HelpPopup.h"
 #include "ui/help/HelpTopics.h"
 #include "ui/help/HelpWindow.h"
@@ -64,6 +68,16 @@ inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWi
   visitModal(QStringLiteral("Info"), [&] { about.exec(); });
   ErrorForm error(QStringLiteral("FileError"), QStringLiteral("Kalmora.ini kann nicht geschrieben werden"), &window);
   visitModal(QStringLiteral("Fehlerfenster"), [&] { error.exec(); });
+
+  // The filter builder over a group of its own.
+  {
+    TempFolder groups;
+    tablestore::Table group;
+    group.setTableName(makeGroup(groups.dir(), QStringLiteral("Tour"), {QStringLiteral("Ort")}, {}));
+    group.open();
+    FilterBuilder builder(group, fixture.prompter);
+    visitModal(QStringLiteral("Empfänger filtern"), [&] { builder.run(&window); });
+  }
 
   showHelpTopic(100, &window);
   if (auto* help = window.findChild<HelpWindow*>()) {
