@@ -51,6 +51,8 @@ void changeSelection(tablestore::Table& table, RecipientHooks& hooks, SelectionC
     table.post();
   }
   transaction.commit();
+  // The view shows what its filter now admits: under "alle selektierten" the deselected go.
+  table.refresh();
 }
 
 bool emptyGroup(tablestore::Table& table, Prompter& prompter) {

@@ -16,8 +16,9 @@ enum class SelectionChange { All, None, Invert };
 // Sets `Selektiert` in every record of the view: true, false, or its negation (an empty value
 // counts as false). The before-post hook is paused, so that records with an address the hook
 // would refuse change too; all posts go into one transaction. Afterwards, also after an error,
-// the hook is attached again and the cursor stands on the record number it stood on. Records
-// that leave the view by the change (under "Selektiert = 'true'") are all changed as well.
+// the hook is attached again and the cursor stands on the record number it stood on (or the last
+// one). The view is read anew: records that the change takes out of the filter's view (under
+// "Selektiert = 'true'") are changed too, and then leave it.
 void changeSelection(tablestore::Table& table, RecipientHooks& hooks, SelectionChange change);
 
 // "Datenbank leeren": three questions, each answered Yes, then every record of the group is

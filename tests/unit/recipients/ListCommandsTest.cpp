@@ -88,6 +88,7 @@ TEST_F(ListCommandsTest, SelectionChangeUnderAFilterChangesTheWholeView) {
   ASSERT_EQ(table.recordCount(), 2);
   changeSelection(table, hooks, SelectionChange::Invert);
   EXPECT_EQ(marks(), u"00-00"_s);
+  EXPECT_EQ(table.recordCount(), 0);
 
   table.setFilter(u"Name >= 'C'"_s);
   table.setFiltered(true);
