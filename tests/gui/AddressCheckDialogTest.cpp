@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "OpenedGroup.h"
@@ -107,6 +108,27 @@ class AddressCheckDialogTest : public QObject {
     QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
     QCOMPARE(group.prompter.shown, QStringList{kEnd});
     QCOMPARE(dialog.progressBar()->maximum(), 2);
+  }
+
+  // Closing during a scan stops it at its next round of pending input: no stop, no closing
+  // message, the dialog gone.
+  void closingDuringAScanStopsIt() {
+    QList<QVariantMap> records;
+    for (int i = 0; i < 2000; ++i) records.append(recipient(u"R%1"_s.arg(i), u"r%1@example.de"_s.arg(i)));
+    records.append(recipient(u"Zora"_s, QString()));
+    OpenedGroup group({}, records);
+    AddressCheckDialog dialog(group.table, group.hooks.emailField(), group.prompter);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTimer::singleShot(0, &dialog, [&] {
+      QVERIFY(dialog.scanning());
+      dialog.reject();
+    });
+    QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(group.prompter.shown, QStringList());
+    QVERIFY(group.table.recordNumber() < 2000);
+    QVERIFY(dialog.progressBar()->value() > 0);
   }
 
   // Closing at a stop stores the typed address first; a refused one keeps the dialog open, and

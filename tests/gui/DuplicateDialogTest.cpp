@@ -3,8 +3,10 @@
 // and the messages of an empty result and of a missing row.
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 #include "ModalAnswer.h"
@@ -135,6 +137,26 @@ class DuplicateDialogTest : public QObject {
     QCOMPARE(group.prompter.shown, (QStringList{u"error: Datensatz wurde bereits gelöscht!"_s,
                                                 u"error: Datensatz wurde bereits gelöscht!"_s}));
     QCOMPARE(group.table.recordCount(), 5);
+  }
+
+  // Closing during a search stops it: no message, no list, no scratch file left, the window gone.
+  void closingDuringASearchStopsIt() {
+    QList<QVariantMap> records;
+    for (int i = 0; i < 5000; ++i) records.append(recipient(u"R%1"_s.arg(i), u"r%1@example.de"_s.arg(i % 2500)));
+    OpenedGroup group({}, records);
+    kalmora::test::TempFolder temp;
+    DuplicateDialog dialog(group.table, group.hooks.emailField(), temp.dir(), group.prompter);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTimer::singleShot(0, &dialog, [&] { dialog.reject(); });
+    QTest::mouseClick(button(dialog, u"btnRun"_s), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(group.prompter.shown, QStringList());
+    QVERIFY(!dialog.result().active());
+    // The statement stopped at its first step, before it had done a tenth of its work.
+    QVERIFY(dialog.findChild<QProgressBar*>(u"pbSuche"_s)->value() < 10);
+    QCOMPARE(scratchFiles(temp.dir()), QStringList());
+    QCOMPARE(group.reported, QStringList());
   }
 
   void uniqueAddressesGiveTheMessageAndAnEmptyList() {

@@ -1,6 +1,7 @@
 // The form view: two columns of label and edit per field, the window's height from the number of
 // rows, a scrolling area when the fields do not fit; typed values stored on closing, a refused
 // address keeping the form open.
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -72,6 +73,7 @@ class RecordFormTest : public QObject {
       QCOMPARE(label->buddy(), edit);
     }
     QCOMPARE(form.scrollArea()->verticalScrollBar()->isVisible(), scrolls);
+    QVERIFY(!form.scrollArea()->horizontalScrollBar()->isVisible());
     QCOMPARE(child<QLineEdit>(form, u"Edit2"_s)->text(), u"Anna"_s);
   }
 
@@ -102,6 +104,27 @@ class RecordFormTest : public QObject {
     QCOMPARE(group.table.state(), kalmora::tablestore::TableState::Browse);
     QCOMPARE(group.stored(2, u"EMail Adresse"_s), u"bert@example.org"_s);
     QCOMPARE(group.stored(1, u"EMail Adresse"_s), u"anna@example.de"_s);
+    QCOMPARE(group.reported, QStringList());
+  }
+
+  // Typing into an empty group makes a new record: the mark the new-record hook sets shows at
+  // once, and closing stores the record.
+  void typingIntoAnEmptyGroupAddsARecord() {
+    OpenedGroup group({}, {});
+    RecordForm form(group.table, group.prompter);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* name = child<QLineEdit>(form, u"Edit2"_s);
+    QTest::keyClicks(name, u"Anna"_s);
+    QCOMPARE(group.table.state(), kalmora::tablestore::TableState::Insert);
+    QVERIFY(child<QCheckBox>(form, u"Edit0"_s)->isChecked());
+    QCOMPARE(name->text(), u"Anna"_s);
+    QTest::keyClicks(child<QLineEdit>(form, u"Edit3"_s), u"anna@example.de"_s);
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(group.table.recordCount(), 1);
+    QCOMPARE(group.stored(1, u"Name"_s), u"Anna"_s);
+    QCOMPARE(group.stored(1, u"Selektiert"_s), u"Wahr"_s);
     QCOMPARE(group.reported, QStringList());
   }
 

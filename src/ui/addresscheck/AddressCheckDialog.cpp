@@ -24,8 +24,8 @@ using tablestore::TableState;
 
 namespace {
 
-// How long the scan runs between two rounds of pending input.
-constexpr int kEventIntervalMs = 30;
+// The records the scan passes between two rounds of pending input: a few milliseconds' work.
+constexpr int kBatch = 500;
 
 // Ends a scan that the user closed the dialog during.
 struct ScanStopped {};
@@ -168,7 +168,6 @@ bool AddressCheckDialog::storeCorrection() {
 void AddressCheckDialog::scan() {
   setStopped(false);
   scanning_ = true;
-  sinceEvents_.start();
   int code = 0;
   bool ended = false;
   runCommand([&] {
@@ -198,10 +197,9 @@ void AddressCheckDialog::scan() {
 
 void AddressCheckDialog::step() {
   ++passed_;
-  if (sinceEvents_.elapsed() < kEventIntervalMs) return;
+  if (passed_ % kBatch != 0) return;
   progress_->setValue(std::min(passed_, progress_->maximum()));
   QApplication::processEvents();
-  sinceEvents_.restart();
   if (closeRequested_) throw ScanStopped();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QString>
 
 #include "core/platform/ports.h"
@@ -18,8 +17,8 @@ namespace kalmora {
 // and stops at each questionable address with an error box and the table's cursor on that record;
 // the two edits show its name and its address. "Weiter" stores a corrected address through the
 // table's before-post hook (a correction the hook refuses keeps the dialog at that record) and
-// scans on. Between records the dialog processes pending input about every 30 ms, so a long
-// scan can be followed on the progress bar; "Schließen" or Escape during a scan stops it and
+// scans on. The dialog processes pending input after every 500 records, so a long scan can be
+// followed on the progress bar; "Schließen" or Escape during a scan stops it and
 // closes the dialog.
 //
 // While the dialog lives, the table's attached views (the main window's grid) do not follow the
@@ -66,7 +65,6 @@ class AddressCheckDialog : public QDialog {
   bool scanning_ = false;
   bool closeRequested_ = false;
   int passed_ = 0;
-  QElapsedTimer sinceEvents_;
 };
 
 }  // namespace kalmora

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/diagnostics/CommandBoundary.h"
 #include "ui/formview/RecordNavigator.h"
@@ -92,7 +94,11 @@ RecordForm::RecordForm(tablestore::Table& table, Prompter& prompter, QWidget* pa
   setMinimumWidth(kMinWidth);
   setMaximumWidth(kMaxWidth);
   setMaximumHeight(kMaxHeight);
-  resize(kMinWidth, std::min(requestedHeight(int(edits_.size())), kMaxHeight));
+  // As wide as the two columns with the scroll bar beside them, within the window's limits.
+  const QMargins margins = layout->contentsMargins();
+  const int fit = area_->width() + 2 * scroll_->frameWidth() + scroll_->verticalScrollBar()->sizeHint().width() +
+                  margins.left() + margins.right();
+  resize(std::clamp(fit, kMinWidth, kMaxWidth), std::min(requestedHeight(int(edits_.size())), kMaxHeight));
 }
 
 RecordForm::~RecordForm() { table_.detachView(viewId_); }
@@ -132,10 +138,15 @@ void RecordForm::buildFields() {
 }
 
 void RecordForm::load() {
-  busy_ = true;
   typed_.clear();
+  showValues(-1);
+}
+
+void RecordForm::showValues(int except) {
+  const QScopedValueRollback busy(busy_, true);
   const bool hasRecord = table_.active() && (table_.recordCount() > 0 || pending(table_));
   for (int i = 0; i < edits_.size(); ++i) {
+    if (i == except) continue;
     QString text;
     bool checked = false;
     if (hasRecord) {
@@ -153,14 +164,17 @@ void RecordForm::load() {
       line->setText(text);
   }
   navigator_->updateButtons();
-  busy_ = false;
 }
 
 void RecordForm::beginEdit(int fieldIndex) {
   if (busy_) return;
   runCommand([&] {
     const QScopedValueRollback busy(busy_, true);
-    if (!pending(table_)) table_.edit();
+    if (!pending(table_)) {
+      table_.edit();
+      // Typing into an empty group makes a new record, whose fields the new-record hook may set.
+      if (table_.state() == TableState::Insert) showValues(fieldIndex);
+    }
     typed_.insert(fieldIndex);
   });
   navigator_->updateButtons();

@@ -45,6 +45,8 @@ class RecordForm : public QDialog {
   void buildFields();
   // Shows the current record's values in the edits.
   void load();
+  // Shows the record's values in every edit but one (-1: all).
+  void showValues(int except);
   // Writes what was typed into the record's fields.
   void store();
   void beginEdit(int fieldIndex);
