@@ -120,6 +120,20 @@ class DuplicateDialogTest : public QObject {
     QTest::mouseClick(button(dialog, u"btnBearbeiten"_s), Qt::LeftButton);
     QCOMPARE(shownName, u"Fritz"_s);
     QCOMPARE(group.table.field(u"LfdNr"_s).asInteger(), 6);
+
+    // By the keyboard: Enter on a row of the list.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.list()->setFocus();
+    QTest::keyClick(dialog.list(), Qt::Key_Up);
+    kalmora::test::answerNextModal<kalmora::RecordForm>([&](kalmora::RecordForm* form) {
+      shownName = form->findChild<QLineEdit*>(u"Edit2"_s)->text();
+      form->accept();
+    });
+    QTest::keyClick(dialog.list(), Qt::Key_Return);
+    QCOMPARE(shownName, u"Cora"_s);
+    QCOMPARE(rows(dialog.list()).size(), 5);
+    QCOMPARE(group.table.field(u"LfdNr"_s).asInteger(), 3);
     QCOMPARE(group.reported, QStringList());
   }
 

@@ -92,7 +92,6 @@ DuplicateDialog::DuplicateDialog(tablestore::Table& group, QString emailField, Q
     if (following_ && change.kind != tablestore::ViewChange::Kind::RowChanged) runCommand([this] { followCurrent(); });
   });
   finder_.query().cancelRequested = [this] { return closeRequested_; };
-  run_->setDefault(true);
   setListed(false);
 }
 
@@ -107,6 +106,8 @@ void DuplicateDialog::setListed(bool listed) {
   following_ = listed;
   delete_->setEnabled(listed);
   edit_->setEnabled(listed);
+  // Enter edits the listed recipient, and searches while there is no list.
+  (listed ? edit_ : run_)->setDefault(true);
   navigator_->updateButtons();
 }
 
