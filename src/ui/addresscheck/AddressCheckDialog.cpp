@@ -83,7 +83,6 @@ AddressCheckDialog::AddressCheckDialog(tablestore::Table& table, QString emailFi
   progress_->setAccessibleName(u"Fortschritt"_s);
   progress_->setRange(0, 1);
   progress_->setValue(0);
-  progress_->setTextVisible(false);
 
   auto* fields = new QGridLayout;
   fields->addWidget(nameLabel, 0, 0);
@@ -97,8 +96,10 @@ AddressCheckDialog::AddressCheckDialog(tablestore::Table& table, QString emailFi
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(header);
+  layout->addSpacing(8);
   layout->addLayout(fields);
   layout->addWidget(progress_);
+  layout->addStretch(1);
   layout->addLayout(buttons);
   setTabOrder(start_, continue_);
   setTabOrder(continue_, close);

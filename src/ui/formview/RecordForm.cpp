@@ -131,7 +131,8 @@ void RecordForm::buildFields() {
     edits_.append(edit);
   }
   const int rows = rowCount(int(fields.size()));
-  const int editHeight = edits_.isEmpty() ? 0 : edits_.front()->height();
+  int editHeight = 0;
+  for (const QWidget* edit : std::as_const(edits_)) editHeight = std::max(editHeight, edit->height());
   area_->setFixedSize(kRightX + kEditWidth + kLeftX,
                       kTopY + kRowStep * std::max(rows - 1, 0) + kEditOffset + editHeight + kTopY);
   nameControlsFromLabels(this);
