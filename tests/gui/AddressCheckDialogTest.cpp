@@ -131,6 +131,21 @@ class AddressCheckDialogTest : public QObject {
     QVERIFY(dialog.progressBar()->value() > 0);
   }
 
+  // Without an e-mail field (none chosen, or one the group does not have) nothing runs.
+  void withoutAnEmailFieldNothingRuns() {
+    for (const QString& field : {QString(), u"Mail"_s}) {
+      OpenedGroup group({}, {recipient(u"Bert"_s, QString())});
+      AddressCheckDialog dialog(group.table, field, group.prompter);
+      QTest::mouseClick(dialog.startButton(), Qt::LeftButton);
+      QCOMPARE(group.prompter.shown,
+               QStringList{u"error: Es ist kein E-Mail-Feld gewählt. Wählen Sie unter \"Email-Adresse\" das Feld mit "
+                           "den Adressen aus."_s});
+      QVERIFY(dialog.startButton()->isEnabled());
+      QVERIFY(!dialog.continueButton()->isEnabled());
+      QCOMPARE(group.reported, QStringList());
+    }
+  }
+
   // Closing at a stop stores the typed address first; a refused one keeps the dialog open, and
   // the address typed back as it was lets it close without storing.
   void closingStoresTheCorrection() {

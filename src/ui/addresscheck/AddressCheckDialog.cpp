@@ -118,6 +118,11 @@ AddressCheckDialog::~AddressCheckDialog() { table_.enableControls(); }
 
 void AddressCheckDialog::startScan() {
   if (scanning_) return;
+  if (!table_.active() || emailField_.isEmpty() || !table_.findField(emailField_)) {
+    prompter_.error(
+        u"Es ist kein E-Mail-Feld gewählt. Wählen Sie unter \"Email-Adresse\" das Feld mit den Adressen aus."_s);
+    return;
+  }
   bool started = false;
   runCommand([&] {
     table_.first();

@@ -86,6 +86,14 @@ RecordForm::RecordForm(tablestore::Table& table, Prompter& prompter, QWidget* pa
   layout->addLayout(bar);
   layout->addWidget(scroll_, 1);
 
+  // The first field that can be typed into has the focus.
+  for (QWidget* edit : std::as_const(edits_)) {
+    if (auto* line = qobject_cast<QLineEdit*>(edit); line && !line->isReadOnly()) {
+      line->setFocus();
+      break;
+    }
+  }
+
   viewId_ = table_.attachView([this](const tablestore::ViewChange&) {
     if (!busy_) load();
   });
