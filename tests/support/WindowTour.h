@@ -12,14 +12,20 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "TestFiles.h"
+#include "core/recipients/OpenGroup.h"
+#include "core/recipients/RecipientHooks.h"
 #include "core/tablestore/Table.h"
+#include "ui/addresscheck/AddressCheckDialog.h"
 #include "ui/diagnostics/ErrorForm.h"
+#include "ui/duplicates/DuplicateDialog.h"
 #include "ui/filterbuilder/FilterBuilder.h"
+#include "ui/formview/RecordForm.h"
 #include "ui/help/HelpPopup.h"
 #include "ui/help/HelpTopics.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/InfoDialog.h"
 #include "ui/messageview/MessageView.h"
+#include "ui/newgroup/NewGroupDialog.h"
 
 namespace kalmora::test {
 
@@ -69,12 +75,29 @@ inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWi
   ErrorForm error(QStringLiteral("FileError"), QStringLiteral("Kalmora.ini kann nicht geschrieben werden"), &window);
   visitModal(QStringLiteral("Fehlerfenster"), [&] { error.exec(); });
 
-  // The filter builder over a group of its own.
+  // The windows of the recipient side, each over a group of its own with a pair of doubles.
   {
-    TempFolder groups;
+    const QString dir = fixture.root.path(QStringLiteral("Tour"));
+    QDir().mkpath(dir);
+    const auto record = [](const QString& name, const QString& address) {
+      return QVariantMap{{QStringLiteral("Name"), name}, {QStringLiteral("EMail Adresse"), address}};
+    };
+    const QString path = makeGroup(dir, QStringLiteral("Rundgang"), {QStringLiteral("Ort")},
+                                   {record(QStringLiteral("Anna"), QStringLiteral("anna@example.de")),
+                                    record(QStringLiteral("Bert"), QStringLiteral("anna@example.de"))});
     tablestore::Table group;
-    group.setTableName(makeGroup(groups.dir(), QStringLiteral("Tour"), {QStringLiteral("Ort")}, {}));
-    group.open();
+    recipients::RecipientHooks hooks(group, fixture.prompter);
+    hooks.attach();
+    recipients::openGroupTable(group, hooks, path);
+    NewGroupDialog newGroup(dir, fixture.prompter, &window);
+    visitModal(QStringLiteral("Neue Datenbank"), [&] { newGroup.exec(); });
+    RecordForm form(group, fixture.prompter, &window);
+    visitModal(QStringLiteral("Empfänger Formular"), [&] { form.exec(); });
+    AddressCheckDialog check(group, hooks.emailField(), fixture.prompter, &window);
+    visitModal(QStringLiteral("Adressprüfung"), [&] { check.exec(); });
+    DuplicateDialog duplicates(group, hooks.emailField(), fixture.folders.tempDir, fixture.prompter, &window);
+    duplicates.search();
+    visitModal(QStringLiteral("Doppelte Adressen"), [&] { duplicates.exec(); });
     FilterBuilder builder(group, fixture.prompter);
     visitModal(QStringLiteral("Empfänger filtern"), [&] { builder.run(&window); });
   }
