@@ -12,6 +12,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "TestFiles.h"
+#include "core/merge/MergeEngine.h"
 #include "core/recipients/OpenGroup.h"
 #include "core/recipients/RecipientHooks.h"
 #include "core/tablestore/Table.h"
@@ -26,6 +27,7 @@
 #include "ui/mainwindow/InfoDialog.h"
 #include "ui/messageview/MessageView.h"
 #include "ui/newgroup/NewGroupDialog.h"
+#include "ui/preview/PreviewWindow.h"
 
 namespace kalmora::test {
 
@@ -100,6 +102,10 @@ inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWi
     visitModal(QStringLiteral("Doppelte Adressen"), [&] { duplicates.exec(); });
     FilterBuilder builder(group, fixture.prompter);
     visitModal(QStringLiteral("Empfänger filtern"), [&] { builder.run(&window); });
+    MergeEngine engine(fixture.clock, window.settings());
+    PreviewWindow preview(group, engine, dir, true, &window);
+    visitModal(QStringLiteral("Vorschau"),
+               [&] { preview.run(*message->bodyEditor()->document(), QStringLiteral("Für [Name]")); });
   }
 
   showHelpTopic(100, &window);

@@ -1,6 +1,7 @@
 #include "ui/preview/PreviewWindow.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +43,7 @@ PreviewWindow::PreviewWindow(tablestore::Table& table, MergeEngine& engine, cons
   tools_->addSeparator();
   QAction* close = tools_->addAction(u"Schließen"_s);
   close->setObjectName(u"tbClose"_s);
-  close->setToolTip(showHints_ ? u"Schließen"_s : QString());
+  close->setToolTip(u"Schließen"_s);
   connect(close, &QAction::triggered, this, guarded([this] {
             session_.finish();
             accept();
@@ -50,6 +51,8 @@ PreviewWindow::PreviewWindow(tablestore::Table& table, MergeEngine& engine, cons
   for (QToolButton* button : tools_->findChildren<QToolButton*>()) {
     button->setFocusPolicy(Qt::TabFocus);
     button->setAutoRaise(true);
+    // Hints show when the main window shows them.
+    if (!showHints_) button->installEventFilter(this);
   }
 
   auto* subjectLabel = new QLabel(u"Betreff:"_s, this);
@@ -75,13 +78,18 @@ PreviewWindow::PreviewWindow(tablestore::Table& table, MergeEngine& engine, cons
   layout->addWidget(status_);
 }
 
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip) return true;
+  return QDialog::eventFilter(watched, event);
+}
+
 QAction* PreviewWindow::addNavigation(const QString& name, const QString& hint, const QString& icon,
                                       const QKeySequence& key, bool (PreviewSession::*step)()) {
   QAction* action = tools_->addAction(QIcon(u":/icons/16x16/actions/"_s + icon + u".png"_s), hint);
   action->setObjectName(name);
   action->setShortcut(key);
   action->setShortcutContext(Qt::WindowShortcut);
-  action->setToolTip(showHints_ ? hint + u" ("_s + key.toString(QKeySequence::NativeText) + u")"_s : QString());
+  action->setToolTip(hint + u" ("_s + key.toString(QKeySequence::NativeText) + u")"_s);
   connect(action, &QAction::triggered, this, guarded([this, step] {
             if ((session_.*step)()) renderPreview();
             status_->setText(session_.statusText());

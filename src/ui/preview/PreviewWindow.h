@@ -32,6 +32,9 @@ class PreviewWindow : public QDialog {
   QTextEdit* bodyView() const { return body_; }
   QLabel* statusLine() const { return status_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QAction* addNavigation(const QString& name, const QString& hint, const QString& icon, const QKeySequence& key,
                          bool (PreviewSession::*step)());
