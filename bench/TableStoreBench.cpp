@@ -10,107 +10,22 @@
 // and the memory the open view takes per record (goal: <= 16 bytes).
 //
 // Usage: bench_tablestore [RECORDS]   (default 1000000)
-#include <malloc.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
+#include "GroupBenchData.h"
 #include "core/recipients/DuplicateFinder.h"
-#include "core/recipients/GroupSchema.h"
 #include "core/tablestore/Table.h"
-#include "core/tablestore/Transaction.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::tablestore::Table;
 
 namespace {
 
-struct Record {
-  bool selected;
-  QString name;
-  QString email;
-};
-
-// Deterministic data: names in random order, about 2% of the addresses doubled (some in
-// another letter case), a third of the recipients selected.
-std::vector<Record> makeRecords(int count) {
-  std::vector<Record> records;
-  records.reserve(count);
-  quint64 state = 88172645463325252ull;
-  const auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
-  for (int i = 1; i <= count; ++i) {
-    const quint64 r = next();
-    QString email = u"empfaenger%1@example.com"_s.arg(i);
-    if (i % 50 == 0 && i > 25)
-      email = (i % 100 == 0 ? u"EMPFAENGER%1@example.com"_s : u"empfaenger%1@example.com"_s).arg(i - 25);
-    records.push_back({r % 3 == 0, u"Nachname%1 Vorname"_s.arg(r % 10'000'000, 7, 10, QChar(u'0')), email});
-  }
-  return records;
-}
-
-double seconds(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return double(timer.nsecsElapsed()) / 1e9;
-}
-
-double best(int runs, const std::function<double()>& run) {
-  double result = 1e300;
-  for (int i = 0; i < runs; ++i) result = std::min(result, run());
-  return result;
-}
-
-// Bytes the heap holds in use (SQLite's page cache included).
-long heapBytes() {
-  const struct mallinfo2 info = mallinfo2();
-  return long(info.uordblks + info.hblkhd);
-}
-
-class Shell {
- public:
-  Shell(QString program, QString database) : program_(std::move(program)), database_(std::move(database)) {}
-
-  // Wall time of one shell process running the script, output discarded.
-  double run(const QString& script) const {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program_, {u"-batch"_s, database_});
-    process.waitForStarted();
-    process.write((u".output /dev/null\nPRAGMA cache_size=-8000;\n"_s + script).toUtf8());
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    const double elapsed = double(timer.nsecsElapsed()) / 1e9;
-    const QByteArray errors = process.readAllStandardError();
-    if (!errors.isEmpty()) std::fprintf(stderr, "sqlite3: %s\n", errors.constData());
-    return elapsed;
-  }
-  // The time of a process that opens the file and reads its schema.
-  double baseline() const {
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i) times.push_back(run(u"SELECT count(*) FROM sqlite_master;\n"_s));
-    std::sort(times.begin(), times.end());
-    return times[2];
-  }
-
- private:
-  QString program_;
-  QString database_;
-};
+using namespace kalmora::bench;
 
 struct Result {
   const char* task;
@@ -123,7 +38,7 @@ struct Result {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1'000'000;
-  const QString sqlite3 = QStandardPaths::findExecutable(u"sqlite3"_s);
+  const QString sqlite3 = SqliteShell::find();
   if (sqlite3.isEmpty()) {
     std::fprintf(stderr, "bench_tablestore: the sqlite3 shell is missing (Debian package sqlite3)\n");
     return 1;
@@ -134,45 +49,9 @@ int main(int argc, char** argv) {
   std::vector<Result> results;
 
   // --- Bulk append in one transaction.
-  Table table;
-  const double oursAppend = seconds([&] {
-    const QString path = kalmora::recipients::createGroup(dir.path(), u"Gross"_s, {});
-    table.setTableName(path);
-    table.open();
-    kalmora::tablestore::Transaction transaction(table);
-    for (const Record& record : records) {
-      table.append();
-      table.field(u"Selektiert"_s).setAsBoolean(record.selected);
-      table.field(u"Name"_s).setAsString(record.name);
-      table.field(u"EMail Adresse"_s).setAsString(record.email);
-      table.post();
-    }
-    transaction.commit();
-  });
-  table.close();
-
-  const QString csv = dir.filePath(u"data.csv"_s);
-  {
-    QFile file(csv);
-    file.open(QIODevice::WriteOnly);
-    QByteArray text;
-    for (int i = 0; i < count; ++i) {
-      const Record& r = records[i];
-      text += (u"%1,%2,%3,%4\n"_s.arg(r.selected ? 1 : 0).arg(i + 1).arg(r.name, r.email)).toUtf8();
-      if (text.size() > (1 << 20)) {
-        file.write(text);
-        text.clear();
-      }
-    }
-    file.write(text);
-  }
-  const Shell shell(sqlite3, dir.filePath(u"peer.db"_s));
-  const double peerAppend = shell.run(
-      u"PRAGMA journal_mode=WAL;\nPRAGMA synchronous=FULL;\n"
-      "CREATE TABLE records (Selektiert INTEGER, LfdNr INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE, "
-      "\"EMail Adresse\" TEXT COLLATE NOCASE);\n"
-      "CREATE INDEX ix1 ON records (Name);\nCREATE INDEX ix2 ON records (\"EMail Adresse\");\n"
-      ".import --csv %1 records\n"_s.arg(csv));
+  const double oursAppend = seconds([&] { writeGroup(dir.path(), records); });
+  const SqliteShell shell(sqlite3, dir.filePath(u"peer.db"_s));
+  const double peerAppend = shell.importRecords(dir.path(), records);
   const double baseline = shell.baseline();
   const auto peer = [&](const QString& script) {
     return best(3, [&] { return std::max(0.0, shell.run(script) - baseline); });
@@ -198,6 +77,7 @@ int main(int argc, char** argv) {
   results.push_back({"open, count, 50 rows", oursOpen,
                      peer(u"SELECT count(*) FROM records;\nSELECT * FROM records ORDER BY LfdNr LIMIT 50;\n"_s)});
 
+  Table table;
   table.setTableName(dir.filePath(u"Gross.dat"_s));
   table.open();
   // --- Sort by Name. The first sort also measures the memory of a view read whole, once SQLite's

@@ -21,17 +21,25 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 #include "core/platform/ports.h"
+#include "core/recipients/GroupSchema.h"
+#include "core/recipients/OpenGroup.h"
+#include "core/recipients/RecipientHooks.h"
 #include "core/textblocks/TextBlocks.h"
+#include "ui/addresscheck/AddressCheckDialog.h"
 #include "ui/diagnostics/CommandBoundary.h"
 #include "ui/diagnostics/ErrorForm.h"
+#include "ui/duplicates/DuplicateDialog.h"
+#include "ui/formview/RecordForm.h"
 #include "ui/help/HelpPopup.h"
 #include "ui/help/HelpTopics.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/InfoDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/messageview/MessageView.h"
+#include "ui/newgroup/NewGroupDialog.h"
 #include "ui/platform/DesktopShell.h"
 #include "ui/platform/GermanLanguage.h"
 #include "ui/platform/WidgetPrompter.h"
@@ -205,6 +213,34 @@ int main(int argc, char* argv[]) {
 
   kalmora::ErrorForm error(u"FileError"_s, u"nach /nur-lesen/Kalmora.ini kann nicht geschrieben werden"_s, &window);
   saveModal([&] { error.exec(); }, u"8-fehlerfenster"_s);
+
+  // The windows of the recipient side, over a group in the temporary folder with a pair of doubles.
+  {
+    const QString path = kalmora::recipients::createGroup(temp.path(), u"Bilder"_s, {u"Ort"_s});
+    kalmora::tablestore::Table group;
+    kalmora::recipients::RecipientHooks hooks(group, prompter);
+    hooks.attach();
+    kalmora::recipients::openGroupTable(group, hooks, path);
+    for (const auto& [name, address, place] : {std::tuple{u"Anna Berg"_s, u"anna@example.de"_s, u"Bonn"_s},
+                                               std::tuple{u"Bernd Koch"_s, u"bernd@example.de"_s, u"Köln"_s},
+                                               std::tuple{u"Anna Berg"_s, u"anna@example.de"_s, u"Bonn"_s}}) {
+      group.append();
+      group.field(kalmora::recipients::kFieldName).setAsString(name);
+      group.field(kalmora::recipients::kFieldEmail).setAsString(address);
+      group.field(u"Ort"_s).setAsString(place);
+      group.post();
+    }
+    group.first();
+    kalmora::NewGroupDialog newGroup(temp.path(), prompter, &window);
+    saveModal([&] { newGroup.exec(); }, u"11-neue-gruppe"_s);
+    kalmora::RecordForm form(group, prompter, &window);
+    saveModal([&] { form.exec(); }, u"12-formular"_s);
+    kalmora::AddressCheckDialog check(group, hooks.emailField(), prompter, &window);
+    saveModal([&] { check.exec(); }, u"13-adresspruefung"_s);
+    kalmora::DuplicateDialog duplicates(group, hooks.emailField(), temp.path(), prompter, &window);
+    duplicates.search();
+    saveModal([&] { duplicates.exec(); }, u"14-doppelte-adressen"_s);
+  }
 
   // Help mode's pop-up for the subject field.
   QWidget* subject = message->subjectField();

@@ -34,6 +34,8 @@ QList<QWidget*> focusableControls(QWidget* window) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || w->window() != window) continue;
     if (qobject_cast<QScrollBar*>(w) || qobject_cast<QTabBar*>(w->parentWidget())) continue;  // Qt's own parts
+    // Qt's own hidden helpers (the tool bar's overflow button while everything fits).
+    if (w->objectName().startsWith(u"qt_"_s) && !w->isVisibleTo(window)) continue;
     if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget())) continue;
     if (w->parentWidget() && w->parentWidget()->inherits("QAbstractSpinBox")) continue;
     controls << w;

@@ -30,6 +30,11 @@ class RecordingPrompter final : public Prompter {
     return answers.isEmpty() ? Answer::No : answers.takeFirst();
   }
   Answer confirmForAll(const QString& text) override { return confirm(text); }
+  // Recorded as "confirm warning: …"; answered from the same script.
+  Answer confirmWarning(const QString& text) override {
+    shown.append(QStringLiteral("confirm warning: ") + text);
+    return answers.isEmpty() ? Answer::No : answers.takeFirst();
+  }
   // Records "input: CAPTION" and answers the next of inputs (cancelled when none is left).
   std::optional<QString> input(const QString& caption, const QString&, const QString&) override {
     shown.append(QStringLiteral("input: ") + caption);

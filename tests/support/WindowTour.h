@@ -8,15 +8,27 @@
 #include <QTimer>
 #include <functional>
 
+#include "Groups.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
+#include "TestFiles.h"
+#include "core/merge/MergeEngine.h"
+#include "core/recipients/OpenGroup.h"
+#include "core/recipients/RecipientHooks.h"
+#include "core/tablestore/Table.h"
+#include "ui/addresscheck/AddressCheckDialog.h"
 #include "ui/diagnostics/CommandBoundary.h"
 #include "ui/diagnostics/ErrorForm.h"
+#include "ui/duplicates/DuplicateDialog.h"
+#include "ui/filterbuilder/FilterBuilder.h"
+#include "ui/formview/RecordForm.h"
 #include "ui/help/HelpPopup.h"
 #include "ui/help/HelpTopics.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/InfoDialog.h"
 #include "ui/messageview/MessageView.h"
+#include "ui/newgroup/NewGroupDialog.h"
+#include "ui/preview/PreviewWindow.h"
 
 namespace kalmora::test {
 
@@ -73,6 +85,37 @@ inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWi
   visitModal(QStringLiteral("Info"), [&] { about.exec(); });
   ErrorForm error(QStringLiteral("FileError"), QStringLiteral("Kalmora.ini kann nicht geschrieben werden"), &window);
   visitModal(QStringLiteral("Fehlerfenster"), [&] { error.exec(); });
+
+  // The windows of the recipient side, each over a group of its own with a pair of doubles.
+  {
+    const QString dir = fixture.root.path(QStringLiteral("Tour"));
+    QDir().mkpath(dir);
+    const auto record = [](const QString& name, const QString& address) {
+      return QVariantMap{{QStringLiteral("Name"), name}, {QStringLiteral("EMail Adresse"), address}};
+    };
+    const QString path = makeGroup(dir, QStringLiteral("Rundgang"), {QStringLiteral("Ort")},
+                                   {record(QStringLiteral("Anna"), QStringLiteral("anna@example.de")),
+                                    record(QStringLiteral("Bert"), QStringLiteral("anna@example.de"))});
+    tablestore::Table group;
+    recipients::RecipientHooks hooks(group, fixture.prompter);
+    hooks.attach();
+    recipients::openGroupTable(group, hooks, path);
+    NewGroupDialog newGroup(dir, fixture.prompter, &window);
+    visitModal(QStringLiteral("Neue Datenbank"), [&] { newGroup.exec(); });
+    RecordForm form(group, fixture.prompter, &window);
+    visitModal(QStringLiteral("Empfänger Formular"), [&] { form.exec(); });
+    AddressCheckDialog check(group, hooks.emailField(), fixture.prompter, &window);
+    visitModal(QStringLiteral("Adressprüfung"), [&] { check.exec(); });
+    DuplicateDialog duplicates(group, hooks.emailField(), fixture.folders.tempDir, fixture.prompter, &window);
+    duplicates.search();
+    visitModal(QStringLiteral("Doppelte Adressen"), [&] { duplicates.exec(); });
+    FilterBuilder builder(group, fixture.prompter);
+    visitModal(QStringLiteral("Empfänger filtern"), [&] { builder.run(&window); });
+    MergeEngine engine(fixture.clock, window.settings());
+    PreviewWindow preview(group, engine, dir, true, &window);
+    visitModal(QStringLiteral("Vorschau"),
+               [&] { preview.run(*message->bodyEditor()->document(), QStringLiteral("Für [Name]")); });
+  }
 
   showHelpTopic(100, &window);
   if (auto* help = window.findChild<HelpWindow*>()) {

@@ -115,7 +115,7 @@ const QString& MergeEngine::merge(const QString& text, const RecordSource& recor
       carriageReturnInValue = carriageReturnInValue || ch == u'\r';
     }
     // Escaping adds neither brackets nor line ends, so both answers hold for the escaped value.
-    if (form == TextForm::Html) values_[i] = values_[i].toHtmlEscaped();
+    if (form != TextForm::Plain) values_[i] = escapedFor(form, values_[i]);
   }
   const MergeTemplate& parsed = templateFor(text, record);
   if (lineEndsAtLf) *lineEndsAtLf = parsed.lineEndsAtLf() && !carriageReturnInValue;

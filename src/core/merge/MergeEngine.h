@@ -17,7 +17,7 @@ class Settings;
 // and the body through here. Each call personalises the text for the record given: every
 // "[Field]" becomes the field's value, an empty value takes one neighbouring blank with it, and
 // "[Aktuelles Datum]", "[Aktuelle Zeit]" and "[Zeitstempel]" become the clock's date and time.
-// A body merged as HTML gets its field values escaped; the page's own markup stays as it is.
+// A body merged as HTML or RTF gets its field values escaped; its own markup stays as it is.
 // The engine keeps the parsed form of the last texts, so merging the same body for a million
 // recipients parses it once.
 class MergeEngine {

@@ -9,7 +9,7 @@ QString mergeByPasses(const QString& text, const RecordSource& record, const Clo
   QString result = text;
   for (int i = 0; i < record.fieldCount(); ++i) {
     const QString placeholder = u'[' + record.fieldName(i) + u']';
-    const QString value = form == TextForm::Html ? record.fieldText(i).toHtmlEscaped() : record.fieldText(i);
+    const QString value = escapedFor(form, record.fieldText(i));
     if (!value.isEmpty()) {
       result.replace(placeholder, value);
       continue;

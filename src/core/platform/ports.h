@@ -20,6 +20,8 @@ class Prompter {
   virtual void information(const QString& text) = 0;
   // Yes / No; a box dismissed through its close box answers Closed.
   virtual Answer confirm(const QString& text) = 0;
+  // Yes / No with the warning icon, for a question before something that cannot be undone.
+  virtual Answer confirmWarning(const QString& text) { return confirm(text); }
   // Yes / No / Yes to all, for imports.
   virtual Answer confirmForAll(const QString& text) = 0;
   // Empty optional when cancelled.

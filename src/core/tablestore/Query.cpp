@@ -36,6 +36,7 @@ struct Query::Run {
   std::map<QString, QString> aliases;  // file path -> schema alias
   std::map<QString, detail::TableSchema> schemas;
   std::function<void(int)> progress;
+  std::function<bool()> cancelRequested;
   qint64 estimate = 1;
   qint64 ticks = 0;
   int lastPercent = -1;
@@ -71,6 +72,7 @@ struct Query::Run {
 
   static int onTick(void* self) {
     auto* run = static_cast<Run*>(self);
+    if (run->cancelRequested && run->cancelRequested()) return 1;  // SQLite stops with SQLITE_INTERRUPT
     ++run->ticks;
     run->report(int(std::min<qint64>(99, run->ticks * 100 / run->estimate)));
     return 0;
@@ -138,6 +140,7 @@ void Query::run(bool wantResult) {
   const SqlStatement& s = *statement_;
   Run run;
   run.progress = onProgress;
+  run.cancelRequested = cancelRequested;
   run.report(0);
   const QString from = run.attach(s.from);
   run.watch(from);

@@ -51,6 +51,10 @@ class Query {
   int rowsAffected() const;
 
   std::function<void(int percent)> onProgress;
+  // Asked every few thousand steps while a statement runs; true stops it, and the statement then
+  // fails with kEngineError and leaves its tables as they were (an INTO table may be left half
+  // written).
+  std::function<bool()> cancelRequested;
 
  private:
   struct Run;

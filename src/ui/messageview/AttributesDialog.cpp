@@ -27,6 +27,8 @@ QGroupBox* radioGroup(QWidget* parent, const QString& name, const QString& title
   group = new QButtonGroup(box);
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], box);
+    // Both groups have a "Normal": the group's title tells them apart for a screen reader.
+    button->setAccessibleName(items[i] + u" ("_s + title + u")"_s);
     group->addButton(button, i);
     layout->addWidget(button);
   }

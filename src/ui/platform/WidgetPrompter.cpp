@@ -44,8 +44,12 @@ void WidgetPrompter::warning(const QString& text) { showBox(parentWidget(), QMes
 
 void WidgetPrompter::information(const QString& text) { showBox(parentWidget(), QMessageBox::Information, text); }
 
-Answer WidgetPrompter::confirm(const QString& text) {
-  QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, parentWidget());
+Answer WidgetPrompter::confirm(const QString& text) { return askYesNo(QMessageBox::Question, text); }
+
+Answer WidgetPrompter::confirmWarning(const QString& text) { return askYesNo(QMessageBox::Warning, text); }
+
+Answer WidgetPrompter::askYesNo(QMessageBox::Icon icon, const QString& text) {
+  QMessageBox box(icon, title(), text, QMessageBox::NoButton, parentWidget());
   QPushButton* yes = box.addButton(u"&Ja"_s, QMessageBox::YesRole);
   QPushButton* no = box.addButton(u"&Nein"_s, QMessageBox::NoRole);
   box.setDefaultButton(yes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class WidgetPrompter final : public Prompter {
   void warning(const QString& text) override;
   void information(const QString& text) override;
   Answer confirm(const QString& text) override;
+  Answer confirmWarning(const QString& text) override;
   Answer confirmForAll(const QString& text) override;
   std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
   std::optional<QString> openFile(const FileDialog& dialog) override;
@@ -27,6 +29,7 @@ class WidgetPrompter final : public Prompter {
   std::optional<QString> chooseFolder(const QString& start, bool offerNewFolder) override;
 
  private:
+  Answer askYesNo(QMessageBox::Icon icon, const QString& text);
   QWidget* parentWidget() const;
   std::optional<QString> runFileDialog(const FileDialog& dialog, bool save);
 

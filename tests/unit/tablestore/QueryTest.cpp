@@ -90,6 +90,42 @@ class QueryTest : public ::testing::Test {
   QString group;
 };
 
+// The duplicate finder's grouping statement over a large group: asked to stop, it fails at its
+// first chance; never asked to stop, it is asked again and again and runs to the end.
+TEST(QueryCancel, AStatementAskedToStopFails) {
+  test::TempFolder folder;
+  QList<QVariantMap> records;
+  for (int i = 0; i < 5000; ++i) {
+    records.append({{u"Name"_s, u"n%1"_s.arg(i)}, {u"EMail Adresse"_s, u"a%1@b.de"_s.arg(i % 2500)}});
+  }
+  const QString path = test::makeGroup(folder.dir(), u"Gross"_s, {}, records);
+  for (const bool stop : {true, false}) {
+    const QString scratch = folder.path(stop ? u"KR$1.tmp"_s : u"KR$2.tmp"_s);
+    Query query;
+    int asked = 0;
+    query.cancelRequested = [&] {
+      ++asked;
+      return stop;
+    };
+    query.setSql(
+        u"SELECT \"EMail Adresse\" AS Concat, COUNT(\"EMail Adresse\") AS Dup INTO \"%1\" FROM \"%2\"\n"
+        "GROUP BY Concat HAVING Dup >1"_s.arg(scratch, path));
+    if (stop) {
+      try {
+        query.execSql();
+        ADD_FAILURE() << "the statement ran to the end";
+      } catch (const TableError& e) {
+        EXPECT_EQ(e.code(), kEngineError);
+      }
+      EXPECT_EQ(asked, 1);
+    } else {
+      query.execSql();
+      EXPECT_GT(asked, 1);
+      EXPECT_EQ(query.rowsAffected(), 2500);
+    }
+  }
+}
+
 TEST_F(QueryTest, SelectIntoWritesTheGroupedRowsIntoANewTable) {
   const QString scratch = folder.path(u"KR$test.tmp"_s);
   test::writeFile(scratch, "");
