@@ -81,6 +81,7 @@ void RecipientListCommands::groupChanged() {
 }
 
 void RecipientListCommands::show(View view) {
+  view_ = view;
   const bool held = builder_.filter().holdsCondition();
   if (controls_.viewPanel) {
     controls_.viewPanel->setText(view == View::Selected ? kSelected : view == View::Filtered ? kFiltered : kAll);

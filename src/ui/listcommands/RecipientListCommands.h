@@ -61,6 +61,8 @@ class RecipientListCommands : public QObject {
   // A group was opened or closed: the view panel reads "Alle Empfänger" and the held condition
   // is forgotten (it named the fields of the group before).
   void groupChanged();
+  // The window's view switch enabled the group commands anew: the current view's states again.
+  void restoreControls() { show(view_); }
 
   static inline const QString kAll = QStringLiteral("Alle Empfänger");
   static inline const QString kSelected = QStringLiteral("alle selektierten");
@@ -75,6 +77,7 @@ class RecipientListCommands : public QObject {
   Prompter& prompter_;
   Controls controls_;
   FilterBuilder builder_;
+  View view_ = View::All;
 };
 
 }  // namespace kalmora

@@ -1,4 +1,5 @@
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/listcommands/RecipientListCommands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -133,9 +134,7 @@ void MainWindow::connectCommands() {
   // A column header sorts like the sort menu's item of its field, when the group has one.
   connect(recipientPage_, &RecipientPage::sortRequested, this,
           [this](const QString& field) { runCommand([&] { sortGroupBy(field); }); });
-  // The list commands (select all, none, invert, "alle selektierten", "Formular", filter,
-  // "Datenbank leeren", "Letzte LfdNr") are wired here to a.alleAus … and to the page's
-  // buttons (RecipientPage::button) and RecipientPage::formRequested.
+  connectRecipientCommands();
   connect(sideBar_, &SideBar::clicked, this,
           [this](const QString& caption) { runCommand([&] { sideBarButtonClick(caption); }); });
   // "Attribute" follows the dispatch mode: enabled while SMTP dispatch is selected.

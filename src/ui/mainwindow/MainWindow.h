@@ -24,6 +24,7 @@ class HeaderStrip;
 class HelpMode;
 class MessageView;
 class Prompter;
+class RecipientListCommands;
 class RecipientPage;
 class SettingsView;
 class Shell;
@@ -74,6 +75,13 @@ class MainWindow : public QMainWindow {
   void openGroup(const QString& path);
   // OpenGroupDialog: "Gruppe öffnen" in the group folder, then openGroup.
   void openGroupDialog();
+  // NewGroup: the new-group dialog, then openGroup with the group it made.
+  void newGroup();
+  // The list commands on the open group and the view they leave.
+  RecipientListCommands& listCommands() const { return *listCommands_; }
+  // LastSentLfdNr: the LfdNr of the last mail a dispatch run handed over ("Letzte LfdNr").
+  qint32 lastSentLfdNr() const { return lastSentLfdNr_; }
+  void setLastSentLfdNr(qint32 number) { lastSentLfdNr_ = number; }
   // Sorts the open group by an item of "Sortierung", chosen by its field list ("LfdNr"); false
   // when the menu has no such item.
   bool sortGroupBy(const QString& fieldList);
@@ -108,6 +116,10 @@ class MainWindow : public QMainWindow {
   // MainWindow.cpp
   void buildRegions();
   void connectCommands();
+  void connectRecipientCommands();
+  void showRecordForm();
+  void checkAddresses();
+  void findDuplicates();
   void formCreate();
   // MainWindowLifecycle.cpp
   void formShow();
@@ -168,6 +180,8 @@ class MainWindow : public QMainWindow {
   MessageView* messageView_ = nullptr;
   SettingsView* settingsView_ = nullptr;
   QList<QLabel*> statusPanels_;
+  std::unique_ptr<RecipientListCommands> listCommands_;
+  qint32 lastSentLfdNr_ = 0;
   HelpMode* helpMode_ = nullptr;
 
   View view_ = View::Message;

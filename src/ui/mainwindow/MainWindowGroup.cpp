@@ -12,6 +12,7 @@
 #include "core/recipients/OpenGroup.h"
 #include "ui/diagnostics/CommandBoundary.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/listcommands/RecipientListCommands.h"
 #include "ui/mainwindow/RecipientPage.h"
 #include "ui/recipients/RecipientGrid.h"
 #include "ui/recipients/RecipientModel.h"
@@ -45,6 +46,10 @@ void MainWindow::openGroup(const QString& path) {
     // damaged table is repaired and opened again.
     {
       const ControlsDisabled frozen(group_);
+      // A new group starts with all its recipients: a filter of the group before (which may
+      // name fields the new one lacks) does not come along.
+      group_.setFiltered(false);
+      group_.setFilter(QString());
       recipients::openGroupTable(group_, hooks_, path);
     }
     // 5. The sort menu, 6. the sort arrow.
@@ -57,6 +62,7 @@ void MainWindow::openGroup(const QString& path) {
     // 8. Enabling, 9. status bar, 10. the duplicate finder.
     groupOpen_ = true;
     enableGroupCommands(true);
+    if (listCommands_) listCommands_->groupChanged();  // "Alle Empfänger", no condition held
     statusPanel(3)->setText(u"Alle Empfänger"_s);
     statusPanel(2)->setText(u"Gruppe: "_s + QFileInfo(group_.filePath()).fileName());
     actions_.dup->setVisible(view_ == View::Recipients && hooks_.duplicateFinderVisible());
@@ -77,6 +83,7 @@ void MainWindow::openGroup(const QString& path) {
 // The failure path: no group is open and the group commands are off.
 void MainWindow::groupOpenFailed() {
   group_.close();
+  if (listCommands_) listCommands_->groupChanged();
   groupOpen_ = false;
   enableGroupCommands(false);
   actions_.dup->setVisible(false);

@@ -59,7 +59,7 @@ bool MainWindow::confirmSaveModified() { return messageView_->confirmSaveModifie
 // group commands.
 void MainWindow::newCommand() {
   if (view_ == View::Message) messageView_->newMessage();
-  // The recipient view's "Neu" (NewGroup, like mnuNeuDB) is wired here with the new-group dialog.
+  if (view_ == View::Recipients) newGroup();
 }
 
 void MainWindow::openCommand() {

@@ -4,6 +4,7 @@
 #include <QStackedWidget>
 
 #include "ui/mainwindow/HeaderStrip.h"
+#include "ui/listcommands/RecipientListCommands.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/RecipientPage.h"
 #include "ui/mainwindow/SideBar.h"
@@ -82,7 +83,8 @@ void MainWindow::switchView(View view) {
       a.anlagen->setEnabled(false);
       a.signatur->setEnabled(false);
       enableRecipientCommands(groupOpen_);
-      a.filterOn->setEnabled(groupOpen_ && group_.filtered());
+      a.filterOn->setEnabled(false);
+      if (groupOpen_) listCommands_->restoreControls();
       a.neuDB->setEnabled(true);
       a.neuNachricht->setEnabled(false);
       a.dup->setVisible(groupOpen_ && hooks_.duplicateFinderVisible());
