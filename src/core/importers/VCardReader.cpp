@@ -281,36 +281,65 @@ class VCardLines {
     return false;
   }
 
+  // Lines end at LF, with the CRs before it (one, or the two some writers put); a CR elsewhere
+  // belongs to the value. Only a file whose first line ends in a bare CR has CR line ends.
   bool nextPhysical(QByteArray& line, qint64& number) {
     for (;;) {
-      qsizetype i = pos_;
-      while (i < buffer_.size() && buffer_[i] != '\r' && buffer_[i] != '\n') ++i;
-      const bool found = i < buffer_.size();
-      if (found && !(buffer_[i] == '\r' && i + 1 == buffer_.size() && !atEnd_)) {
+      if (lineEnds_ == LineEnds::Unknown) decideLineEnds();
+      qsizetype i = -1;
+      if (lineEnds_ == LineEnds::Lf) {
+        i = buffer_.indexOf('\n', pos_);
+      } else if (lineEnds_ == LineEnds::Cr) {
+        for (qsizetype k = pos_; k < buffer_.size() && i < 0; ++k) {
+          if (buffer_[k] == '\r' || buffer_[k] == '\n') i = k;
+        }
+        if (i >= 0 && buffer_[i] == '\r' && i + 1 == buffer_.size() && !atEnd_) i = -1;  // LF may follow
+      }
+      if (i >= 0) {
         line = buffer_.sliced(pos_, i - pos_);
-        pos_ = i + (buffer_[i] == '\r' && i + 1 < buffer_.size() && buffer_[i + 1] == '\n' ? 2 : 1);
+        pos_ = i + 1;
+        if (lineEnds_ == LineEnds::Cr && buffer_[i] == '\r' && pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+        while (line.endsWith('\r')) line.chop(1);
         number = ++line_;
         return true;
       }
-      if (atEnd_) {
+      if (atEnd_ && lineEnds_ != LineEnds::Unknown) {
         if (pos_ >= buffer_.size()) return false;
         line = buffer_.sliced(pos_);
+        while (line.endsWith('\r')) line.chop(1);
         pos_ = buffer_.size();
         number = ++line_;
         return true;
       }
-      buffer_.remove(0, pos_);
-      pos_ = 0;
-      const QByteArray more = device_.read(kBlockSize);
-      if (more.isEmpty()) atEnd_ = true;
-      if (line_ == 0 && buffer_.isEmpty() && more.startsWith("\xEF\xBB\xBF")) {
-        buffer_.append(QByteArrayView(more).sliced(3));
-      } else {
-        buffer_.append(more);
-      }
+      readMore();
     }
   }
 
+  void readMore() {
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+    const QByteArray more = device_.read(kBlockSize);
+    if (more.isEmpty()) atEnd_ = true;
+    if (line_ == 0 && buffer_.isEmpty() && more.startsWith("\xEF\xBB\xBF")) {
+      buffer_.append(QByteArrayView(more).sliced(3));
+    } else {
+      buffer_.append(more);
+    }
+  }
+
+  void decideLineEnds() {
+    qsizetype i = pos_;
+    while (i < buffer_.size() && buffer_[i] != '\r' && buffer_[i] != '\n') ++i;
+    while (i < buffer_.size() && buffer_[i] == '\r') ++i;
+    if (i < buffer_.size()) {
+      lineEnds_ = buffer_[i] == '\n' ? LineEnds::Lf : LineEnds::Cr;
+    } else if (atEnd_) {
+      lineEnds_ = buffer_.contains('\r') ? LineEnds::Cr : LineEnds::Lf;
+    }
+  }
+
+  enum class LineEnds { Unknown, Lf, Cr };
+  LineEnds lineEnds_ = LineEnds::Unknown;
   QIODevice& device_;
   QByteArray buffer_;
   qsizetype pos_ = 0;

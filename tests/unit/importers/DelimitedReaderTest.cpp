@@ -33,10 +33,18 @@ struct SampleCase {
 // Each sample read with the guessed options: the guess, the counts and a few cells.
 TEST(DelimitedReader, ReadsTheSamplesWithTheGuessedOptions) {
   const SampleCase cases[] = {
-      {u"csv/comma_in_quotes.csv"_s, u',', Encoding::Utf8, 1, 5,
+      {u"csv/comma_in_quotes.csv"_s,
+       u',',
+       Encoding::Utf8,
+       1,
+       5,
        {{0, u"city"_s, u"Anytown, WW"_s}, {0, u"zip"_s, u"08123"_s}}},
       {u"csv/csv_semicolon.csv"_s, u';', Encoding::Utf8, 2, 4, {{1, u"Primary Email"_s, u"jane@doe.invalid"_s}}},
-      {u"csv/export.csv"_s, u',', Encoding::Utf8, 2, 37,
+      {u"csv/export.csv"_s,
+       u',',
+       Encoding::Utf8,
+       2,
+       37,
        {{0, u"Primary Email"_s, u"contact1@invalid"_s},
         {0, u"Nickname"_s, QString()},
         {1, u"Job Title"_s, u"\"worker\""_s},
@@ -45,22 +53,47 @@ TEST(DelimitedReader, ReadsTheSamplesWithTheGuessedOptions) {
         {1, u"Custom 3"_s, u"custom\r3"_s},
         {1, u"Custom 4"_s, u"custom\n4"_s},
         {1, u"Notes"_s, u"here's some unicode text…"_s}}},
-      {u"csv/export.txt"_s, u'\t', Encoding::Utf8, 2, 37,
+      {u"csv/export.txt"_s,
+       u'\t',
+       Encoding::Utf8,
+       2,
+       37,
        {{1, u"Custom 1"_s, u"custom, 1"_s}, {1, u"Custom 4"_s, u"custom\n4"_s}}},
-      {u"csv/iso_8859_1.csv"_s, u';', Encoding::Utf8, 1, 19,
+      {u"csv/iso_8859_1.csv"_s,
+       u';',
+       Encoding::Utf8,
+       1,
+       19,
        {{0, u"title_de"_s, u"Miramar; Leder Weiss"_s}, {0, u"Spalte 9"_s, QString()}}},
-      {u"csv/mac_newlines.csv"_s, u',', Encoding::Utf8, 2, 3, {{1, u"a"_s, u"Once upon\ra time"_s}, {1, u"c"_s, u"6"_s}}},
-      {u"csv/quote.csv"_s, u',', Encoding::Utf8, 1, 37,
+      {u"csv/mac_newlines.csv"_s,
+       u',',
+       Encoding::Utf8,
+       2,
+       3,
+       {{1, u"a"_s, u"Once upon\ra time"_s}, {1, u"c"_s, u"6"_s}}},
+      {u"csv/quote.csv"_s,
+       u',',
+       Encoding::Utf8,
+       1,
+       37,
        {{0, u"Display Name"_s, u"Acer America"_s},
         {0, u"Work Phone"_s, u"(800) 000-0000"_s},
         {0, u"Home Phone"_s, QString()}}},
-      {u"csv/quotes_and_newlines.csv"_s, u',', Encoding::Utf8, 2, 2,
+      {u"csv/quotes_and_newlines.csv"_s,
+       u',',
+       Encoding::Utf8,
+       2,
+       2,
        {{0, u"b"_s, u"ha \n\"ha\" \nha"_s}, {1, u"a"_s, u"3"_s}}},
       // Shift_JIS is none of the encodings offered; it must not pass for UTF-8.
       {u"csv/shiftjis_addressbook.csv"_s, u',', Encoding::Windows1252, 1, 38, {}},
       {u"csv/test_latin1.csv"_s, u',', Encoding::Windows1252, 2, 3, {{1, u"c"_s, u"©"_s}}},
       {u"csv/test_utf8_bom.csv"_s, u',', Encoding::Utf8, 2, 3, {{0, u"foo"_s, u"1"_s}, {1, u"baz"_s, u"ʤ"_s}}},
-      {u"csv/utf16_addressbook.csv"_s, u',', Encoding::Utf16Le, 1, 38,
+      {u"csv/utf16_addressbook.csv"_s,
+       u',',
+       Encoding::Utf16Le,
+       1,
+       38,
        {{0, u"First Name"_s, u"John"_s}, {0, u"Primary Email"_s, u"johndoe@host.invalid"_s}}},
   };
   for (const SampleCase& c : cases) {
@@ -80,7 +113,8 @@ TEST(DelimitedReader, ReadsTheSamplesWithTheGuessedOptions) {
 
 // Where a record begins, counted in lines: a quoted line break moves the next record down.
 TEST(DelimitedReader, TellsTheLineWhereEachRecordBegins) {
-  DelimitedReader reader(sample(u"csv/quotes_and_newlines.csv"_s), guessDelimitedOptions(sample(u"csv/quotes_and_newlines.csv"_s)));
+  DelimitedReader reader(sample(u"csv/quotes_and_newlines.csv"_s),
+                         guessDelimitedOptions(sample(u"csv/quotes_and_newlines.csv"_s)));
   QStringList row;
   ASSERT_TRUE(reader.next(row));
   EXPECT_EQ(reader.sourceRow(), 2);
@@ -138,10 +172,11 @@ TEST(DelimitedReader, ReadsAcrossBlocks) {
   constexpr qsizetype kBlock = 64 * 1024;
   QByteArray bytes = "name\n";
   while (bytes.size() < kBlock - 100) bytes += "x\n";
-  bytes += QByteArray(kBlock - 2 - bytes.size() - 1, 'z') + '\n';  // the next line starts 2 bytes before the block's end
+  bytes +=
+      QByteArray(kBlock - 2 - bytes.size() - 1, 'z') + '\n';  // the next line starts 2 bytes before the block's end
   const qsizetype lines = bytes.count('\n');
   bytes += "\xE2\x82\xAC\xC3\xBC\n";  // "€ü": the euro sign's 3 bytes straddle the block boundary
-  bytes += "\xE4\n";                    // not UTF-8
+  bytes += "\xE4\n";                  // not UTF-8
   const QString expected =
       u"Fehler in der Datei \"big.csv\", Zeile %1: Die Datei ist kein gültiger Text in der Kodierung UTF-8."_s.arg(
           lines + 2);
@@ -195,7 +230,7 @@ TEST(DelimitedReader, GuessesTheDelimiterAndTheEncoding) {
   const Case cases[] = {
       {"Name;Ort\nAnna;K\xC3\xB6ln\n", u';', Encoding::Utf8},
       {"Name;Ort\nAnna;K\xF6ln\n", u';', Encoding::Windows1252},
-      {"Name,Ort\n\"M\xC3\xBCller; Anna\",Bonn\n", u',', Encoding::Utf8},  // a semicolon inside quotes
+      {"Name,Ort\n\"M\xC3\xBCller; Anna\",Bonn\n", u',', Encoding::Utf8},      // a semicolon inside quotes
       {"Name\tOrt\tLand, Staat\nAnna\tBonn\tDE, X\n", u'\t', Encoding::Utf8},  // most cells win
       {"Name|Ort\nAnna|Bonn\n", u'|', Encoding::Utf8},
       {"Name\nAnna\n", u',', Encoding::Utf8},  // one column: the fallback
@@ -230,8 +265,7 @@ TEST(DelimitedReader, FollowsTheOptions) {
 
 TEST(DelimitedReader, MakesTheNamesUnique) {
   DelimitedReader reader(buffer("Name,,name,Ort,\n"), u"names.csv"_s, DelimitedOptions());
-  EXPECT_EQ(reader.columnNames(),
-            QStringList({u"Name"_s, u"Spalte 2"_s, u"name (2)"_s, u"Ort"_s, u"Spalte 5"_s}));
+  EXPECT_EQ(reader.columnNames(), QStringList({u"Name"_s, u"Spalte 2"_s, u"name (2)"_s, u"Ort"_s, u"Spalte 5"_s}));
 }
 
 TEST(DelimitedReader, AnEmptyFileHasNoColumnsAndNoRows) {

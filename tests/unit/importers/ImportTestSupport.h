@@ -9,7 +9,9 @@
 namespace kalmora::importers::test {
 
 // A sample of tests/data/import (see the MANIFEST there for where each file comes from).
-inline QString sample(const QString& relativePath) { return kalmora::test::testData(QStringLiteral("import/") + relativePath); }
+inline QString sample(const QString& relativePath) {
+  return kalmora::test::testData(QStringLiteral("import/") + relativePath);
+}
 
 // Every row of a source.
 inline std::vector<QStringList> readAll(RowSource& source) {
