@@ -18,24 +18,32 @@ QStringList xmlRecordCandidates(QIODevice& device) {
   QXmlStreamReader xml(&device);
   struct Seen {
     int count = 0;
-    bool hasStructure = false;  // child elements or attributes
+    bool structured = false;  // once had child elements or attributes and no text of its own
+  };
+  struct Open {
+    QString name;
+    bool hasAttributes = false;
+    bool hasChildren = false;
+    bool hasText = false;
   };
   QHash<QString, Seen> seen;
   QStringList order;
-  QStringList open;  // the names of the elements the reader is inside
+  QList<Open> open;  // the elements the reader is inside
   int elements = 0;
   while (elements < kCandidateScanElements && !xml.atEnd()) {
     const auto token = xml.readNext();
     if (token == QXmlStreamReader::StartElement) {
       ++elements;
       const QString name = xml.qualifiedName().toString();
-      if (!open.isEmpty()) seen[open.back()].hasStructure = true;
-      Seen& entry = seen[name];
-      if (entry.count++ == 0) order.append(name);
-      if (!xml.attributes().isEmpty()) entry.hasStructure = true;
-      open.append(name);
+      if (!open.isEmpty()) open.back().hasChildren = true;
+      if (seen[name].count++ == 0) order.append(name);
+      open.append({name, !xml.attributes().isEmpty()});
+    } else if (token == QXmlStreamReader::Characters && !xml.isWhitespace() && !open.isEmpty()) {
+      open.back().hasText = true;
     } else if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
-      open.removeLast();
+      const Open element = open.takeLast();
+      // Mixed content (text beside elements) is a value, not a record.
+      if ((element.hasChildren || element.hasAttributes) && !element.hasText) seen[element.name].structured = true;
     }
   }
   QStringList candidates;
@@ -46,7 +54,7 @@ QStringList xmlRecordCandidates(QIODevice& device) {
   }
   for (const QString& name : order) {
     const Seen& entry = seen[name];
-    if (entry.count >= 2 && entry.hasStructure && !candidates.contains(name)) candidates.append(name);
+    if (entry.count >= 2 && entry.structured && !candidates.contains(name)) candidates.append(name);
   }
   return candidates;
 }

@@ -11,8 +11,8 @@ namespace kalmora::importers {
 
 // The record elements offered for an XML file, from its first 10,000 elements: the usual names
 // "RECORDS", "RECORD" and "ROW" (ignoring case) where the file has them, then every element that
-// occurs at least twice and has child elements or attributes, in the order the file first has
-// them. Names as the file spells them (with their prefix). An unreadable start gives no names.
+// occurs at least twice and has child elements or attributes but no text of its own, in the
+// order the file first has them. Names as the file spells them (with their prefix). An unreadable start gives no names.
 QStringList xmlRecordCandidates(const QString& path);
 QStringList xmlRecordCandidates(QIODevice& device);
 
