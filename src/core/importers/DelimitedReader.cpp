@@ -52,7 +52,10 @@ DelimitedOptions guessDelimitedOptions(QByteArrayView head, bool complete, QChar
   if ((options.encoding == Encoding::Utf16Le || options.encoding == Encoding::Utf16Be) && text.size() % 2) {
     text.chop(1);
   }
-  const QString sample = decodeStrict(text, options.encoding).value_or(QString());
+  std::optional<QString> decoded = decodeStrict(text, options.encoding);
+  if (!decoded && !complete && text.size() >= 2)
+    decoded = decodeStrict(text.chopped(2), options.encoding);  // a cut pair
+  const QString sample = decoded.value_or(QString());
 
   options.delimiter = fallbackDelimiter;
   qsizetype bestCells = 1;

@@ -327,6 +327,16 @@ QList<HtmlTable> listHtmlTables(const QString& path) {
 
 HtmlTableReader::HtmlTableReader(const QString& path, int tableIndex, std::optional<bool> firstRowHasNames)
     : device_(openFile(path)), tableIndex_(tableIndex) {
+  start(path, firstRowHasNames);
+}
+
+HtmlTableReader::HtmlTableReader(std::unique_ptr<QIODevice> device, const QString& name, int tableIndex,
+                                 std::optional<bool> firstRowHasNames)
+    : device_(std::move(device)), tableIndex_(tableIndex) {
+  start(name, firstRowHasNames);
+}
+
+void HtmlTableReader::start(const QString& path, std::optional<bool> firstRowHasNames) {
   const Encoding encoding = encodingOf(*device_, path);
   // First pass: the longest row of the table gives the number of columns.
   qsizetype columns = 0;

@@ -40,6 +40,10 @@ QList<HtmlTable> listHtmlTables(const QString& path);
 class HtmlTableReader final : public RowSource {
  public:
   HtmlTableReader(const QString& path, int tableIndex, std::optional<bool> firstRowHasNames = std::nullopt);
+  // Reads from a device the reader takes over (the clipboard's HTML in a QBuffer); `name` stands
+  // for the file in error messages.
+  HtmlTableReader(std::unique_ptr<QIODevice> device, const QString& name, int tableIndex,
+                  std::optional<bool> firstRowHasNames = std::nullopt);
   ~HtmlTableReader() override;
 
   QStringList columnNames() const override { return columnNames_; }
@@ -48,6 +52,8 @@ class HtmlTableReader final : public RowSource {
   bool firstRowHasNames() const { return firstRowHasNames_; }
 
  private:
+  void start(const QString& name, std::optional<bool> firstRowHasNames);
+
   std::unique_ptr<QIODevice> device_;
   std::unique_ptr<HtmlTableScanner> scanner_;
   int tableIndex_;

@@ -22,8 +22,9 @@ class RowSource {
   // FileError) naming the file and the row when the file cannot be read on.
   virtual bool next(QStringList& row) = 0;
 
-  // The 1-based row of the file where the row last returned by next() begins: the line of a
-  // text, vCard or XML file, the table row of an HTML table. For the wizard's error question.
+  // The 1-based line of the file where the row last returned by next() begins (a record's
+  // first line, a card's BEGIN, a record element's start tag, a table row's first cell), for
+  // the wizard's error question.
   virtual qint64 sourceRow() const = 0;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include "ImportTestSupport.h"
 #include "core/importers/HtmlTableReader.h"
 
@@ -174,6 +176,16 @@ TEST_F(HtmlFile, AFileWithoutTheTableHasNoColumns) {
   QStringList row;
   EXPECT_TRUE(reader.columnNames().isEmpty());
   EXPECT_FALSE(reader.next(row));
+}
+
+// A spreadsheet's copy on the clipboard: an HTML fragment without a charset, in UTF-8.
+TEST(HtmlTableReader, ReadsTheClipboardsHtml) {
+  auto device = std::make_unique<QBuffer>();
+  device->setData("<table><tr><td>Name</td><td>Ort</td></tr><tr><td>J\xC3\xBCrgen</td><td></td></tr></table>");
+  device->open(QIODevice::ReadOnly);
+  HtmlTableReader reader(std::move(device), u"Zwischenablage"_s, 0, true);
+  EXPECT_EQ(reader.columnNames(), QStringList({u"Name"_s, u"Ort"_s}));
+  EXPECT_EQ(readAll(reader), std::vector<QStringList>{QStringList({u"Jürgen"_s, QString()})});
 }
 
 }  // namespace
