@@ -45,6 +45,42 @@ QString decodeLatin9(QByteArrayView bytes) {
   return text;
 }
 
+// Appends the characters of UTF-16 bytes to `out` and returns how many bytes it used. It stops
+// at the first unit that is invalid (a lone surrogate, an odd byte at the end when `complete`),
+// setting `invalid`, and, when not `complete`, before a unit or surrogate pair cut off by the end.
+// (QStringDecoder lets both faults pass without an error.)
+qsizetype appendUtf16(QByteArrayView bytes, bool bigEndian, bool complete, QString& out, bool& invalid) {
+  invalid = false;
+  const auto unitAt = [&](qsizetype i) -> char16_t {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+  };
+  const qsizetype size = bytes.size();
+  out.reserve(out.size() + size / 2);
+  qsizetype i = 0;
+  while (i + 1 < size) {
+    const char16_t unit = unitAt(i);
+    if (QChar::isLowSurrogate(unit)) break;
+    if (!QChar::isHighSurrogate(unit)) {
+      out.append(QChar(unit));
+      i += 2;
+      continue;
+    }
+    if (i + 3 >= size) {
+      if (!complete) return i;
+      break;
+    }
+    const char16_t low = unitAt(i + 2);
+    if (!QChar::isLowSurrogate(low)) break;
+    out.append(QChar(unit)).append(QChar(low));
+    i += 4;
+  }
+  if (i == size || (i + 1 == size && !complete)) return i;
+  invalid = true;
+  return i;
+}
+
 }  // namespace
 
 QString encodingName(Encoding encoding) {
@@ -146,9 +182,10 @@ std::optional<QString> decodeStrict(QByteArrayView bytes, Encoding encoding) {
       return QString::fromUtf8(bytes);
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
-      QStringDecoder decoder(encoding == Encoding::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-      QString text = decoder.decode(bytes);
-      if (decoder.hasError()) return std::nullopt;
+      QString text;
+      bool invalid = false;
+      appendUtf16(bytes, encoding == Encoding::Utf16Be, true, text, invalid);
+      if (invalid) return std::nullopt;
       return text;
     }
     case Encoding::Windows1252:
@@ -160,12 +197,7 @@ std::optional<QString> decodeStrict(QByteArrayView bytes, Encoding encoding) {
 }
 
 CharReader::CharReader(QIODevice& device, QString fileName, Encoding encoding)
-    : device_(device), fileName_(std::move(fileName)), encoding_(encoding) {
-  if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
-    utf16_ = std::make_unique<QStringDecoder>(encoding == Encoding::Utf16Le ? QStringConverter::Utf16LE
-                                                                            : QStringConverter::Utf16BE);
-  }
-}
+    : device_(device), fileName_(std::move(fileName)), encoding_(encoding) {}
 
 CharReader::~CharReader() = default;
 
@@ -192,16 +224,15 @@ void CharReader::decodeBlock(QByteArray bytes, bool atEnd) {
       return;
     }
     case Encoding::Utf16Le:
-    case Encoding::Utf16Be:
-      buffer_ = utf16_->decode(bytes);
-      if (atEnd) buffer_ += utf16_->decode(QByteArrayView());
-      if (utf16_->hasError()) {
-        invalidAfterBuffer_ = true;
-        // The decoder marks the bad unit with U+FFFD: give what stands before it.
-        const qsizetype bad = buffer_.indexOf(QChar(QChar::ReplacementCharacter));
-        if (bad >= 0) buffer_.truncate(bad);
-      }
+    case Encoding::Utf16Be: {
+      bytes.prepend(pendingBytes_);
+      buffer_.clear();
+      bool invalid = false;
+      const qsizetype used = appendUtf16(bytes, encoding_ == Encoding::Utf16Be, atEnd, buffer_, invalid);
+      invalidAfterBuffer_ = invalid;
+      pendingBytes_ = invalid ? QByteArray() : bytes.sliced(used);
       return;
+    }
     case Encoding::Windows1252:
       buffer_ = cp1252::decode(bytes);
       return;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-#include <QStringDecoder>
 #include <memory>
 #include <optional>
 
@@ -62,8 +61,7 @@ class CharReader {
   QIODevice& device_;
   QString fileName_;
   Encoding encoding_;
-  std::unique_ptr<QStringDecoder> utf16_;
-  QByteArray pendingBytes_;  // an incomplete UTF-8 sequence at a block's end
+  QByteArray pendingBytes_;  // a character cut off by a block's end
   QString buffer_;
   qsizetype pos_ = 0;
   bool started_ = false;

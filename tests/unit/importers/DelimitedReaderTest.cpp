@@ -135,6 +135,7 @@ TEST(DelimitedReader, RefusesBadFilesNamingTheLine) {
     const char* what;
     QByteArray bytes;
     QString expected;
+    Encoding encoding = Encoding::Utf8;
   };
   const Case cases[] = {
       {"unclosed quote", "a,b\n1,2\n3,\"open\n4,5\n6,7\n",
@@ -146,11 +147,22 @@ TEST(DelimitedReader, RefusesBadFilesNamingTheLine) {
        u"Fehler in der Datei \"bad.csv\", Zeile 2: Die Datei ist kein gültiger Text in der Kodierung UTF-8."_s},
       {"a record longer than the names", "a,b\n1,2\n1,2,3\n",
        u"Fehler in der Datei \"bad.csv\", Zeile 3: Die Zeile hat 3 Spalten, die erste Zeile nur 2."_s},
+      {"UTF-16 with an odd byte at the end",
+       QByteArray("\xFF\xFE"
+                  "a\0\n\0b\0\n\0c",
+                  11),
+       u"Fehler in der Datei \"bad.csv\", Zeile 3: Die Datei ist kein gültiger Text in der Kodierung UTF-16 LE."_s,
+       Encoding::Utf16Le},
+      {"UTF-16 with a lone surrogate", QByteArray("\xFE\xFF\0a\0\n\xD8\x3D\0b", 10),
+       u"Fehler in der Datei \"bad.csv\", Zeile 2: Die Datei ist kein gültiger Text in der Kodierung UTF-16 BE."_s,
+       Encoding::Utf16Be},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(errorText([&] {
-                DelimitedReader reader(buffer(c.bytes), u"bad.csv"_s, DelimitedOptions());
+                DelimitedOptions options;
+                options.encoding = c.encoding;
+                DelimitedReader reader(buffer(c.bytes), u"bad.csv"_s, options);
                 readAll(reader);
               }),
               c.expected);
@@ -204,7 +216,7 @@ TEST(DelimitedReader, DecodesTheOfferedEncodings) {
   const Case cases[] = {
       {"\xEF\xBB\xBF\xC3\xA4\xE2\x82\xAC", Encoding::Utf8, u"ä€"_s},
       {"\xC3\xA4\xE2\x82\xAC", Encoding::Utf8, u"ä€"_s},
-      {QByteArray("\xFF\xFE\xE4\x00\xAC\x20", 6), Encoding::Utf16Le, u"ä€"_s},
+      {QByteArray("\xFF\xFE\xE4\x00\xAC\x20\x3D\xD8\x00\xDE", 10), Encoding::Utf16Le, u"ä€😀"_s},
       {QByteArray("\xFE\xFF\x00\xE4\x20\xAC", 6), Encoding::Utf16Be, u"ä€"_s},
       {"\xE4\x80\x84\x93", Encoding::Windows1252, u"ä€„“"_s},
       {"\xE4\xA4\xA6\xBC", Encoding::Iso885915, u"ä€ŠŒ"_s},
