@@ -265,24 +265,6 @@ bool CharReader::fill() {
   return true;
 }
 
-bool CharReader::peek(char16_t& ch) {
-  if (!fill()) return false;
-  ch = buffer_[pos_].unicode();
-  return true;
-}
-
-bool CharReader::next(char16_t& ch) {
-  if (!fill()) return false;
-  ch = buffer_[pos_++].unicode();
-  if (lineEndPending_ && !(ch == u'\n' && previousWasCr_)) {
-    ++line_;
-    lineEndPending_ = false;
-  }
-  if (ch == u'\r' || ch == u'\n') lineEndPending_ = true;
-  previousWasCr_ = ch == u'\r';
-  return true;
-}
-
 std::unique_ptr<QIODevice> openFile(const QString& path) {
   auto file = std::make_unique<QFile>(path);
   if (!file->open(QIODevice::ReadOnly)) {

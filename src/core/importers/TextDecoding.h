@@ -47,10 +47,24 @@ class CharReader {
   CharReader(QIODevice& device, QString fileName, Encoding encoding);
   ~CharReader();
 
-  // The next character; false at the end of the file.
-  bool next(char16_t& ch);
+  // The next character; false at the end of the file. Inline: the readers call it per character.
+  bool next(char16_t& ch) {
+    if (pos_ >= buffer_.size() && !fill()) return false;
+    ch = buffer_.at(pos_++).unicode();
+    if (lineEndPending_ && !(ch == u'\n' && previousWasCr_)) {
+      ++line_;
+      lineEndPending_ = false;
+    }
+    if (ch == u'\r' || ch == u'\n') lineEndPending_ = true;
+    previousWasCr_ = ch == u'\r';
+    return true;
+  }
   // Looks at the next character without reading it; false at the end.
-  bool peek(char16_t& ch);
+  bool peek(char16_t& ch) {
+    if (pos_ >= buffer_.size() && !fill()) return false;
+    ch = buffer_.at(pos_).unicode();
+    return true;
+  }
   qint64 line() const { return line_; }
   const QString& fileName() const { return fileName_; }
 
