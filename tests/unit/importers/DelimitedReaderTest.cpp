@@ -207,6 +207,26 @@ TEST(DelimitedReader, ReadsAcrossBlocks) {
   }
 }
 
+// A UTF-16 surrogate pair split by a block's end is one character.
+TEST(DelimitedReader, ReadsASurrogatePairAcrossBlocks) {
+  constexpr qsizetype kBlock = 64 * 1024;
+  QString text = u"name\n"_s;
+  while (text.size() < kBlock / 2 - 100) text += u"x\n"_s;
+  text += QString(kBlock / 2 - 3 - text.size(), u'z') + u'\n';  // with the BOM: the pair's first unit ends the block
+  text += u"😀\n"_s;
+  QByteArray bytes("\xFF\xFE", 2);
+  bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  ASSERT_EQ(bytes.indexOf(QByteArray("\x3D\xD8", 2)), kBlock - 2);
+
+  DelimitedOptions options;
+  options.encoding = Encoding::Utf16Le;
+  DelimitedReader reader(buffer(bytes), u"big.csv"_s, options);
+  QStringList row;
+  QString last;
+  while (reader.next(row)) last = row.value(0);
+  EXPECT_EQ(last, u"😀"_s);
+}
+
 TEST(DelimitedReader, DecodesTheOfferedEncodings) {
   struct Case {
     QByteArray bytes;
