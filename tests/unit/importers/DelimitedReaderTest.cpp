@@ -253,6 +253,13 @@ TEST(DelimitedReader, DecodesTheOfferedEncodings) {
   }
 }
 
+// ASCII text as UTF-16 without a byte-order mark.
+QByteArray utf16(const char* ascii, bool bigEndian) {
+  QByteArray bytes;
+  for (const char* p = ascii; *p; ++p) bytes += bigEndian ? QByteArray(1, '\0') + *p : QByteArray(1, *p) + '\0';
+  return bytes;
+}
+
 TEST(DelimitedReader, GuessesTheDelimiterAndTheEncoding) {
   struct Case {
     QByteArray head;
@@ -267,6 +274,8 @@ TEST(DelimitedReader, GuessesTheDelimiterAndTheEncoding) {
       {"Name|Ort\nAnna|Bonn\n", u'|', Encoding::Utf8},
       {"Name\nAnna\n", u',', Encoding::Utf8},  // one column: the fallback
       {"Name,Ort;Land\nAnna,Bonn\nBert;DE\n", u',', Encoding::Utf8},
+      {utf16("Name;Ort\nAnna;Bonn\n", false), u';', Encoding::Utf16Le},  // no byte-order mark
+      {utf16("Name;Ort\nAnna;Bonn\n", true), u';', Encoding::Utf16Be},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.head.toStdString());
