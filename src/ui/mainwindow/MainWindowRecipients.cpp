@@ -25,8 +25,7 @@ void MainWindow::connectRecipientCommands() {
   const MainActions& a = actions_;
   QPushButton* selectedOnly = recipientPage_->button(u"btnSelected"_s);
   listCommands_ = std::make_unique<RecipientListCommands>(
-      group_, hooks_, prompter_,
-      RecipientListCommands::Controls{a.filter, a.filterOn, selectedOnly, statusPanel(3)});
+      group_, hooks_, prompter_, RecipientListCommands::Controls{a.filter, a.filterOn, selectedOnly, statusPanel(3)});
   listCommands_->filterBuilder().setHelpHandler([this](int topic) { showHelpTopic(topic, this); });
   RecipientListCommands& list = *listCommands_;
 
@@ -38,9 +37,8 @@ void MainWindow::connectRecipientCommands() {
   both(a.alleAus, u"btnAlleAus"_s, [&list] { list.selectAll(); });
   both(a.alleAb, u"btnAlleAb"_s, [&list] { list.selectNone(); });
   both(a.invert, u"btnInvert"_s, [&list] { list.invertSelection(); });
-  connect(selectedOnly, &QPushButton::clicked, this, [&list](bool down) {
-    runCommand([&] { list.showSelectedOnly(down); });
-  });
+  connect(selectedOnly, &QPushButton::clicked, this,
+          [&list](bool down) { runCommand([&] { list.showSelectedOnly(down); }); });
   connect(a.filter, &QAction::triggered, this, guarded([this, &list] { list.runFilter(this); }));
   connect(a.filterOn, &QAction::triggered, this, guarded([&list] { list.toggleFilter(); }));
   connect(a.deleteAll, &QAction::triggered, this, guarded([&list] { list.emptyGroup(); }));

@@ -3,8 +3,8 @@
 #include <QMenu>
 #include <QStackedWidget>
 
-#include "ui/mainwindow/HeaderStrip.h"
 #include "ui/listcommands/RecipientListCommands.h"
+#include "ui/mainwindow/HeaderStrip.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/RecipientPage.h"
 #include "ui/mainwindow/SideBar.h"
