@@ -1,8 +1,11 @@
-// The recipient grid on a group of a million recipients: how long opening, going to the end,
-// sorting by Name and filtering take with the grid on the screen, how many rows the grid's model
-// read for it, and the memory the open view takes per record above the window without a group
-// (goal: at most 16 bytes, the table engine's row-id list included; measured against the same
-// window showing an empty view of the group, so that SQLite's page cache counts on neither side).
+// The recipient grid on a group of a million recipients: how long opening with the first screen
+// painted, going to the end, sorting by Name and "alle selektierten" take with the grid on the
+// screen, each against Debian's sqlite3 shell running the equivalent statements on the same
+// records (one process per task, less the time of a process that only opens the file; best of
+// three on both sides; goal: at most 2 times); how many rows the grid's model read for it; and
+// the memory the open view takes per record above the window without a group (goal: at most 16
+// bytes, the table engine's row-id list included; measured against the same window showing an
+// empty view of the group, so that SQLite's page cache counts on neither side).
 //
 // Usage: bench_grid [RECORDS]   (default 1000000); runs on any Qt platform (offscreen is fine).
 #include <malloc.h>
@@ -10,15 +13,15 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
+#include "GroupBenchData.h"
 #include "core/platform/ports.h"
-#include "core/recipients/GroupSchema.h"
 #include "core/recipients/OpenGroup.h"
 #include "core/recipients/RecipientHooks.h"
 #include "core/tablestore/Table.h"
-#include "core/tablestore/Transaction.h"
 #include "ui/recipients/RecipientGrid.h"
 #include "ui/recipients/RecipientModel.h"
 
@@ -32,12 +35,12 @@ long heapBytes() {
   return long(info.uordblks + info.hblkhd);
 }
 
-double seconds(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  QCoreApplication::processEvents();
-  return double(timer.nsecsElapsed()) / 1e9;
+// The work and the painting it causes.
+double painted(const std::function<void()>& work) {
+  return kalmora::bench::seconds([&] {
+    work();
+    QCoreApplication::processEvents();
+  });
 }
 
 // Nobody answers: the bench shows no message boxes.
@@ -54,31 +57,27 @@ class SilentPrompter final : public kalmora::Prompter {
   std::optional<QString> chooseFolder(const QString&, bool) override { return {}; }
 };
 
-QString makeGroup(const QString& dir, int count) {
-  const QString path = kalmora::recipients::createGroup(dir, u"Gross"_s, {u"Ort"_s});
-  kalmora::tablestore::Table table;
-  table.setTableName(path);
-  table.open();
-  kalmora::tablestore::Transaction transaction(table);
-  for (int i = 1; i <= count; ++i) {
-    table.append();
-    table.field(u"Selektiert"_s).setAsBoolean(i % 3 == 0);
-    table.field(u"Name"_s).setAsString(u"Nachname%1 Vorname"_s.arg((i * 7919) % count, 7, 10, QChar(u'0')));
-    table.field(u"EMail Adresse"_s).setAsString(u"empfaenger%1@example.com"_s.arg(i));
-    table.post();
-  }
-  transaction.commit();
-  return path;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1'000'000;
+  const QString sqlite3 = kalmora::bench::SqliteShell::find();
+  if (sqlite3.isEmpty()) {
+    std::fprintf(stderr, "bench_grid: the sqlite3 shell is missing (Debian package sqlite3)\n");
+    return 1;
+  }
   QTemporaryDir dir;
   std::printf("%d recipients\n", count);
-  const QString path = makeGroup(dir.path(), count);
+  const std::vector<kalmora::bench::Record> records = kalmora::bench::makeRecords(count);
+  const QString path = kalmora::bench::writeGroup(dir.path(), records);
+  const kalmora::bench::SqliteShell shell(sqlite3, dir.filePath(u"peer.db"_s));
+  shell.importRecords(dir.path(), records);
+  const double baseline = shell.baseline();
+  const auto peer = [&](const QString& script) {
+    return kalmora::bench::best(3, [&] { return std::max(0.0, shell.run(script) - baseline); });
+  };
+  const auto best = [](const std::function<double()>& run) { return kalmora::bench::best(3, run); };
 
   SilentPrompter prompter;
   kalmora::tablestore::Table table;
@@ -92,16 +91,51 @@ int main(int argc, char** argv) {
   if (!QTest::qWaitForWindowExposed(&grid)) std::fprintf(stderr, "the grid is not on the screen\n");
   QCoreApplication::processEvents();
 
-  const double open = seconds([&] { kalmora::recipients::openGroupTable(table, hooks, path); });
-  const double end = seconds([&] {
-    table.last();
-    grid.scrollToBottom();
+  const double open = best([&] {
+    table.close();
+    return painted([&] { kalmora::recipients::openGroupTable(table, hooks, path); });
   });
-  const double sort = seconds([&] { table.setIndexFieldNames(u"Name"_s); });
-  const double filter = seconds([&] {
-    table.setFilter(u"Selektiert = 'true'"_s);
-    table.setFiltered(true);
+  const double end = best([&] {
+    table.first();
+    QCoreApplication::processEvents();
+    return painted([&] {
+      table.last();
+      grid.scrollToBottom();
+    });
   });
+  const double sort = best([&] {
+    table.setIndexName(QString());
+    QCoreApplication::processEvents();
+    return painted([&] { table.setIndexFieldNames(u"Name"_s); });
+  });
+  table.setIndexName(QString());
+  const double filter = best([&] {
+    table.setFiltered(false);
+    table.setFilter(QString());
+    QCoreApplication::processEvents();
+    return painted([&] {
+      table.setFilter(u"Selektiert = 'true'"_s);
+      table.setFiltered(true);
+    });
+  });
+  table.setFiltered(false);
+  table.setFilter(QString());
+  const int screen = 30;
+  const struct {
+    const char* task;
+    double ours;
+    double peer;
+  } results[] = {
+      {"open, first screen", open,
+       peer(u"SELECT count(*) FROM records;\nSELECT * FROM records ORDER BY LfdNr LIMIT %1;\n"_s.arg(screen))},
+      {"to the last row", end, peer(u"SELECT * FROM records ORDER BY LfdNr DESC LIMIT %1;\n"_s.arg(screen))},
+      {"sort by Name", sort,
+       peer(
+           u"SELECT rowid FROM records ORDER BY Name;\nSELECT * FROM records ORDER BY Name LIMIT %1;\n"_s.arg(screen))},
+      {"alle selektierten", filter,
+       peer(u"SELECT rowid FROM records WHERE Selektiert = 1 ORDER BY rowid;\n"
+            "SELECT * FROM records WHERE Selektiert = 1 ORDER BY rowid LIMIT %1;\n"_s.arg(screen))},
+  };
 
   // The memory: the window with the group open and an empty view (after a scan of every record,
   // so SQLite's page cache, at most 8 MB whatever the group's size, is full), against the same
@@ -121,7 +155,11 @@ int main(int argc, char** argv) {
   QCoreApplication::processEvents();
   const long whole = heapBytes();
 
-  std::printf("open %.3f s, to the end %.3f s, sort by Name %.3f s, filter %.3f s\n", open, end, sort, filter);
+  std::printf("%-20s %12s %12s\n", "task", "Kalmora s", "sqlite3 s");
+  for (const auto& r : results) std::printf("%-20s %12.4f %12.4f\n", r.task, r.ours, r.peer);
+  for (const auto& r : results) {
+    std::printf("ratio %s: Kalmora / sqlite3 = %.2f (goal <= 2)\n", r.task, r.ours / std::max(r.peer, 1e-6));
+  }
   std::printf("rows read by the grid's model: %d, held in its cache: %d\n", model->rowReads(), model->cachedRows());
   std::printf("view in the engine: %.2f bytes per record\n", double(table.viewMemoryBytes()) / count);
   std::printf(
