@@ -189,8 +189,13 @@ class GermanTextsTest : public QObject {
     kalmora::test::answerNextModal<QFileDialog>([&](QFileDialog* dialog) {
       dialog->setViewMode(QFileDialog::Detail);
       auto* view = dialog->findChild<QAbstractItemView*>(u"treeView"_s);
-      // The folder is listed in the background.
-      for (int i = 0; i < 200 && view->model()->rowCount(view->rootIndex()) == 0; ++i) QTest::qWait(10);
+      if (!view) {
+        found << u"no detail view"_s;
+        dialog->reject();
+        return;
+      }
+      // The folder is listed in the background, slowly on a busy machine.
+      for (int i = 0; i < 1000 && view->model()->rowCount(view->rootIndex()) == 0; ++i) QTest::qWait(10);
       date = view->model()->index(0, 3, view->rootIndex()).data().toString();
       found << englishTexts(dialog);
       kalmora::test::answerNextModal<QMessageBox>([&](QMessageBox* box) {
