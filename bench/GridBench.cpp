@@ -158,7 +158,13 @@ int main(int argc, char** argv) {
   std::printf("%-20s %12s %12s\n", "task", "Kalmora s", "sqlite3 s");
   for (const auto& r : results) std::printf("%-20s %12.4f %12.4f\n", r.task, r.ours, r.peer);
   for (const auto& r : results) {
-    std::printf("ratio %s: Kalmora / sqlite3 = %.2f (goal <= 2)\n", r.task, r.ours / std::max(r.peer, 1e-6));
+    // Below a millisecond the shell's time is lost in the spread of its process start.
+    if (r.peer < 1e-3) {
+      std::printf("ratio %s: not measurable, the shell's time is below its start-up spread (Kalmora %.4f s)\n", r.task,
+                  r.ours);
+    } else {
+      std::printf("ratio %s: Kalmora / sqlite3 = %.2f (goal <= 2)\n", r.task, r.ours / r.peer);
+    }
   }
   std::printf("rows read by the grid's model: %d, held in its cache: %d\n", model->rowReads(), model->cachedRows());
   std::printf("view in the engine: %.2f bytes per record\n", double(table.viewMemoryBytes()) / count);

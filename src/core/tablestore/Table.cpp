@@ -361,6 +361,19 @@ void Table::setIndexName(const QString& name) {
     });
     if (!found && !name.isEmpty()) throw TableError(kIndexNotFound, u"Index \"%1\" nicht gefunden."_s.arg(name));
   }
+  // The order the view has already (a group is opened in the primary order, then its first
+  // index, usually the primary one, is made the active one): reading the view again would
+  // double the open of a large group.
+  const auto isPrimary = [&](const QString& indexName) {
+    return indexName.isEmpty() ||
+           std::any_of(d.schema.indexes.begin(), d.schema.indexes.end(), [&](const IndexDef& index) {
+             return index.primary && index.name.compare(indexName, Qt::CaseInsensitive) == 0;
+           });
+  };
+  if (active() && d.useIndexName && isPrimary(d.indexName) && isPrimary(name)) {
+    d.indexName = name;
+    return;
+  }
   changeSortOrder([&] {
     d.useIndexName = true;
     d.indexName = name;

@@ -162,6 +162,20 @@ TEST_F(TableTest, SortsByIndexNameOrFieldList) {
   table.setIndexName(u"ByName"_s);
   EXPECT_EQ(table.recordNumber(), 2);
   EXPECT_EQ(table.field(u"Name"_s).asString(), u"Ärger"_s);
+  // The primary order asked for while the view has it (as a group is opened) reads nothing anew:
+  // an attached view hears no reset and the cursor stays.
+  table.setIndexName(QString());
+  table.setRecordNumber(3);
+  int resets = 0;
+  const int view =
+      table.attachView([&](const ViewChange& change) { resets += change.kind == ViewChange::Kind::Reset; });
+  table.setIndexName(QString());
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(table.recordNumber(), 3);
+  EXPECT_EQ(column(u"Name"_s), (QStringList{u"Zander"_s, u"Ärger"_s, u"anton"_s, u"Berta"_s}));
+  table.setIndexName(u"ByName"_s);
+  EXPECT_EQ(resets, 1);
+  table.detachView(view);
   table.setIndexFieldNames(u"Ort"_s);
   EXPECT_EQ(throwsCode([&] { table.setIndexName(u"Gibtsnicht"_s); }), kIndexNotFound);
   EXPECT_EQ(throwsCode([&] { table.setIndexFieldNames(u"Name;Gibtsnicht"_s); }), kFieldNotFound);
