@@ -5,14 +5,19 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QtTest>
 
 #include "ModalAnswer.h"
 #include "RecipientViewFixture.h"
+#include "core/settings/Settings.h"
 #include "ui/formview/RecordForm.h"
 #include "ui/mainwindow/RecipientPage.h"
+#include "ui/messageview/MessageView.h"
 #include "ui/newgroup/NewGroupDialog.h"
+#include "ui/preview/PreviewWindow.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::MainWindow;
@@ -135,6 +140,33 @@ class RecipientCommandsTest : public QObject {
     command(window, u"mnuLastLfdNr"_s)->setEnabled(true);
     command(window, u"mnuLastLfdNr"_s)->trigger();
     QCOMPARE(f.prompter.shown.constLast(), u"information: Letzte gesendete LfdNr war: 0"_s);
+  }
+
+  // "Vorschau" shows the window from the first recipient, or with the browser preview chosen
+  // for HTML mails writes the current recipient's page and hands it to the desktop.
+  void previewInTheWindowOrTheBrowser() {
+    MainWindowFixture f;
+    MainWindow& window = kalmora::test::openThroughDialog(f, kalmora::test::kunden(f));
+    window.messageView()->subjectField()->setText(u"Für [Name]"_s);
+    window.messageView()->bodyEditor()->setPlainText(u"Hallo [Name]"_s);
+    window.group().setRecordNumber(2);
+    window.settings().setFlag(kalmora::Key::SendHtml, false);
+    QString shown;
+    kalmora::test::answerNextModal<kalmora::PreviewWindow>([&](kalmora::PreviewWindow* preview) {
+      shown = preview->subjectView()->text() + u'|' + preview->statusLine()->text();
+      preview->reject();
+    });
+    command(window, u"mnuPreview"_s)->trigger();
+    QCOMPARE(shown, u"Für Anna Berg|1 von 3"_s);
+
+    window.settings().setFlag(kalmora::Key::SendHtml, true);
+    window.settings().setFlag(kalmora::Key::HtmlPreview, true);
+    window.group().setRecordNumber(2);
+    command(window, u"mnuPreview"_s)->trigger();
+    const QString page = f.programFile(u"preview.htm"_s);
+    QCOMPARE(f.shell.opened, QStringList{u"document: "_s + page});
+    const QString html = QString::fromLatin1(kalmora::test::readFile(page));
+    QVERIFY2(html.contains(u"Hallo Bernd Kurz"_s) && !html.contains(u"Anna"_s), qPrintable(html));
   }
 };
 

@@ -77,6 +77,8 @@ class MainWindow : public QMainWindow {
   void openGroupDialog();
   // NewGroup: the new-group dialog, then openGroup with the group it made.
   void newGroup();
+  // "Vorschau": the preview window, or the browser preview of the current recipient.
+  void preview();
   // The list commands on the open group and the view they leave.
   RecipientListCommands& listCommands() const { return *listCommands_; }
   // LastSentLfdNr: the LfdNr of the last mail a dispatch run handed over ("Letzte LfdNr").

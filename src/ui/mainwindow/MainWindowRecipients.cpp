@@ -1,6 +1,6 @@
 // The main window's commands on the open group as a whole and its recipient windows: the list
 // commands and views, the new group, the form view, the address check, the duplicate finder
-// and "Letzte LfdNr".
+// and "Letzte LfdNr"; "Vorschau" is connected here too (MainWindowPreview.cpp).
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
@@ -46,6 +46,7 @@ void MainWindow::connectRecipientCommands() {
   connect(recipientPage_, &RecipientPage::formRequested, this, guarded([this] { showRecordForm(); }));
   connect(a.emailCheck, &QAction::triggered, this, guarded([this] { checkAddresses(); }));
   connect(a.dup, &QAction::triggered, this, guarded([this] { findDuplicates(); }));
+  connect(a.preview, &QAction::triggered, this, guarded([this] { preview(); }));
   connect(a.lastLfdNr, &QAction::triggered, this, guarded([this] {
             prompter_.information(u"Letzte gesendete LfdNr war: "_s + QString::number(lastSentLfdNr_));
           }));
