@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "core/recipients/GroupSchema.h"
-#include "ui/diagnostics/CommandBoundary.h"
+#include "ui/platform/CurrentRowList.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -96,26 +96,8 @@ void RecordListModel::reread() {
 }
 
 void showAsRecordList(QTableView* list, RecordListModel* model) {
-  list->setModel(model);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  showAsCurrentRowList(list, model);
   list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
-                   [model](const QModelIndex& current) {
-                     if (current.isValid()) runCommand([&] { model->moveTo(current.row()); });
-                   });
-  const auto follow = [list, model] {
-    const int row = model->currentRow();
-    if (row < 0) return;
-    if (list->currentIndex().row() != row) {
-      list->selectionModel()->setCurrentIndex(model->index(row, 0),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-    list->scrollTo(model->index(row, 0));
-  };
-  QObject::connect(model, &RecordListModel::currentRowChanged, list, follow);
-  follow();
 }
 
 void sizeRecordListColumns(QTableView* list, RecordListModel* model) {

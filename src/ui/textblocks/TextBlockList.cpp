@@ -11,6 +11,7 @@
 #include "core/platform/ports.h"
 #include "core/textblocks/TextBlocks.h"
 #include "ui/diagnostics/CommandBoundary.h"
+#include "ui/platform/CurrentRowList.h"
 #include "ui/textblocks/TextBlockEditDialog.h"
 #include "ui/textblocks/TextBlockModel.h"
 

@@ -1,10 +1,6 @@
 #include "ui/textblocks/TextBlockModel.h"
 
-#include <QItemSelectionModel>
-#include <QTableView>
 #include <exception>
-
-#include "ui/diagnostics/CommandBoundary.h"
 
 namespace kalmora {
 
@@ -70,28 +66,6 @@ int TextBlockModel::currentRow() const {
 
 void TextBlockModel::moveTo(int row) {
   if (row != currentRow()) table_.setRecordNumber(row + 1);
-}
-
-void showAsCurrentRowList(QTableView* list, TextBlockModel* model) {
-  list->setModel(model);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  QObject::connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, model,
-                   [model](const QModelIndex& current) {
-                     if (current.isValid()) runCommand([&] { model->moveTo(current.row()); });
-                   });
-  const auto follow = [list, model] {
-    const int row = model->currentRow();
-    if (row < 0) return;
-    if (list->currentIndex().row() != row) {
-      list->selectionModel()->setCurrentIndex(model->index(row, 0),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-    list->scrollTo(model->index(row, 0));
-  };
-  QObject::connect(model, &TextBlockModel::currentRowChanged, list, follow);
-  follow();
 }
 
 }  // namespace kalmora

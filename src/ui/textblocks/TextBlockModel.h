@@ -5,8 +5,6 @@
 
 #include "core/tablestore/Table.h"
 
-class QTableView;
-
 namespace kalmora {
 
 // The text block table as a read-only item model over the named fields. The table's cursor is
@@ -38,9 +36,5 @@ class TextBlockModel : public QAbstractTableModel {
   QStringList fieldNames_;
   int viewId_ = -1;
 };
-
-// Shows the model in a read-only list of whole rows. The list's current row moves the table, and
-// the list selects and scrolls to wherever the table's current entry goes.
-void showAsCurrentRowList(QTableView* list, TextBlockModel* model);
 
 }  // namespace kalmora

@@ -13,6 +13,7 @@
 #include "core/tablestore/TableErrors.h"
 #include "core/textblocks/TextBlocks.h"
 #include "ui/diagnostics/CommandBoundary.h"
+#include "ui/platform/CurrentRowList.h"
 #include "ui/textblocks/TextBlockModel.h"
 
 using namespace Qt::Literals::StringLiterals;
