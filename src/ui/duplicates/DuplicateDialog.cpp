@@ -162,17 +162,22 @@ bool DuplicateDialog::followCurrent() {
   return lfdNr.isValid() && group_.locate(recipients::kFieldLfdNr, lfdNr);
 }
 
+bool DuplicateDialog::groupOnCurrentRow() {
+  if (!currentLfdNr().isValid()) {
+    prompter_.information(u"Wählen Sie zunächst noch einen Empfänger aus!"_s);
+    return false;
+  }
+  if (!followCurrent()) {
+    prompter_.error(u"Datensatz wurde bereits gelöscht!"_s);
+    return false;
+  }
+  return true;
+}
+
 void DuplicateDialog::editCurrent() {
   if (searching_) return;
   runCommand([this] {
-    if (!currentLfdNr().isValid()) {
-      prompter_.information(u"Wählen Sie zunächst noch einen Empfänger aus!"_s);
-      return;
-    }
-    if (!followCurrent()) {
-      prompter_.error(u"Datensatz wurde bereits gelöscht!"_s);
-      return;
-    }
+    if (!groupOnCurrentRow()) return;
     RecordForm form(group_, prompter_, this);
     form.exec();
   });
@@ -185,14 +190,7 @@ void DuplicateDialog::deleteCurrent() {
   bool deleted = false;
   runCommand([&] {
     // Only the record of the current row may go: without one, nothing is deleted.
-    if (!currentLfdNr().isValid()) {
-      prompter_.information(u"Wählen Sie zunächst noch einen Empfänger aus!"_s);
-      return;
-    }
-    if (!followCurrent()) {
-      prompter_.error(u"Datensatz wurde bereits gelöscht!"_s);
-      return;
-    }
+    if (!groupOnCurrentRow()) return;
     if (prompter_.confirm(u"Soll der Datensatz gelöscht werden?"_s) != Answer::Yes) return;
     group_.remove();
     deleted = true;

@@ -53,6 +53,8 @@ class DuplicateDialog : public QDialog {
  private:
   // Moves the group to the record of the list's current row; false when there is none.
   bool followCurrent();
+  // The group on the listed row's recipient; false, after saying why, when there is none.
+  bool groupOnCurrentRow();
   // The LfdNr of the list's current row; empty when there is none.
   QVariant currentLfdNr();
   void setListed(bool listed);
