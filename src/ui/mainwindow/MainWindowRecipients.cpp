@@ -55,10 +55,8 @@ void MainWindow::connectRecipientCommands() {
 // NewGroup: the group closes, the group commands (but the sort menu) go off while the dialog is
 // up, and a group the dialog made is opened.
 void MainWindow::newGroup() {
-  group_.close();
-  groupOpenFailed();
+  groupOpenFailed();  // closes the group, the commands off, the panels and the list's view reset
   actions_.sortierung->setEnabled(true);
-  listCommands_->groupChanged();
   NewGroupDialog dialog(folders_.groupDir, prompter_, this);
   if (dialog.exec() == QDialog::Accepted) openGroup(dialog.groupPath());
 }
