@@ -204,8 +204,20 @@ class GermanTextsTest : public QObject {
         box->reject();
         dialog->reject();
       });
-      dialog->selectFile(u"Notiz.kbr"_s);
+      // Typed, not selectFile(): that leaves the name field alone while it has the focus, which
+      // depends on whether the window manager made the dialog active.
+      auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+      if (!name) {
+        found << u"no file name field"_s;
+        dialog->reject();
+        return;
+      }
+      name->setText(u"Notiz.kbr"_s);
       QMetaObject::invokeMethod(dialog, "accept");
+      if (dialog->isVisible()) {
+        found << u"the dialog did not take the typed name"_s;
+        dialog->reject();
+      }
     });
     prompter.saveFile(request);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
