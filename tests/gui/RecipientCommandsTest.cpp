@@ -136,7 +136,6 @@ class RecipientCommandsTest : public QObject {
     window.recipientPage()->button(u"btnFormular"_s)->click();
     QCOMPARE(shownName, u"Empfänger Formular"_s);
 
-    window.setLastSentLfdNr(0);
     command(window, u"mnuLastLfdNr"_s)->setEnabled(true);
     command(window, u"mnuLastLfdNr"_s)->trigger();
     QCOMPARE(f.prompter.shown.constLast(), u"information: Letzte gesendete LfdNr war: 0"_s);

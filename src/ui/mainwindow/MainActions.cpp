@@ -47,6 +47,8 @@ const Label kLabels[] = {
     {&MainActions::signatur, u"Textbaustein einfügen", u"Textbaustein einfügen", Qt::Key_F3},
     {&MainActions::senden, u"Nachricht senden", u"Nachricht senden", Qt::Key_F4},
     {&MainActions::preview, u"Vorschau", u"Vorschau", Qt::Key_F5},
+    {&MainActions::testMail, u"Testmail an Absender", u"", Qt::Key_unknown},
+    {&MainActions::dryRun, u"Probeversand in Ordner…", u"", Qt::Key_unknown},
     {&MainActions::lastLfdNr, u"Letzte LfdNr", u"", Qt::Key_unknown},
     {&MainActions::optionen, u"Attribute", u"Nachricht, Attribute", Qt::Key_unknown},
     {&MainActions::neuNachricht, u"Neue Nachricht erstellen", u"", Qt::Key_unknown},
@@ -96,12 +98,14 @@ MainActions MainActions::create(QMainWindow* window) {
   a.signatur = command(window, u"mnuSignatur"_s, u"apps/accessories-text-editor"_s);
   a.senden = command(window, u"mnuSenden"_s, u"actions/mail-forward"_s);
   a.preview = command(window, u"mnuPreview"_s, u"actions/document-print-preview"_s);
+  a.testMail = command(window, u"mnuTestmail"_s, u"actions/mail-reply-sender"_s);
+  a.dryRun = command(window, u"mnuProbeversand"_s, u"places/folder"_s);
   a.lastLfdNr = command(window, u"mnuLastLfdNr"_s);
   a.optionen = command(window, u"mnuOptionen"_s, u"actions/document-properties"_s);
   a.neuNachricht = command(window, u"mnuNeuNachricht"_s, u"actions/mail-message-new"_s);
   nachricht->addActions({a.anlagen, a.anlagenLoeschen, a.signatur});
   nachricht->addSeparator();
-  nachricht->addActions({a.senden, a.preview, a.lastLfdNr});
+  nachricht->addActions({a.senden, a.preview, a.testMail, a.dryRun, a.lastLfdNr});
   nachricht->addSeparator();
   nachricht->addActions({a.optionen, a.neuNachricht});
 

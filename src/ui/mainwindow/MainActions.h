@@ -30,6 +30,8 @@ struct MainActions {
   QAction* signatur;
   QAction* senden;
   QAction* preview;
+  QAction* testMail;  // "Testmail an Absender"
+  QAction* dryRun;    // "Probeversand in Ordner…"
   QAction* lastLfdNr;
   QAction* optionen;
   QAction* neuNachricht;

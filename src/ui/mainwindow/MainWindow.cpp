@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/dialup/RasApi.h"
+#include "core/dispatch/Dispatcher.h"
 #include "core/platform/Product.h"
 #include "core/textblocks/TextBlocks.h"
 #include "ui/diagnostics/CommandBoundary.h"
@@ -19,6 +21,7 @@
 #include "ui/mainwindow/HeaderStrip.h"
 #include "ui/mainwindow/RecipientPage.h"
 #include "ui/mainwindow/SideBar.h"
+#include "ui/mainwindow/WindowSendPort.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,6 +44,7 @@ MainWindow::MainWindow(WorkingFolders folders, Prompter& prompter, Shell& shell,
   logger_->log().logDir = folders_.programDir;
   formCreate();
   buildRegions();
+  createDispatch();
   connectCommands();
   setStartStates();
 }
@@ -119,6 +123,7 @@ void MainWindow::connectCommands() {
   on(a.speichern, &MainWindow::saveCommand);
   on(a.speichernAs, &MainWindow::saveAsCommand);
   on(a.beenden, &MainWindow::quit);
+  on(a.senden, &MainWindow::sendMessage);
   on(a.anlagen, &MainWindow::addAttachment);
   on(a.anlagenLoeschen, &MainWindow::removeAttachments);
   on(a.signatur, &MainWindow::insertTextBlock);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "core/mapi/Email.h"
@@ -19,16 +21,20 @@ class QStackedWidget;
 namespace kalmora {
 
 class Clock;
+class Dispatcher;
 class ExceptionLogger;
 class HeaderStrip;
 class HelpMode;
 class MessageView;
 class Prompter;
+class RasApi;
 class RecipientListCommands;
 class RecipientPage;
 class SettingsView;
 class Shell;
 class SideBar;
+class StatusWindow;
+class WindowSendPort;
 
 // TfrmMain, the program's one main window: menu bar, tool bar, the side bar "Ansicht" with the
 // header strip and the three views, and the status bar. It wires the commands to the views and
@@ -81,9 +87,22 @@ class MainWindow : public QMainWindow {
   void preview();
   // The list commands on the open group and the view they leave.
   RecipientListCommands& listCommands() const { return *listCommands_; }
-  // LastSentLfdNr: the LfdNr of the last mail a dispatch run handed over ("Letzte LfdNr").
-  qint32 lastSentLfdNr() const { return lastSentLfdNr_; }
-  void setLastSentLfdNr(qint32 number) { lastSentLfdNr_ = number; }
+  // mnuSendenClick, "Nachricht senden" (F4): the send command on the open group's current view.
+  void sendMessage();
+  // "Testmail an Absender": the current recipient's mail, once, to the sender's own address.
+  void sendTestMail();
+  // "Probeversand in Ordner…": the send command into a chosen folder, one file per mail.
+  void sendToFolder();
+  // True from the start to the end of one of the three; the commands that would change the
+  // group or its cursor meanwhile refuse with a message.
+  bool sending() const { return sending_; }
+  // The send command's state and mail components; LastSentLfdNr is its lastSentLfdNr.
+  Dispatcher& dispatcher() const { return *dispatcher_; }
+  // TfrmStatus, created hidden with the window.
+  StatusWindow* statusWindow() const { return statusWindow_; }
+  // Marks the sort menu's item of this field list and the grid's sort arrow, for a sort that
+  // has taken place already.
+  void markSortedBy(const QString& fieldList);
   // Sorts the open group by an item of "Sortierung", chosen by its field list ("LfdNr"); false
   // when the menu has no such item.
   bool sortGroupBy(const QString& fieldList);
@@ -139,9 +158,22 @@ class MainWindow : public QMainWindow {
   void enableGroupCommands(bool enable);
   void buildSortMenu();
   void sortByItem(QAction* item);
+  void markSortItem(QAction* item);
+  QAction* sortItem(const QString& fieldList) const;
   void applyGridLook();
   void groupOpenFailed();
   QStringList groupFieldNames() const;
+  // MainWindowSend.cpp
+  void createDispatch();
+  // During a send command: shows that a dispatch is running and returns true.
+  bool refusedWhileSending();
+  template <typename F>
+  auto unlessSending(F command) {
+    return [this, command = std::move(command)] {
+      if (!refusedWhileSending()) command();
+    };
+  }
+  void runSendCommand(const std::function<void()>& command);
   // MainWindowPages.cpp
   QWidget* createMessagePage();
   QWidget* createSettingsPage();
@@ -183,7 +215,12 @@ class MainWindow : public QMainWindow {
   SettingsView* settingsView_ = nullptr;
   QList<QLabel*> statusPanels_;
   std::unique_ptr<RecipientListCommands> listCommands_;
-  qint32 lastSentLfdNr_ = 0;
+  QPointer<QAction> sortedItem_;  // the sort menu's item of the group's current order
+  std::unique_ptr<RasApi> ras_;
+  std::unique_ptr<WindowSendPort> sendPort_;
+  StatusWindow* statusWindow_ = nullptr;
+  std::unique_ptr<Dispatcher> dispatcher_;
+  bool sending_ = false;
   HelpMode* helpMode_ = nullptr;
 
   View view_ = View::Message;

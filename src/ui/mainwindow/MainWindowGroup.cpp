@@ -92,6 +92,7 @@ void MainWindow::groupOpenFailed() {
 }
 
 void MainWindow::openGroupDialog() {
+  if (refusedWhileSending()) return;
   Prompter::FileDialog dialog;
   dialog.title = u"Gruppe öffnen"_s;
   dialog.filter = u"Kalmora Empfänger (*.dat)|*.dat"_s;
@@ -106,7 +107,8 @@ void MainWindow::enableGroupCommands(bool enable) {
   const MainActions& a = actions_;
   recipientPage_->setGroupOpen(enable);
   enableRecipientCommands(enable);
-  for (QAction* action : {a.import, a.importGroup, a.adressBook, a.senden, a.preview}) action->setEnabled(enable);
+  for (QAction* action : {a.import, a.importGroup, a.adressBook, a.senden, a.preview, a.testMail, a.dryRun})
+    action->setEnabled(enable);
 }
 
 // One radio item per index, captioned with its field list, the first one checked.
@@ -124,32 +126,49 @@ void MainWindow::buildSortMenu() {
     item->setObjectName(u"mnuSort"_s + QString::number(++number));
     item->setCheckable(true);
     item->setChecked(number == 1);
+    if (number == 1) sortedItem_ = item;
     items->addAction(item);
     connect(item, &QAction::triggered, this, [this, item] { runCommand([&] { sortByItem(item); }); });
   }
 }
 
 // A sort item: checked, the table sorted by its field list, the arrow on the column of that
-// name when there is one (a list of several fields has none, and the arrow stays).
+// name when there is one (a list of several fields has none, and the arrow stays). During a send
+// command the order stays as it is, and so does the menu's check mark.
 void MainWindow::sortByItem(QAction* item) {
-  item->setChecked(true);
-  const QString fields = removeChar(item->text(), u'&');
+  if (refusedWhileSending()) {
+    if (sortedItem_) sortedItem_->setChecked(true);
+    return;
+  }
   {
     const WaitCursor wait;
-    group_.setIndexFieldNames(fields);
+    group_.setIndexFieldNames(removeChar(item->text(), u'&'));
   }
-  if (const int column = recipientPage_->model()->columnOf(fields); column >= 0)
+  markSortItem(item);
+}
+
+void MainWindow::markSortItem(QAction* item) {
+  item->setChecked(true);
+  sortedItem_ = item;
+  if (const int column = recipientPage_->model()->columnOf(removeChar(item->text(), u'&')); column >= 0)
     recipientPage_->grid()->setSortColumn(column);
 }
 
-bool MainWindow::sortGroupBy(const QString& fieldList) {
+QAction* MainWindow::sortItem(const QString& fieldList) const {
   for (QAction* item : actions_.sortierung->actions()) {
-    if (removeChar(item->text(), u'&').compare(fieldList, Qt::CaseInsensitive) == 0) {
-      sortByItem(item);
-      return true;
-    }
+    if (removeChar(item->text(), u'&').compare(fieldList, Qt::CaseInsensitive) == 0) return item;
   }
-  return false;
+  return nullptr;
+}
+
+bool MainWindow::sortGroupBy(const QString& fieldList) {
+  QAction* item = sortItem(fieldList);
+  if (item) sortByItem(item);
+  return item != nullptr;
+}
+
+void MainWindow::markSortedBy(const QString& fieldList) {
+  if (QAction* item = sortItem(fieldList)) markSortItem(item);
 }
 
 QStringList MainWindow::groupFieldNames() const {

@@ -84,7 +84,12 @@ void MainWindow::askHandOver() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // FormCloseQuery: closing is always allowed (no dispatch run belongs to the window yet).
+  // FormCloseQuery: not while a send command runs on the window's thread; its clean-up still
+  // needs the window.
+  if (refusedWhileSending()) {
+    event->ignore();
+    return;
+  }
   if (formClose())
     event->accept();
   else

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "core/dispatch/Dispatcher.h"
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
 #include "ui/addresscheck/AddressCheckDialog.h"
@@ -34,27 +35,30 @@ void MainWindow::connectRecipientCommands() {
     connect(action, &QAction::triggered, this, guarded(command));
     connect(recipientPage_->button(button), &QPushButton::clicked, this, guarded(command));
   };
-  both(a.alleAus, u"btnAlleAus"_s, [&list] { list.selectAll(); });
-  both(a.alleAb, u"btnAlleAb"_s, [&list] { list.selectNone(); });
-  both(a.invert, u"btnInvert"_s, [&list] { list.invertSelection(); });
-  connect(selectedOnly, &QPushButton::clicked, this,
-          [&list](bool down) { runCommand([&] { list.showSelectedOnly(down); }); });
-  connect(a.filter, &QAction::triggered, this, guarded([this, &list] { list.runFilter(this); }));
-  connect(a.filterOn, &QAction::triggered, this, guarded([&list] { list.toggleFilter(); }));
-  connect(a.deleteAll, &QAction::triggered, this, guarded([&list] { list.emptyGroup(); }));
+  // During a send command these would change the view the run walks: refused, and a toggle
+  // pressed meanwhile shows the view's state again.
+  both(a.alleAus, u"btnAlleAus"_s, unlessSending([&list] { list.selectAll(); }));
+  both(a.alleAb, u"btnAlleAb"_s, unlessSending([&list] { list.selectNone(); }));
+  both(a.invert, u"btnInvert"_s, unlessSending([&list] { list.invertSelection(); }));
+  connect(selectedOnly, &QPushButton::clicked, this, [this, &list](bool down) {
+    runCommand([&] { refusedWhileSending() ? list.restoreControls() : list.showSelectedOnly(down); });
+  });
+  connect(a.filter, &QAction::triggered, this, guarded(unlessSending([this, &list] { list.runFilter(this); })));
+  connect(a.filterOn, &QAction::triggered, this,
+          guarded([this, &list] { refusedWhileSending() ? list.restoreControls() : list.toggleFilter(); }));
+  connect(a.deleteAll, &QAction::triggered, this, guarded(unlessSending([&list] { list.emptyGroup(); })));
   connect(a.neuDB, &QAction::triggered, this, guarded([this] { newGroup(); }));
   connect(recipientPage_, &RecipientPage::formRequested, this, guarded([this] { showRecordForm(); }));
   connect(a.emailCheck, &QAction::triggered, this, guarded([this] { checkAddresses(); }));
   connect(a.dup, &QAction::triggered, this, guarded([this] { findDuplicates(); }));
   connect(a.preview, &QAction::triggered, this, guarded([this] { preview(); }));
-  connect(a.lastLfdNr, &QAction::triggered, this, guarded([this] {
-            prompter_.information(u"Letzte gesendete LfdNr war: "_s + QString::number(lastSentLfdNr_));
-          }));
+  connect(a.lastLfdNr, &QAction::triggered, this, guarded([this] { dispatcher_->showLastSentLfdNr(); }));
 }
 
 // NewGroup: the group closes, the group commands (but the sort menu) go off while the dialog is
 // up, and a group the dialog made is opened.
 void MainWindow::newGroup() {
+  if (refusedWhileSending()) return;
   groupOpenFailed();  // closes the group, the commands off, the panels and the list's view reset
   actions_.sortierung->setEnabled(true);
   NewGroupDialog dialog(folders_.groupDir, prompter_, this);
@@ -62,19 +66,19 @@ void MainWindow::newGroup() {
 }
 
 void MainWindow::showRecordForm() {
-  if (!groupOpen_) return;
+  if (!groupOpen_ || refusedWhileSending()) return;
   RecordForm form(group_, prompter_, this);
   form.exec();
 }
 
 void MainWindow::checkAddresses() {
-  if (!groupOpen_) return;
+  if (!groupOpen_ || refusedWhileSending()) return;
   AddressCheckDialog dialog(group_, hooks_.emailField(), prompter_, this);
   dialog.exec();
 }
 
 void MainWindow::findDuplicates() {
-  if (!groupOpen_) return;
+  if (!groupOpen_ || refusedWhileSending()) return;
   DuplicateDialog dialog(group_, hooks_.emailField(), folders_.tempDir, prompter_, this);
   dialog.exec();
 }

@@ -19,7 +19,8 @@ void MainWindow::setStartStates() {
   for (QAction* on : {a.speichern, a.oeffnen, a.neu, a.speichernAs, a.anlagen, a.signatur, a.import, a.importGroup,
                       a.adressBook, a.beenden, a.hilfe, a.ueber, a.kontakt, a.help})
     on->setEnabled(true);
-  for (QAction* off : {a.senden, a.preview, a.anlagenLoeschen, a.neuNachricht, a.lastLfdNr, a.neuDB})
+  for (QAction* off :
+       {a.senden, a.preview, a.testMail, a.dryRun, a.anlagenLoeschen, a.neuNachricht, a.lastLfdNr, a.neuDB})
     off->setEnabled(false);
   enableRecipientCommands(false);
   a.filterOn->setEnabled(false);

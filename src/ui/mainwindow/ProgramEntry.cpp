@@ -56,7 +56,7 @@ int runProgram(const WorkingFolders& folders, const std::function<void(MainWindo
   QApplication::processEvents();
 
   // 3.-4. The application's title and the windows that live for the whole run: the main window
-  // (whose message view holds the attributes dialog) and the send status window.
+  // (whose message view holds the attributes dialog, and which holds the send status window).
   QApplication::setApplicationName(u"Kalmora"_s);
   QApplication::setApplicationDisplayName(u"Kalmora"_s);
   WidgetPrompter prompter;
@@ -64,10 +64,6 @@ int runProgram(const WorkingFolders& folders, const std::function<void(MainWindo
   SystemClock clock;
   MainWindow window(folders, prompter, shell, clock);
   prompter.setParent(&window);
-  // The send status window stands ready, hidden, until a dispatch run shows it.
-  QDialog status(&window);
-  status.setObjectName(u"frmStatus"_s);
-  status.setWindowTitle(u"Versand-Status"_s);
 
   // 5.-6. The splash goes, then the window comes. Showing the window runs the start-up sequence,
   // whose questions (hand-over, missing files) must not stand behind a splash kept on top.

@@ -103,7 +103,9 @@ RecipientPage::RecipientPage(tablestore::Table& table, recipients::RecipientHook
   grid_->setRecipientModel(model_);
   connect(model_, &RecipientModel::positionChanged, this, &RecipientPage::showPosition);
   connect(grid_, &RecipientGrid::deleteRequested, this, guarded([this] { deleteRecord(); }));
-  connect(grid_, &RecipientGrid::insertRequested, this, guarded([this] { model_->insertRecord(); }));
+  connect(grid_, &RecipientGrid::insertRequested, this, guarded([this] {
+            if (!refused()) model_->insertRecord();
+          }));
   connect(grid_, &RecipientGrid::cancelRequested, this, guarded([this] {
             if (table_.active()) table_.cancel();
           }));
@@ -213,8 +215,15 @@ void RecipientPage::chooseEmailField(const QString& name) {
   model_->setEmailField(name);
 }
 
+void RecipientPage::setSending(bool sending) {
+  model_->setReadOnly(sending);
+  const bool open = table_.active();
+  navigator_->setEnabled(open && !sending);
+  fields_->setEnabled(open && !sending);
+}
+
 void RecipientPage::deleteRecord() {
-  if (!table_.active() || table_.recordCount() == 0) return;
+  if (!table_.active() || table_.recordCount() == 0 || refused()) return;
   if (prompter_.confirm(u"Soll der Empfänger gelöscht werden?"_s) != Answer::Yes) return;
   table_.remove();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "core/tablestore/Table.h"
 #include "ui/recipients/RecipientGrid.h"
@@ -55,6 +56,13 @@ class RecipientPage : public QWidget {
   // The navigator's delete: asks, then deletes the current record.
   void deleteRecord();
 
+  // While a dispatch run walks the group: the grid shows but does not edit or move the cursor,
+  // the navigator and the e-mail field choice are off.
+  void setSending(bool sending);
+  // Asked before the grid's keys insert or delete a record; true refuses (the window
+  // has said why).
+  void setCommandGate(std::function<bool()> refused) { refused_ = std::move(refused); }
+
  Q_SIGNALS:
   // A double click on the grid or "Formular": the form view of the current record.
   void formRequested();
@@ -66,8 +74,11 @@ class RecipientPage : public QWidget {
   void showPosition(int row, int count);
   void chooseEmailField(const QString& name);
 
+  bool refused() const { return refused_ && refused_(); }
+
   tablestore::Table& table_;
   recipients::RecipientHooks& hooks_;
+  std::function<bool()> refused_;
   Prompter& prompter_;
   QToolBar* navigator_;
   QLabel* fieldLabel_;

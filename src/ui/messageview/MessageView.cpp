@@ -239,6 +239,8 @@ const Message& MessageView::message() const {
   return message_;
 }
 
+QStringList MessageView::attachmentPaths() const { return attachments_->paths(); }
+
 void MessageView::setHelpHandler(std::function<void(int)> handler) { attributes_->setHelpHandler(std::move(handler)); }
 
 void MessageView::setTextBlocksAvailable(std::function<bool()> available) {

@@ -59,7 +59,8 @@ class MessageView : public QWidget {
   void setWaiting(bool waiting);
   QLineEdit* subjectField() const;
   QTextEdit* bodyEditor() const;
-  const Message& message() const;  // read from the controls at the moment of the call
+  const Message& message() const;       // read from the controls at the moment of the call
+  QStringList attachmentPaths() const;  // full paths, in list order
   QString currentMessageFile() const { return message_.currentFile; }
 
   // The text of the status bar's message panel, as last announced by statusTextChanged.

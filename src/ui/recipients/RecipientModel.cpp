@@ -111,6 +111,7 @@ bool RecipientModel::setData(const QModelIndex& index, const QVariant& value, in
 Qt::ItemFlags RecipientModel::flags(const QModelIndex& index) const {
   if (!index.isValid() || index.column() >= fields_.size()) return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (readOnly_) return flags;
   const FieldType type = fields_[index.column()].type;
   if (type == FieldType::Boolean) return flags | Qt::ItemIsUserCheckable;
   if (type == FieldType::AutoInc) return flags;
@@ -149,6 +150,7 @@ int RecipientModel::currentRow() const {
 bool RecipientModel::moveTo(int row) {
   if (!table_.active() || row < 0 || row >= rowCount()) return false;
   if (row == currentRow()) return true;
+  if (readOnly_) return false;
   try {
     // A pending new record is stored (or dropped when nothing was typed) before the cursor
     // leaves it; a stored one keeps its row, a dropped one moves the rows after it up.
@@ -169,7 +171,7 @@ bool RecipientModel::moveTo(int row) {
 }
 
 void RecipientModel::insertRecord(bool atEnd) {
-  if (!table_.active()) return;
+  if (!table_.active() || readOnly_) return;
   // Ends a pending edit or insert first (a refused post stops here).
   if (table_.state() != TableState::Browse) table_.post();
   const int at = atEnd ? table_.recordCount() : std::max(table_.recordNumber() - 1, 0);

@@ -52,6 +52,11 @@ class RecipientModel : public QAbstractTableModel {
   int columnOf(const QString& fieldName) const;
   bool isBooleanColumn(int column) const;
 
+  // While a dispatch run walks the table, the grid may neither edit nor move its cursor: the
+  // flags offer no editing, moveTo and insertRecord refuse.
+  void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  bool readOnly() const { return readOnly_; }
+
   // The row of the table's current record (the pending new record while inserting); -1 when
   // the view is empty or the table closed.
   int currentRow() const;
@@ -88,6 +93,7 @@ class RecipientModel : public QAbstractTableModel {
   int viewId_ = -1;
   QList<tablestore::FieldInfo> fields_;
   QString emailField_;
+  bool readOnly_ = false;
   QColor otherColor_;
   int pendingAt_ = -1;
   bool changing_ = false;  // the model row of the record being inserted, -1 when none
