@@ -88,9 +88,9 @@ void StatusWindow::Sink::show() {
   window_.raise();
 }
 
-// Hidden, not closed: the window stays ready for the next run.
+// Hidden, not closed: the window stays ready for the next run, showing how the last one ended.
 void StatusWindow::Sink::close() {
-  window_.paintLater_.stop();
+  window_.paintReports();
   window_.hide();
 }
 
