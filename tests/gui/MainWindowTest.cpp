@@ -34,16 +34,16 @@ QAction* command(MainWindow& window, const QString& name) {
 // The commands and the views in which each is enabled while no group is open ("" = none),
 // after the start-up sequence has selected SMTP dispatch.
 const QList<std::pair<QString, QString>> kEnabledWithoutGroup = {
-    {u"mnuNeu"_s, u"MR"_s},         {u"mnuOeffnen"_s, u"MR"_s},  {u"mnuSpeichern"_s, u"MS"_s},
-    {u"mnuSpeichernAs"_s, u"M"_s},  {u"mnuImport"_s, u"MRS"_s},  {u"mnuImportGroup"_s, u"MRS"_s},
-    {u"mnuAdressBook"_s, u"MRS"_s}, {u"mnuBeenden"_s, u"MRS"_s}, {u"mnuAnlagen"_s, u"M"_s},
-    {u"mnuAnlagenLschen"_s, u""_s}, {u"mnuSignatur"_s, u"M"_s},  {u"mnuSenden"_s, u""_s},
-    {u"mnuPreview"_s, u""_s},       {u"mnuLastLfdNr"_s, u""_s},  {u"mnuOptionen"_s, u"MRS"_s},
-    {u"mnuNeuNachricht"_s, u"M"_s}, {u"mnuAlleAus"_s, u""_s},    {u"mnuAlleAb"_s, u""_s},
-    {u"mnuInvert"_s, u""_s},        {u"mnuNeuDB"_s, u"R"_s},     {u"mnuDeleteAll"_s, u""_s},
-    {u"mnuFilter"_s, u""_s},        {u"tbFilterON"_s, u""_s},    {u"mnuEmailCheck"_s, u""_s},
-    {u"mnuKalmora"_s, u"MRS"_s},    {u"mnuUeber"_s, u"MRS"_s},   {u"mnuKontakt"_s, u"MRS"_s},
-    {u"tbHelp"_s, u"MRS"_s},
+    {u"mnuNeu"_s, u"MR"_s},         {u"mnuOeffnen"_s, u"MR"_s},   {u"mnuSpeichern"_s, u"MS"_s},
+    {u"mnuSpeichernAs"_s, u"M"_s},  {u"mnuImport"_s, u"MRS"_s},   {u"mnuImportGroup"_s, u"MRS"_s},
+    {u"mnuAdressBook"_s, u"MRS"_s}, {u"mnuBeenden"_s, u"MRS"_s},  {u"mnuAnlagen"_s, u"M"_s},
+    {u"mnuAnlagenLschen"_s, u""_s}, {u"mnuSignatur"_s, u"M"_s},   {u"mnuSenden"_s, u""_s},
+    {u"mnuPreview"_s, u""_s},       {u"mnuTestmail"_s, u""_s},    {u"mnuProbeversand"_s, u""_s},
+    {u"mnuLastLfdNr"_s, u""_s},     {u"mnuOptionen"_s, u"MRS"_s}, {u"mnuNeuNachricht"_s, u"M"_s},
+    {u"mnuAlleAus"_s, u""_s},       {u"mnuAlleAb"_s, u""_s},      {u"mnuInvert"_s, u""_s},
+    {u"mnuNeuDB"_s, u"R"_s},        {u"mnuDeleteAll"_s, u""_s},   {u"mnuFilter"_s, u""_s},
+    {u"tbFilterON"_s, u""_s},       {u"mnuEmailCheck"_s, u""_s},  {u"mnuKalmora"_s, u"MRS"_s},
+    {u"mnuUeber"_s, u"MRS"_s},      {u"mnuKontakt"_s, u"MRS"_s},  {u"tbHelp"_s, u"MRS"_s},
 };
 
 // The questions among the boxes shown (the start also shows the settings page's messages about a
@@ -138,8 +138,9 @@ class MainWindowTest : public QObject {
                               u"mnuSignatur"_s, u"mnuImport"_s, u"mnuImportGroup"_s, u"mnuAdressBook"_s})
       QVERIFY2(command(window, on)->isEnabled(), qPrintable(on));
     for (const QString& off :
-         {u"mnuSenden"_s, u"mnuPreview"_s, u"mnuAnlagenLschen"_s, u"mnuNeuNachricht"_s, u"mnuAlleAus"_s, u"mnuAlleAb"_s,
-          u"mnuInvert"_s, u"mnuNeuDB"_s, u"mnuDeleteAll"_s, u"mnuFilter"_s, u"tbFilterON"_s, u"mnuEmailCheck"_s})
+         {u"mnuSenden"_s, u"mnuPreview"_s, u"mnuTestmail"_s, u"mnuProbeversand"_s, u"mnuAnlagenLschen"_s,
+          u"mnuNeuNachricht"_s, u"mnuAlleAus"_s, u"mnuAlleAb"_s, u"mnuInvert"_s, u"mnuNeuDB"_s, u"mnuDeleteAll"_s,
+          u"mnuFilter"_s, u"tbFilterON"_s, u"mnuEmailCheck"_s})
       QVERIFY2(!command(window, off)->isEnabled(), qPrintable(off));
     QVERIFY(!command(window, u"mnuDup"_s)->isVisible());
     QVERIFY(!window.findChild<QMenu*>(u"mnuLayout"_s)->menuAction()->isEnabled());

@@ -29,6 +29,7 @@
 #include "ui/messageview/MessageView.h"
 #include "ui/newgroup/NewGroupDialog.h"
 #include "ui/preview/PreviewWindow.h"
+#include "ui/sendstatus/StatusWindow.h"
 
 namespace kalmora::test {
 
@@ -116,6 +117,14 @@ inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWi
     visitModal(QStringLiteral("Vorschau"),
                [&] { preview.run(*message->bodyEditor()->document(), QStringLiteral("Für [Name]")); });
   }
+
+  // The send status window as a run shows it.
+  StatusWindow* status = window.statusWindow();
+  status->sink().setUpperLine(QStringLiteral("Versende E-Mail Nr. 1 (anna@example.de)"));
+  status->sink().setProgress(1, 2);
+  status->sink().show();
+  visit(status, QStringLiteral("Versand-Status"));
+  status->sink().close();
 
   showHelpTopic(100, &window);
   if (auto* help = window.findChild<HelpWindow*>()) {
