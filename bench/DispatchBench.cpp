@@ -18,18 +18,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "DispatchBenchData.h"
 #include "PostfixPeers.h"
 #include "core/dialup/RasApi.h"
 #include "core/dispatch/Dispatcher.h"
 #include "core/dispatch/SendWindow.h"
 #include "core/mapi/MapiBridge.h"
 #include "core/platform/NoDialogPrompter.h"
-#include "core/recipients/GroupSchema.h"
 #include "core/recipients/OpenGroup.h"
 #include "core/recipients/RecipientHooks.h"
 #include "core/settings/Settings.h"
 #include "core/tablestore/Table.h"
-#include "core/tablestore/Transaction.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace kalmora;
@@ -53,38 +52,6 @@ class NoStatus final : public StatusSink {
   void setLowerLine(const QString&) override {}
   void setProgress(int, int) override {}
 };
-
-// A group of n recipients: the four standard fields and six user fields.
-QString makeGroup(const QString& dir, int n) {
-  const QStringList userFields = {u"Vorname"_s, u"Strasse"_s, u"PLZ"_s, u"Ort"_s, u"Kundennummer"_s, u"Berater"_s};
-  const QString path = recipients::createGroup(dir, u"Bench"_s, userFields);
-  tablestore::Table table;
-  table.setTableName(path);
-  table.open();
-  tablestore::Transaction transaction(table);
-  for (int i = 1; i <= n; ++i) {
-    table.append();
-    table.field(u"Selektiert"_s).setAsBoolean(true);
-    table.field(u"Name"_s).setAsString(u"Kunde Nummer %1"_s.arg(i));
-    table.field(u"EMail Adresse"_s).setAsString(u"kunde%1@example.org"_s.arg(i));
-    table.field(u"Vorname"_s).setAsString(u"Vorname%1"_s.arg(i));
-    table.field(u"Strasse"_s).setAsString(u"Hauptstrasse %1"_s.arg(i % 200 + 1));
-    table.field(u"PLZ"_s).setAsString(QString::number(10000 + i % 89999));
-    table.field(u"Ort"_s).setAsString(u"Musterstadt"_s);
-    table.field(u"Kundennummer"_s).setAsString(u"K-%1"_s.arg(i, 7, 10, QChar(u'0')));
-    table.field(u"Berater"_s).setAsString(u"Frau Beispiel"_s);
-    table.post();
-  }
-  transaction.commit();
-  return path;
-}
-
-QString bodyText() {
-  QString text = u"Sehr geehrte(r) [Vorname] [Name],\nIhre Kundennummer: [Kundennummer], [Strasse], [PLZ] [Ort].\n"_s;
-  const QString line = u"hier kommt unser Angebot fuer Sie, zusammengestellt von [Berater] fuer Sie persoenlich.\n"_s;
-  while (text.size() < 2048) text += line;
-  return text;
-}
 
 // One send command over the whole group into the sink; returns mails per second and the size of
 // the last mail.
@@ -111,7 +78,7 @@ Result sendCommand(const QString& dir, const QString& group, int port) {
   SystemClock clock;
   MessageSendWindow window;
   window.message.subject = u"Ihr Angebot, [Vorname]"_s;
-  window.document.setPlainText(bodyText());
+  window.document.setPlainText(dispatchBodyText());
   tablestore::Table table;
   recipients::RecipientHooks hooks(table, prompter);
   hooks.attach();
@@ -137,7 +104,7 @@ Result sendCommand(const QString& dir, const QString& group, int port) {
 // group is made beforehand, so the child measures the send command alone.
 long memoryOf(const QString& dir, int n) {
   QDir(dir).mkpath(QString::number(n));
-  const QString group = makeGroup(dir + u'/' + QString::number(n), n);
+  const QString group = makeDispatchGroup(dir + u'/' + QString::number(n), n);
   QProcess p;
   p.start(QCoreApplication::applicationFilePath(), {u"--memory"_s, group});
   if (!p.waitForFinished(1800000) || p.exitCode() != 0) {
@@ -174,7 +141,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::printf("send command over %d recipients (2 KB body, 10 fields, log on), %d rounds\n", mails, rounds);
-  const QString group = makeGroup(dir.path(), mails);
+  const QString group = makeDispatchGroup(dir.path(), mails);
   for (const bool pipelining : {false, true}) {
     const char* name = pipelining ? "pipelining" : "no pipelining (-p)";
     Sink sink(pipelining);
