@@ -111,11 +111,6 @@ int main(int argc, char** argv) {
   const QString group = makeDispatchGroup(programDir + u"Empfänger"_s, mails);
   Sink sink(true);
 
-  Settings settings;
-  configure(settings, programDir, sink.port());
-  settings.setText(Key::StartMessage, QString());
-  settings.setText(Key::StartGroup, QString());
-  settings.save(programDir + u"Kalmora.ini"_s);
   Message message;
   message.subject = kSubject;
   QTextDocument body;
@@ -123,6 +118,11 @@ int main(int argc, char** argv) {
   message.bodyRtf = RtfWriter::write(body);
   const QString messagePath = programDir + u"Nachrichten/Angebot.kbr"_s;
   MessageFile::save(messagePath, message);
+  Settings settings;
+  configure(settings, programDir, sink.port());
+  settings.setText(Key::StartMessage, messagePath);
+  settings.setText(Key::StartGroup, group);
+  settings.save(programDir + u"Kalmora.ini"_s);
 
   QuietPrompter prompter;
   NoShell shell;
