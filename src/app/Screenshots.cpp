@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "core/platform/ports.h"
+#include "core/settings/Settings.h"
 #include "core/recipients/GroupSchema.h"
 #include "core/recipients/OpenGroup.h"
 #include "core/recipients/RecipientHooks.h"
@@ -194,6 +195,9 @@ int main(int argc, char* argv[]) {
   threeD->trigger();
   save(&window, u"2-empfaenger-flach"_s);
   threeD->trigger();
+  // The merge preview of the example group, in its own window rather than the browser.
+  window.settings().setFlag(kalmora::Key::HtmlPreview, false);
+  saveModal([&] { window.preview(); }, u"15-vorschau"_s);
   window.sideBarButtonClick(u"Setup"_s);
   saveTabs(&window, window.findChild<QTabWidget*>(u"pcSetup"_s), u"3-setup"_s);
   window.sideBarButtonClick(u"Nachricht"_s);
