@@ -229,9 +229,14 @@ class SendWindowTest : public QObject {
 
   // A run whose connection fails: the error reaches the error window after the clean-up, and the
   // log has its end line.
+  // The log folder has gone meanwhile: the folder picker comes first and its choice is kept.
   void aFailedConnectionLeavesTheWindowUnlocked() {
     MainWindow& window = openWindow(kalmora::test::closedPort(), 2);
+    window.settings().setText(kalmora::Key::SendLogFolder, f->root.path(u"weg"_s));
+    f->prompter.folderChoice = f->folders.programDir;
     command(window, u"mnuSenden"_s)->trigger();
+    QCOMPARE(f->prompter.shown.value(0), u"chooseFolder: "_s + f->folders.programDir);
+    QCOMPARE(window.settings().text(kalmora::Key::SendLogFolder), f->folders.programDir);
     QCOMPARE(reported.size(), 1);
     QVERIFY2(reported[0].contains(u"10061"_s), qPrintable(reported[0]));
     verifyUnlocked(window);
