@@ -94,22 +94,7 @@ TEST_F(DispatchFolderTest, FilesHoldWhatTheServerReceived) {
 // A group without LfdNr gives the files its running numbers; a file of the same name is replaced
 // and a folder that does not exist is made.
 TEST_F(DispatchFolderTest, RunningNumbersWithoutLfdNr) {
-  const QString path = s.folder.path(u"Liste.dat"_s);
-  {
-    tablestore::Table table;
-    table.setTableName(path);
-    table.fieldDefs() = {{u"EMail"_s, tablestore::FieldType::String, 60},
-                         {u"Name"_s, tablestore::FieldType::String, 50}};
-    table.createTable();
-    table.open();
-    for (const QString& name : {u"c"_s, u"a"_s, u"b"_s}) {
-      table.append();
-      table.field(u"EMail"_s).setAsString(name + u"@example.org"_s);
-      table.field(u"Name"_s).setAsString(name);
-      table.post();
-    }
-  }
-  s.openFile(path);
+  s.openFile(test::makeListWithoutLfdNr(s.folder.dir(), u"Liste"_s, {u"c"_s, u"a"_s, u"b"_s}));
   QDir().mkpath(out());
   test::writeFile(out() + u"/2.eml"_s, "alt");
   Dispatcher& d = s.make();
@@ -127,12 +112,7 @@ TEST_F(DispatchFolderTest, RunningNumbersWithoutLfdNr) {
 TEST_F(DispatchFolderTest, CancelStopsAfterTheCurrentMail) {
   s.openGroup(test::customers(6));
   Dispatcher& d = s.make();
-  s.status.onUpper = [&](const QString& text) {
-    if (text.startsWith(u"Schreibe E-Mail Nr. 3 "_s)) {
-      s.prompter.answers = {Answer::Yes};
-      d.requestCancel();
-    }
-  };
+  s.cancelAt(u"Schreibe E-Mail Nr. 3 "_s);
   EXPECT_EQ(d.sendToFolder(u"%1/neu/Post"_s.arg(s.folder.dir())), 3);
   EXPECT_EQ(QDir(s.folder.path(u"neu/Post"_s)).entryList(QDir::Files, QDir::Name),
             QStringList({u"1.eml"_s, u"2.eml"_s, u"3.eml"_s}));
