@@ -21,7 +21,8 @@ namespace kalmora::cli {
 namespace {
 
 const QString kUsage =
-    u"kalmora-cli send PROGRAMMORDNER --message DATEI.kbr --group DATEI.dat [--filter TEXT] [--yes]"_s;
+    u"kalmora-cli send PROGRAMMORDNER --message DATEI.kbr --group DATEI.dat [--filter TEXT] [--yes] "
+    "[--to-folder ORDNER]"_s;
 
 // The message boxes as lines on standard error with their kind; the run's closing message goes
 // to standard output. Questions are answered Yes with --yes and No without; input is cancelled.
@@ -67,6 +68,7 @@ class StreamStatus final : public StatusSink {
 
 struct SendOptions {
   QString programDir, message, group, filter;
+  QString toFolder;  // not empty: the mails go into this folder instead of the server
   bool filtered = false;
   bool yes = false;
 };
@@ -82,6 +84,9 @@ SendOptions parse(const Args& args) {
       o.message = args[++i];
     } else if (a == u"--group"_s && hasValue) {
       o.group = args[++i];
+    } else if (a == u"--to-folder"_s && hasValue) {
+      o.toFolder = args[++i];
+      if (o.toFolder.isEmpty()) throw UsageError{kUsage};
     } else if (a == u"--filter"_s && hasValue) {
       o.filter = args[++i];
       o.filtered = true;
@@ -98,7 +103,8 @@ SendOptions parse(const Args& args) {
 }  // namespace
 
 // A whole send command without the window: the settings of the program folder with SMTP
-// dispatch forced, the message file with its body, the group opened and filtered.
+// dispatch forced, the message file with its body, the group opened and filtered. With
+// --to-folder the mails are written into the folder as files instead.
 int send(const Args& args, const Io& io) {
   const SendOptions o = parse(args);
   SendPrompter prompter(io, o.yes);
@@ -131,7 +137,11 @@ int send(const Args& args, const Io& io) {
     LinuxRasApi ras;
     NoMapiBridge mapi;
     Dispatcher dispatcher({settings, prompter, status, clock, window, table, programDir, ras, mapi});
-    dispatcher.send();
+    if (o.toFolder.isEmpty()) {
+      dispatcher.send();
+    } else {
+      dispatcher.sendToFolder(o.toFolder);
+    }
     switch (dispatcher.lastOutcome) {
       case RunOutcome::Sent:
         return kOk;

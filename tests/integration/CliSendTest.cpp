@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTextDocument>
 
 #include "CliRunner.h"
@@ -114,6 +115,26 @@ TEST_F(CliSendTest, FailedMailsGiveExitOneAndErrorsExitTwo) {
       test::cli({u"send"_s, programDir, u"--message"_s, programDir + u"/fehlt.kbr"_s, u"--group"_s, groupPath});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_TRUE(missing.err.startsWith(u"Fehler: "_s));
+}
+
+// --to-folder writes the mails as files and asks no server; the log stays unwritten.
+TEST_F(CliSendTest, ToFolderWritesTheMailsAsFiles) {
+  const QString out = folder.path(u"Post"_s);
+  const test::CliRun run = send({u"--to-folder"_s, out});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, u"3 Mails wurden in den Ordner %1 geschrieben.\n"_s.arg(QDir::toNativeSeparators(out)));
+  EXPECT_TRUE(run.err.contains(u"Schreibe E-Mail Nr. 2 (carl@example.org)"_s)) << run.err.toStdString();
+  EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), QStringList({u"1.eml"_s, u"2.eml"_s, u"3.eml"_s}));
+  const QByteArray carl = test::readFile(out + u"/2.eml"_s);
+  EXPECT_TRUE(carl.startsWith("From: ")) << carl.toStdString();
+  EXPECT_TRUE(carl.contains("\r\nTo: carl@example.org\r\n"));
+  EXPECT_TRUE(carl.contains("Hallo Carl in K\xf6ln!\r\n")) << carl.toStdString();
+  EXPECT_TRUE(server.mails().isEmpty());
+  EXPECT_FALSE(QFile::exists(programDir + u"/Kalmora.log"_s));
+
+  const test::CliRun usage = send({u"--to-folder"_s});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_TRUE(usage.err.contains(u"[--to-folder ORDNER]"_s)) << usage.err.toStdString();
 }
 
 }  // namespace

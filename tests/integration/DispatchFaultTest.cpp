@@ -41,6 +41,7 @@ class DispatchFaultTest : public ::testing::Test {
     return result;
   }
   void expectUnlocked() {
+    EXPECT_FALSE(s.dispatcher->running());
     EXPECT_TRUE(s.window.sendCommandsEnabled);
     EXPECT_FALSE(s.window.bodyEditorReading);
     EXPECT_FALSE(s.status.visible);

@@ -121,12 +121,7 @@ TEST_F(DispatchRunTest, PausesWaitOnTheRunsClock) {
 TEST_F(DispatchRunTest, CancelLetsTheCurrentMailFinish) {
   s.openGroup(test::customers(8));
   Dispatcher& d = s.make();
-  s.status.onUpper = [&](const QString& text) {
-    if (text.startsWith(u"Versende E-Mail Nr. 3 "_s)) {
-      s.prompter.answers = {Answer::Yes};
-      d.requestCancel();
-    }
-  };
+  s.cancelAt(u"Versende E-Mail Nr. 3 "_s);
   d.send();
   EXPECT_EQ(recipientsReceived(),
             QStringList({u"kunde1@example.org"_s, u"kunde2@example.org"_s, u"kunde3@example.org"_s}));
@@ -277,22 +272,7 @@ TEST_F(DispatchRunTest, UnsafeAddressIsAFailedMailAndTheRunGoesOn) {
 // Without LfdNr the group goes out in its current order, the log counts the records, and
 // "Letzte LfdNr" stays disabled with 0.
 TEST_F(DispatchRunTest, GroupWithoutLfdNrIsSentInItsOrder) {
-  const QString path = s.folder.path(u"Liste.dat"_s);
-  {
-    tablestore::Table table;
-    table.setTableName(path);
-    table.fieldDefs() = {{u"EMail"_s, tablestore::FieldType::String, 60},
-                         {u"Name"_s, tablestore::FieldType::String, 50}};
-    table.createTable();
-    table.open();
-    for (const QString& name : {u"c"_s, u"a"_s, u"b"_s}) {
-      table.append();
-      table.field(u"EMail"_s).setAsString(name + u"@example.org"_s);
-      table.field(u"Name"_s).setAsString(name);
-      table.post();
-    }
-  }
-  s.openFile(path);
+  s.openFile(test::makeListWithoutLfdNr(s.folder.dir(), u"Liste"_s, {u"c"_s, u"a"_s, u"b"_s}));
   s.window.message.subject = u"Für [Name]"_s;
   Dispatcher& d = s.make();
   d.send();

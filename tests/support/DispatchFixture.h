@@ -113,6 +113,16 @@ class DispatchSetup {
     return *dispatcher;
   }
 
+  // "Abbrechen" pressed, its question answered Yes, when the status window's upper line starts
+  // with the text.
+  void cancelAt(const QString& upperStart) {
+    status.onUpper = [this, upperStart](const QString& text) {
+      if (!text.startsWith(upperStart)) return;
+      prompter.answers = {Answer::Yes};
+      dispatcher->requestCancel();
+    };
+  }
+
   void useServer(int port) { settings.setText(Key::SmtpPort, QString::number(port)); }
   // A port on 127.0.0.1 that nothing listens on: the run ends with "10061:Connection refused"
   // where it connects, after everything that comes before.

@@ -6,6 +6,23 @@
 
 namespace kalmora::test {
 
+QString makeListWithoutLfdNr(const QString& dir, const QString& name, const QStringList& names) {
+  const QString path = dir + u'/' + name + QStringLiteral(".dat");
+  tablestore::Table table;
+  table.setTableName(path);
+  table.fieldDefs() = {{QStringLiteral("EMail"), tablestore::FieldType::String, 60},
+                       {QStringLiteral("Name"), tablestore::FieldType::String, 50}};
+  table.createTable();
+  table.open();
+  for (const QString& entry : names) {
+    table.append();
+    table.field(QStringLiteral("EMail")).setAsString(entry + QStringLiteral("@example.org"));
+    table.field(QStringLiteral("Name")).setAsString(entry);
+    table.post();
+  }
+  return path;
+}
+
 QString makeGroup(const QString& dir, const QString& name, const QStringList& userFields,
                   const QList<QVariantMap>& records) {
   const QString path = recipients::createGroup(dir, name, userFields);

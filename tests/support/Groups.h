@@ -16,6 +16,10 @@ namespace kalmora::test {
 QString makeGroup(const QString& dir, const QString& name, const QStringList& userFields,
                   const QList<QVariantMap>& records);
 
+// A table DIR/NAME.dat without LfdNr, as older lists are: the fields EMail and Name, one record
+// "<name>@example.org" per name in the order given; returns the file's path.
+QString makeListWithoutLfdNr(const QString& dir, const QString& name, const QStringList& names);
+
 // A prompter that records what it was asked to show and answers from a script.
 class RecordingPrompter final : public Prompter {
  public:

@@ -13,8 +13,18 @@ inline const QString kMapiErrors = QStringLiteral(
     "Bei der Übertragung zum E-Mail-Programm sind Fehler aufgetreten. Nicht alle oder keine Nachrichten wurden "
     "übertragen.");
 
+// The run into a folder names the number of files and the folder.
+inline QString folderWritten(int count, const QString& folder) {
+  return QStringLiteral("%1 Mails wurden in den Ordner %2 geschrieben.").arg(count).arg(folder);
+}
+inline bool isFolderWritten(const QString& text) {
+  return text.contains(QStringLiteral(" Mails wurden in den Ordner ")) &&
+         text.endsWith(QStringLiteral(" geschrieben."));
+}
+
 inline bool isClosingMessage(const QString& text) {
-  return text == kSmtpAllSent || text == kSmtpErrors || text == kMapiAllHandedOver || text == kMapiErrors;
+  return text == kSmtpAllSent || text == kSmtpErrors || text == kMapiAllHandedOver || text == kMapiErrors ||
+         isFolderWritten(text);
 }
 }  // namespace closing
 

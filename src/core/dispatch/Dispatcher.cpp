@@ -4,6 +4,7 @@
 
 #include "core/dispatch/ClosingMessages.h"
 #include "core/dispatch/MapiRun.h"
+#include "core/dispatch/RunThenCleanUp.h"
 #include "core/dispatch/SendWindow.h"
 #include "core/dispatch/SmtpRun.h"
 #include "core/platform/errors.h"
@@ -67,34 +68,95 @@ void Dispatcher::startRecipientLoop(bool& gridDetached) {
   ports.status.show();
 }
 
-void Dispatcher::send() {
-  SendWindow& window = ports.window;
-  // Step 8 of the command, on every path; the error that ended the command passes afterwards.
-  const auto cleanUp = [&](bool endLine) {
-    window.setBodyEditorReading(false);
-    try {
-      if (endLine && ports.settings.flag(Key::WriteSendLog) && sendLog.isOpen()) {
-        sendLog.write(u"Versandende: "_s + SendLog::stamp(ports.clock));
-      }
-    } catch (...) {
-      sendLog.close();
-      window.setSendCommandsEnabled(true);
-      throw;
-    }
-    sendLog.close();
-    window.setSendCommandsEnabled(true);
-  };
+// Marks the command as running for its whole length, on every path.
+class Dispatcher::CommandScope {
+ public:
+  CommandScope(Dispatcher& d, Command command) : d_(d) { d_.command_ = command; }
+  ~CommandScope() { d_.command_ = Command::None; }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
 
+ private:
+  Dispatcher& d_;
+};
+
+void Dispatcher::send() {
+  const CommandScope scope(*this, Command::Send);
   lastOutcome = RunOutcome::NotRun;
   if (ports.settings.flag(Key::WriteSendLog)) {
     if (!openLog()) {
       ports.prompter.error(
           u"Das Log-File konnte nicht erstellt werden! Überprüfen Sie die Pfadangabe auf Gültigkeit. "
           "Verarbeitung wird abgebrochen."_s);
-      cleanUp(false);
+      endCommand(false);
       return;
     }
   }
+  lockedRun(true, [this] { startRun(); });
+}
+
+// The log stays closed, so every line the run writes to it is dropped.
+int Dispatcher::sendToFolder(const QString& folder) {
+  const CommandScope scope(*this, Command::Folder);
+  lastOutcome = RunOutcome::NotRun;
+  int written = 0;
+  lockedRun(false, [&] {
+    SmtpRun run(*this, folder);
+    run.sendSmtp();
+    written = run.filesWritten();
+  });
+  return written;
+}
+
+void Dispatcher::sendTestMail() {
+  tablestore::Table& table = ports.recipients;
+  if (!table.active() || table.eof() || table.recordCount() == 0) return;
+  const CommandScope scope(*this, Command::TestMail);
+  const QString address = ports.settings.text(Key::SenderAddress);
+  if (address.isEmpty()) {
+    ports.prompter.error(u"Im Setup ist keine Absender-E-Mail-Adresse eingetragen."_s);
+    return;
+  }
+  SendWindow& window = ports.window;
+  window.setSendCommandsEnabled(false);
+  window.setBodyEditorReading(true);
+  runThenCleanUp(
+      [&] {
+        try {
+          SmtpRun(*this).sendTestMail(address);
+        } catch (const Error& e) {
+          ports.prompter.error(
+              u"Die Testmail an %1 konnte nicht gesendet werden: %2"_s.arg(address, e.message().trimmed()));
+          return;
+        }
+        ports.prompter.information(u"Die Testmail an %1 wurde gesendet."_s.arg(address));
+      },
+      [&] {
+        window.setBodyEditorReading(false);
+        window.setSendCommandsEnabled(true);
+      });
+}
+
+// Step 8 of the send command, on every path; the error that ended the command passes afterwards.
+void Dispatcher::endCommand(bool endLine) {
+  SendWindow& window = ports.window;
+  window.setBodyEditorReading(false);
+  try {
+    if (endLine && ports.settings.flag(Key::WriteSendLog) && sendLog.isOpen()) {
+      sendLog.write(u"Versandende: "_s + SendLog::stamp(ports.clock));
+    }
+  } catch (...) {
+    sendLog.close();
+    window.setSendCommandsEnabled(true);
+    throw;
+  }
+  sendLog.close();
+  window.setSendCommandsEnabled(true);
+}
+
+// A run for the server starts "Letzte LfdNr" afresh; one into a folder sends nothing and leaves it.
+void Dispatcher::lockedRun(bool forServer, const std::function<void()>& run) {
+  SendWindow& window = ports.window;
   try {
     sendLog.write(QString());
     sendLog.write(u"Versandstart: "_s + SendLog::stamp(ports.clock));
@@ -107,19 +169,21 @@ void Dispatcher::send() {
       window.recipientsSortedBy(u"LfdNr"_s);
     }
     window.showRecipientsPage();
-    lastSentLfdNr = 0;
-    window.setLastLfdNrEnabled(hasLfdNr);
-    startRun();
+    if (forServer) {
+      lastSentLfdNr = 0;
+      window.setLastLfdNrEnabled(hasLfdNr);
+    }
+    run();
   } catch (...) {
     logRunError();
     try {
-      cleanUp(true);
+      endCommand(true);
     } catch (...) {
       // The run's error is the one to report.
     }
     throw;
   }
-  cleanUp(true);
+  endCommand(true);
 }
 
 // The error that ends a run goes into the send log as well, so that the log tells why it ends.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "core/dialup/DialUp.h"
@@ -51,6 +52,16 @@ class Dispatcher {
 
   // The send command "Nachricht senden": log, locking, recipient order, one run, clean-up.
   void send();
+  // The send command without a server: every mail of the SMTP run as the file "<LfdNr>.eml" (or
+  // the recipient's running number when the group has no LfdNr) in the folder, which is made
+  // when missing; no send log and no "Letzte LfdNr". Returns the number of files written.
+  // A folder that cannot be made or written raises FileError.
+  int sendToFolder(const QString& folder);
+  // The mail of the table's current record, as a run would send it, once to the sender's own
+  // address from the settings; the result is shown as a message. No send log.
+  void sendTestMail();
+  // From the start to the end of send, sendToFolder and sendTestMail, their questions included.
+  bool running() const { return command_ != Command::None; }
   // The status window's "Abbrechen": asks "Wirklich abbrechen?"; Yes requests the cancellation
   // and closes the window.
   void requestCancel();
@@ -79,6 +90,11 @@ class Dispatcher {
   MessageIdGenerator messageIds;  // seeded once from the clock
 
  private:
+  // The command that runs: a test mail reports its failure in one message of its own.
+  enum class Command { None, Send, Folder, TestMail };
+  class CommandScope;
+  Command command_ = Command::None;
+
   friend class SmtpRun;
   friend class MapiRun;
   void attachSmtpEvents();
@@ -89,6 +105,9 @@ class Dispatcher {
   // recipient and show the status window with an empty progress bar.
   void startRecipientLoop(bool& gridDetached);
   void startRun();
+  // The part of send and sendToFolder between the log's opening and the clean-up.
+  void lockedRun(bool forServer, const std::function<void()>& run);
+  void endCommand(bool endLine);
   void logRunError();  // inside a catch block: writes the caught error to the send log
 
   // The SMTP run's event handlers (SmtpEvents.cpp).

@@ -27,7 +27,8 @@ void Dispatcher::reportStatus(const QString& text) {
 void Dispatcher::reportFailure(const QString& text) {
   ports.status.close();
   sendLog.writeLogFile(text);
-  ports.prompter.error(text);
+  // The test mail names the failure in a message of its own.
+  if (command_ != Command::TestMail) ports.prompter.error(text);
 }
 
 void Dispatcher::attachSmtpEvents() {

@@ -4,11 +4,13 @@
 
 #include "core/dispatch/ClosingMessages.h"
 #include "core/dispatch/Dispatcher.h"
+#include "core/dispatch/MailFolder.h"
 #include "core/dispatch/MailHeaderLines.h"
+#include "core/dispatch/NumberField.h"
 #include "core/dispatch/RunThenCleanUp.h"
 #include "core/dispatch/SendWindow.h"
+#include "core/dispatch/SmtpConnector.h"
 #include "core/dispatch/TableRecord.h"
-#include "core/net/TlsTrust.h"
 #include "core/platform/Product.h"
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
@@ -22,50 +24,19 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora {
 namespace {
 
-TlsMode tlsMode(int value) { return value == 1 ? TlsMode::StartTls : value == 2 ? TlsMode::Implicit : TlsMode::None; }
-
-// A number field of the settings page, named in errors by its caption.
-struct NumberField {
-  Key key;
-  QStringView caption;
-};
-
-constexpr NumberField kProxyPortPop{Key::ProxyPortPop, u"POP3 Port des Proxies"};
-constexpr NumberField kProxyPortSmtp{Key::ProxyPortSmtp, u"SMTP Port des Proxies"};
-constexpr NumberField kPopPort{Key::PopPort, u"Port (POP3)"};
-constexpr NumberField kPopPause{Key::PopPauseSeconds, u"SMTP-Versand startet nach … Sekunde(n)"};
-constexpr NumberField kSmtpPort{Key::SmtpPort, u"Port"};
 constexpr NumberField kPauseEvery{Key::PauseEvery, u"Pause nach je … Mails"};
 constexpr NumberField kPauseSeconds{Key::PauseSeconds, u"für … Sekunde(n)"};
 
-// The certificate a TLS connection trusts beyond the system's store, beside its security choice.
-struct TrustField {
-  Key tlsKey;
-  Key key;
-  QStringView caption;
-};
-
-constexpr TrustField kSmtpTrust{Key::SmtpTls, Key::SmtpTlsTrust, u"Vertrauenswürdiges Zertifikat"};
-constexpr TrustField kPopTrust{Key::PopTls, Key::PopTlsTrust, u"Vertrauenswürdiges Zertifikat (POP3)"};
-
-// Nothing for a plain connection, whatever the field holds; a field that names no certificate
-// raises the error that names the field.
-TlsTrust tlsTrust(const Settings& settings, const TrustField& field) {
-  if (tlsMode(settings.number(field.tlsKey)) == TlsMode::None) return {};
-  return TlsTrust::fromSetting(settings.text(field.key), field.caption.toString());
-}
-
-// The whole number a number field holds; an empty field or one that is no whole number raises
-// FormatError naming the field.
-int number(const Settings& settings, const NumberField& field) {
-  const QString text = settings.text(field.key);
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  if (!ok) throw FormatError(u"Das Feld \"%1\" enthält keine ganze Zahl: \"%2\"."_s.arg(field.caption, text));
-  return value;
-}
-
 }  // namespace
+
+SmtpRun::SmtpRun(Dispatcher& owner) : d_(owner) {}
+
+SmtpRun::SmtpRun(Dispatcher& owner, const QString& folder) : d_(owner), folderPath_(folder) {
+  // An empty name would write into the folder the program happens to run in.
+  if (folder.isEmpty()) throw FileError(u"Es ist kein Ordner für die Mails angegeben."_s);
+}
+
+SmtpRun::~SmtpRun() = default;
 
 void SmtpRun::sendSmtp() {
   SendWindow& window = d_.ports.window;
@@ -82,6 +53,22 @@ void SmtpRun::sendSmtp() {
   runThenCleanUp([this] { sendAll(); }, [this] { cleanUp(); });
 }
 
+void SmtpRun::sendTestMail(const QString& address) {
+  runThenCleanUp(
+      [&] {
+        SmtpConnector(d_).check();
+        d_.ports.status.setUpperLine(QString());
+        d_.ports.status.setLowerLine(QString());
+        d_.ports.status.show();
+        SmtpConnector(d_).open();
+        prepareMail();
+        mergeMail(address);
+        d_.ports.status.setUpperLine(u"Versende Testmail an %1"_s.arg(address));
+        d_.smtp.sendMail();
+      },
+      [this] { cleanUp(); });
+}
+
 // The run proper; the clean-up follows on every path.
 void SmtpRun::sendAll() {
   Settings& settings = d_.ports.settings;
@@ -89,32 +76,18 @@ void SmtpRun::sendAll() {
   StatusSink& status = d_.ports.status;
   tablestore::Table& table = d_.ports.recipients;
 
-  checkNumbers();
-  d_.startRecipientLoop(gridDetached_);
-
-  if (settings.flag(Key::DialBeforeSending)) dial();
-  configureProxy();
-  if (settings.flag(Key::PopBeforeSmtp)) popBeforeRelay();
-  configureAuthentication();
-  connect();
-
-  d_.smtp.mailRecord.body.clear();
-  d_.smtp.mailRecord.plainAlternative.clear();
-  html_ = settings.flag(Key::SendHtml);
-  if (html_) {
-    RtfHtml converter;
-    RtfHtml::configureForProgram(converter);
-    htmlText_ = converter.richEditToHtml(window.body());
+  const bool toServer = folderPath_.isEmpty();
+  if (toServer) {
+    SmtpConnector(d_).check();
+    checkPauseNumbers();
+  } else {
+    folder_ = std::make_unique<MailFolder>(folderPath_);
   }
-  prepareSender();
-  // The editor is hidden for the whole send command, so its text cannot change during the run:
-  // read once, the same text is merged for every recipient.
-  // An HTML mail carries the same text as plain text beside it, for readers and filters that
-  // look at text only.
-  plainText_ = window.body().toPlainText();
-  record_ = std::make_unique<TableRecord>(table);
+  d_.startRecipientLoop(gridDetached_);
+  if (toServer) SmtpConnector(d_).open();
+  prepareMail();
   count_ = 0;
-  interval_ = number(settings, kPauseEvery);
+  interval_ = toServer ? number(settings, kPauseEvery) : 0;
   errorFlag_ = false;
 
   const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
@@ -135,106 +108,41 @@ void SmtpRun::sendAll() {
   }
   if (cancelled) {
     d_.lastOutcome = RunOutcome::Cancelled;
+    return;
+  }
+  d_.lastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
+  if (folder_) {
+    d_.ports.prompter.information(closing::folderWritten(written_, folder_->shownPath()));
   } else {
-    d_.lastOutcome = errorFlag_ ? RunOutcome::SentWithErrors : RunOutcome::Sent;
     d_.ports.prompter.information(errorFlag_ ? closing::kSmtpErrors : closing::kSmtpAllSent);
   }
 }
 
-// The run reads its numbers where it uses them, so that a change during the run counts. Each is
-// read once before anything is dialled or sent as well, in the order of use: a field that holds
-// no whole number stops the run at its start with the error it would give at its point of use.
-// The trusted certificate of a TLS connection is checked the same way.
-void SmtpRun::checkNumbers() const {
+// The editor is hidden for the whole send command, so its text cannot change during the run:
+// read once, the same text is merged for every recipient.
+// An HTML mail carries the same text as plain text beside it, for readers and filters that
+// look at text only.
+void SmtpRun::prepareMail() {
   const Settings& settings = d_.ports.settings;
-  if (settings.flag(Key::UseProxy)) {
-    number(settings, kProxyPortPop);
-    number(settings, kProxyPortSmtp);
+  SendWindow& window = d_.ports.window;
+  d_.smtp.mailRecord.body.clear();
+  d_.smtp.mailRecord.plainAlternative.clear();
+  html_ = settings.flag(Key::SendHtml);
+  if (html_) {
+    RtfHtml converter;
+    RtfHtml::configureForProgram(converter);
+    htmlText_ = converter.richEditToHtml(window.body());
   }
-  if (settings.flag(Key::PopBeforeSmtp)) {
-    number(settings, kPopPort);
-    number(settings, kPopPause);
-    tlsTrust(settings, kPopTrust);
-  }
-  number(settings, kSmtpPort);
-  tlsTrust(settings, kSmtpTrust);
-  // A pause comes before a mail that follows every so many: only a group with more records has one.
+  prepareSender();
+  plainText_ = window.body().toPlainText();
+  record_ = std::make_unique<TableRecord>(d_.ports.recipients);
+}
+
+// A pause comes before a mail that follows every so many: only a group with more records has one.
+void SmtpRun::checkPauseNumbers() const {
+  const Settings& settings = d_.ports.settings;
   const int every = number(settings, kPauseEvery);
   if (every > 0 && d_.ports.recipients.recordCount() > every) number(settings, kPauseSeconds);
-}
-
-// An active connection is used as it is; otherwise the entry chosen under "Verbindung" is dialled.
-void SmtpRun::dial() {
-  DialUp& dialUp = d_.dialUp;
-  if (!dialUp.connected()) {
-    const QStringList& entries = d_.ports.settings.dialUpEntries();
-    const int chosen = d_.ports.settings.number(Key::DialUpEntry);
-    dialUp.setService(chosen >= 0 && chosen < entries.size() ? entries[chosen] : QString());
-  }
-  dialUp.dial();
-}
-
-void SmtpRun::configureProxy() {
-  const Settings& settings = d_.ports.settings;
-  if (settings.flag(Key::UseProxy)) {
-    d_.smtp.proxy = d_.pop.proxy = settings.text(Key::ProxyHost);
-    d_.pop.proxyPort = number(settings, kProxyPortPop);
-    d_.smtp.proxyPort = number(settings, kProxyPortSmtp);
-  } else {
-    d_.smtp.proxy.clear();
-    d_.pop.proxy.clear();
-    d_.smtp.proxyPort = d_.pop.proxyPort = 0;
-  }
-}
-
-void SmtpRun::popBeforeRelay() {
-  const Settings& settings = d_.ports.settings;
-  Pop3Session& pop = d_.pop;
-  d_.ports.status.setUpperLine(u"Pop before Relay läuft..."_s);
-  pop.reportLevel = settings.reportLevelText().toInt();
-  pop.timeOut = 20000;
-  pop.host = settings.text(Key::PopServer);
-  pop.password = settings.text(Key::PopPassword);
-  pop.port = number(settings, kPopPort);
-  pop.user = settings.text(Key::PopUser);
-  pop.tls = tlsMode(settings.number(Key::PopTls));
-  tlsTrust(settings, kPopTrust).applyTo(pop);
-  runThenCleanUp(
-      [&] {
-        if (pop.connected) pop.disconnectFromServer();
-        pop.connectToServer();
-        d_.ports.status.setUpperLine(u"Versandpause gemäß Versandoptionen, es geht gleich weiter"_s);
-        d_.ports.clock.pause(number(settings, kPopPause) * 1000);
-      },
-      [&] {
-        if (pop.connected) pop.disconnectFromServer();
-      });
-}
-
-void SmtpRun::configureAuthentication() {
-  const Settings& settings = d_.ports.settings;
-  SmtpSession& smtp = d_.smtp;
-  if (settings.flag(Key::SmtpAuth)) {
-    smtp.userName = settings.text(Key::SmtpUser);
-    smtp.password = settings.text(Key::SmtpPassword);
-    const int type = settings.number(Key::SmtpAuthType);
-    smtp.authType = type == 1 ? AuthType::Plain : type == 2 ? AuthType::CramMd5 : AuthType::Login;
-  } else {
-    smtp.userName.clear();
-    smtp.password.clear();
-    smtp.authType = AuthType::None;
-  }
-}
-
-void SmtpRun::connect() {
-  const Settings& settings = d_.ports.settings;
-  SmtpSession& smtp = d_.smtp;
-  smtp.host = settings.text(Key::SmtpServer);
-  smtp.heloName = settings.text(Key::HeloName);
-  smtp.port = number(settings, kSmtpPort);
-  smtp.tls = tlsMode(settings.number(Key::SmtpTls));
-  tlsTrust(settings, kSmtpTrust).applyTo(smtp);
-  smtp.connectToServer();
 }
 
 void SmtpRun::prepareSender() {
@@ -270,9 +178,14 @@ void SmtpRun::pauseIfDue(tablestore::ReadSnapshot& snapshot) {
 //  5. the outcome: a send-log line and the last LfdNr, or the error flag and a reconnect due.
 void SmtpRun::sendMail(const QString& address, bool hasLfdNr) {
   mergeMail(address);
-  d_.ports.status.setUpperLine(u"Versende E-Mail Nr. %1 (%2)"_s.arg(count_).arg(address));
+  const QString line = folder_ ? u"Schreibe E-Mail Nr. %1 (%2)"_s : u"Versende E-Mail Nr. %1 (%2)"_s;
+  d_.ports.status.setUpperLine(line.arg(count_).arg(address));
   if (address.isEmpty()) {
     d_.sendLog.write(QString::number(count_) + u" Mail nicht gesendet, da keine Adresse eingetragen."_s);
+    return;
+  }
+  if (folder_) {
+    writeFile(hasLfdNr);
     return;
   }
   reconnectIfDropped();
@@ -363,6 +276,23 @@ void SmtpRun::transfer(const QString& address, bool hasLfdNr) {
     }
     return;
   }
+}
+
+// The file holds what the server would store. No server is asked, so the text goes out as for
+// one that offers 8BITMIME (RFC 6152), as nearly every server does. A mail the session refuses,
+// as it would refuse to send it, is left out and counts as an error.
+void SmtpRun::writeFile(bool hasLfdNr) {
+  const qint64 number = hasLfdNr ? d_.ports.recipients.field(u"LfdNr"_s).asInteger() : count_;
+  QByteArray data;
+  try {
+    data = d_.smtp.composeMail(true);
+  } catch (const Error& e) {
+    errorFlag_ = true;
+    d_.ports.status.setLowerLine(u"Mail Nr. %1 nicht geschrieben: %2"_s.arg(count_).arg(e.message()));
+    return;
+  }
+  folder_->write(QString::number(number) + u".eml"_s, data);
+  ++written_;
 }
 
 QString SmtpRun::timeOutText() const {

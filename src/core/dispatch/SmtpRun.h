@@ -12,6 +12,7 @@ class ReadSnapshot;
 }
 
 class Dispatcher;
+class MailFolder;
 
 // The SMTP dispatch run: one personalised mail per record of the current view of the open group,
 // sent over one connection to the SMTP server (optionally after dialling and a POP3 login),
@@ -24,29 +25,39 @@ class Dispatcher;
 // recipient ends sent, refused or failed with a line in the log. A mail whose end of data had not
 // gone out when the connection broke cannot have been delivered and goes out once more over the
 // new connection; one whose end of data went out is never sent twice.
+//
+// Made with a folder, the run goes to no server: every mail is merged and composed alike and
+// written into the folder as a file, and nothing is dialled, connected or paused.
 class SmtpRun {
  public:
-  explicit SmtpRun(Dispatcher& owner) : d_(owner) {}
+  explicit SmtpRun(Dispatcher& owner);
+  SmtpRun(Dispatcher& owner, const QString& folder);
+  ~SmtpRun();
   void sendSmtp();
+  // The mail of the table's current record, sent once to the address over a connection of its
+  // own; a failure raises the session's error.
+  void sendTestMail(const QString& address);
+  // The files a run into a folder wrote.
+  int filesWritten() const { return written_; }
 
  private:
   void sendAll();
-  void checkNumbers() const;
-  void dial();
-  void configureProxy();
-  void popBeforeRelay();
-  void configureAuthentication();
-  void connect();
+  void checkPauseNumbers() const;
+  void prepareMail();
   void prepareSender();
   void pauseIfDue(tablestore::ReadSnapshot& snapshot);
   void sendMail(const QString& address, bool hasLfdNr);
   void mergeMail(const QString& address);
   void transfer(const QString& address, bool hasLfdNr);
+  void writeFile(bool hasLfdNr);
   QString timeOutText() const;
   void reconnectIfDropped();
   void cleanUp();
 
   Dispatcher& d_;
+  QString folderPath_;                  // not empty: the mails go into this folder
+  std::unique_ptr<MailFolder> folder_;  // made when the run starts
+  int written_ = 0;
   int count_ = 0;
   int interval_ = 0;
   bool errorFlag_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/platform/Cp1252.h"
 #include "core/platform/errors.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -90,6 +91,17 @@ void HeaderList::setHeader(const QString& name, const QString& value) {
   } else {
     lines.append(std::move(line));
   }
+}
+
+QByteArray HeaderList::toBytes() const {
+  QByteArray bytes;
+  bytes.reserve(1024);
+  for (const QString& line : lines) {
+    bytes += cp1252::encode(line);
+    bytes += "\r\n";
+  }
+  bytes += "\r\n";
+  return bytes;
 }
 
 }  // namespace kalmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ class HeaderList {
   // with a CR or LF other than folding (CR LF and a blank), because either would let the value
   // write header lines of its own.
   void setHeader(const QString& name, const QString& value);
+
+  // The lines as they go out: Windows-1252, each ended by CR LF, then the empty line that ends
+  // the header (RFC 5322 2.1).
+  QByteArray toBytes() const;
 
   void add(const QString& line) { lines.append(line); }
   void clear() { lines.clear(); }

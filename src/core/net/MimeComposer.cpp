@@ -78,6 +78,21 @@ QByteArray dotStuffed(const QByteArray& bytes) {
   return out;
 }
 
+// The stuffing undone: every line (after each CR LF) that begins with "." loses that one.
+QByteArray dotUnstuffed(const QByteArray& bytes) {
+  QByteArray out;
+  out.reserve(bytes.size());
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    if (bytes[start] == '.') ++start;
+    const qsizetype end = bytes.indexOf("\r\n", start);
+    const qsizetype next = end < 0 ? bytes.size() : end + 2;
+    out.append(bytes.constData() + start, next - start);
+    start = next;
+  }
+  return out;
+}
+
 constexpr qsizetype kKeptCapacity = 1 << 20;
 
 // Copies the text to out as bytes while every character is below 0x80, sixteen at a time where
@@ -334,6 +349,8 @@ void MimeComposer::writeContent(const QString& partHeader) {
   writeText(u"--"_s + boundary + u"\r\n"_s, m.body, SubType::Html);
   writeBody(cp1252::encode(u"--"_s + boundary + u"--\r\n"_s));
 }
+
+QByteArray MimeComposer::unstuffedBody() const { return dotUnstuffed(body()); }
 
 void MimeComposer::buildMessage() {
   const MailRecord& m = mailRecord;

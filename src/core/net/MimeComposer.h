@@ -67,6 +67,8 @@ class MimeComposer {
   static QString trimmedEntry(const QString& entry);
   // The bytes bodyStream holds.
   const QByteArray& body() const { return bodyStream.buffer(); }
+  // The body as the server stores it: every line's dot-stuffing undone.
+  QByteArray unstuffedBody() const;
 
  private:
   // Appends the part of the attachment with the 1-based index to bodyStream.

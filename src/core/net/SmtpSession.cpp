@@ -372,19 +372,9 @@ void SmtpSession::abandonData(const QString& refusal) {
 }
 
 void SmtpSession::sendMail() {
-  // A mail started from an event handler of the running one would interleave both dialogues.
-  if (busy_)
-    throw Error(
-        u"Während die Verbindung aufgebaut oder eine Mail gesendet wird, kann keine weitere Mail gesendet werden."_s);
-  busy_ = true;
-  endOfDataSent_ = false;
+  beginMail();
   try {
-    composer.eightBitTransport = capabilities_.contains(u"8BITMIME"_s);
-    composer.buildMessage();
-    checkConnection();
-    requireSenderAndRecipient();
-    checkAddresses();
-    if (onSendStart) onSendStart(this);
+    compose(capabilities_.contains(u"8BITMIME"_s), true);
     authPending_ = false;
     if (capabilities_.contains(u"PIPELINING"_s)) {
       sendEnvelopePipelined();
@@ -397,6 +387,45 @@ void SmtpSession::sendMail() {
     busy_ = false;
     throw;
   }
+  endMail();
+  if (onSuccess) onSuccess(this);
+}
+
+QByteArray SmtpSession::composeMail(bool eightBitTransport) {
+  beginMail();
+  QByteArray data;
+  try {
+    compose(eightBitTransport, false);
+    // RFC 5321 4.1.1.4: the end of data begins with the CR LF that ends the mail's last line,
+    // an empty one, since the body ends with CR LF itself.
+    data = finalHeader.toBytes() + composer.unstuffedBody() + "\r\n";
+  } catch (...) {
+    busy_ = false;
+    throw;
+  }
+  endMail();
+  return data;
+}
+
+// A mail started from an event handler of the running one would interleave both dialogues.
+void SmtpSession::beginMail() {
+  if (busy_)
+    throw Error(
+        u"Während die Verbindung aufgebaut oder eine Mail gesendet wird, kann keine weitere Mail gesendet werden."_s);
+  busy_ = true;
+  endOfDataSent_ = false;
+}
+
+void SmtpSession::compose(bool eightBitTransport, bool connection) {
+  composer.eightBitTransport = eightBitTransport;
+  composer.buildMessage();
+  if (connection) checkConnection();
+  requireSenderAndRecipient();
+  checkAddresses();
+  if (onSendStart) onSendStart(this);
+}
+
+void SmtpSession::endMail() {
   if (clearParams) {
     mailRecord.toAddress.clear();
     mailRecord.toCarbonCopy.clear();
@@ -404,7 +433,6 @@ void SmtpSession::sendMail() {
     mailRecord.attachments.clear();
   }
   busy_ = false;
-  if (onSuccess) onSuccess(this);
 }
 
 // Without a sender or any recipient, onHeaderIncomplete may complete the mail record once.
@@ -422,13 +450,7 @@ void SmtpSession::requireSenderAndRecipient() {
 // The header lines, an empty line and the body, corked so that they leave together with the end
 // of data.
 void SmtpSession::sendContent() {
-  QByteArray header;
-  header.reserve(1024);
-  for (const QString& line : finalHeader.lines) {
-    header += cp1252::encode(line);
-    header += "\r\n";
-  }
-  header += "\r\n";
+  const QByteArray header = finalHeader.toBytes();
   report(8, u"Write"_s);
   cork();
   try {

@@ -56,6 +56,11 @@ class SmtpSession : public SockSession {
   // Reads continuation lines too; a 553 outside the AUTH exchange runs the authentication.
   QString transaction(const QString& command) override;
   void sendMail();
+  // The mail that sendMail would send, composed in the same way (the same checks and
+  // onSendStart) without a connection: the bytes between DATA and the final "." with the
+  // dot-stuffing undone, as the server stores them. eightBitTransport tells whether the text may
+  // go out as 8bit, as for a server that offers 8BITMIME.
+  QByteArray composeMail(bool eightBitTransport);
 
   // The address in a recipient entry: between "<" and ">", else the entry, else (two or more
   // ":") the text between the first two ":".
@@ -76,6 +81,9 @@ class SmtpSession : public SockSession {
   int parseReplyNumber(const QString& line) const;
   void checkAddresses() const;
   void requireSenderAndRecipient();
+  void beginMail();
+  void compose(bool eightBitTransport, bool connection);
+  void endMail();
   QString mailFromCommand() const;
   void sendEnvelope();
   void sendEnvelopePipelined();

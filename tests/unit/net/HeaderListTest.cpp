@@ -56,3 +56,14 @@ TEST(HeaderList, RefusesNamesAndValuesThatWouldInjectLines) {
   }
   EXPECT_EQ(h.count(), 0);
 }
+
+// The bytes that go out after DATA and into a mail file: Windows-1252, CR LF, one empty line.
+TEST(HeaderList, BytesAreWindows1252LinesEndedByAnEmptyLine) {
+  HeaderList empty;
+  EXPECT_EQ(empty.toBytes(), QByteArray("\r\n"));
+  HeaderList h;
+  h.add(u"Subject: Grüße für 5 €"_s);
+  h.add(u"X-Folded: eins\r\n zwei"_s);
+  EXPECT_EQ(h.toBytes(), QByteArray("Subject: Gr\xfc\xdf"
+                                    "e f\xfcr 5 \x80\r\nX-Folded: eins\r\n zwei\r\n\r\n"));
+}

@@ -44,6 +44,12 @@ TEST_F(MimeComposerTest, SinglePartHeaderAndDotStuffedBody) {
                                  }));
   EXPECT_EQ(c.body(), "Hallo,\r\n\r\n..\r\n..punkt\r\nEnde\r\n");
   EXPECT_EQ(c.bodyStream.pos(), 0);
+  EXPECT_EQ(c.unstuffedBody(), "Hallo,\r\n\r\n.\r\n.punkt\r\nEnde\r\n");
+  // A leading dot of the first line is stuffed and unstuffed too.
+  c.mailRecord.body = {u"..zwei"_s, u"x"_s};
+  c.buildMessage();
+  EXPECT_EQ(c.body(), "...zwei\r\nx\r\n");
+  EXPECT_EQ(c.unstuffedBody(), "..zwei\r\nx\r\n");
 }
 
 TEST_F(MimeComposerTest, HeaderWordsAreEncodedOnlyWhenNeeded) {
