@@ -229,6 +229,44 @@ class SendWindowTest : public QObject {
 
   // A run whose connection fails: the error reaches the error window after the clean-up, and the
   // log has its end line.
+  // "Probeversand in Ordner…": one file per recipient, no server, no send log, and the folder
+  // shown on the desktop.
+  void dryRunIntoAFolder() {
+    MainWindow& window = openWindow(kalmora::test::closedPort(), 3);
+    const QString folder = f->root.path(u"Probe"_s);
+    f->prompter.folderChoice = folder;
+    command(window, u"mnuProbeversand"_s)->trigger();
+    QVERIFY2(reported.isEmpty(), qPrintable(reported.join(u'\n')));
+    QCOMPARE(f->prompter.shown.value(0), u"chooseFolder: "_s + f->folders.programDir);
+    for (int i = 1; i <= 3; ++i) {
+      const QByteArray mail = kalmora::test::readFile(u"%1/%2.eml"_s.arg(folder).arg(i));
+      QVERIFY2(mail.contains("Hallo Kunde " + QByteArray::number(i) + "!"), mail.constData());
+    }
+    QCOMPARE(f->prompter.shown.constLast(),
+             u"information: 3 Mails wurden in den Ordner %1 geschrieben."_s.arg(QDir::toNativeSeparators(folder)));
+    QCOMPARE(f->shell.opened, QStringList{u"document: "_s + folder});
+    QVERIFY(!QFile::exists(f->folders.programDir + u"Kalmora.log"_s));
+    QVERIFY(command(window, u"mnuProbeversand"_s)->isEnabled());
+    QVERIFY(!window.sending());
+  }
+
+  // "Testmail an Absender": the current recipient's mail once to the sender's own address.
+  void testMailToTheSender() {
+    kalmora::test::SmtpServer server;
+    QVERIFY(server.port() > 0);
+    MainWindow& window = openWindow(server.port(), 3);
+    window.group().setRecordNumber(2);
+    command(window, u"mnuTestmail"_s)->trigger();
+    QVERIFY2(reported.isEmpty(), qPrintable(reported.join(u'\n')));
+    const auto mails = server.mails();
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails[0].envelope, QStringList({u"anna@example.org"_s, u"anna@example.org"_s}));
+    QVERIFY(mails[0].data.contains("Hallo Kunde 2!"));
+    QCOMPARE(f->prompter.shown, QStringList{u"information: Die Testmail an anna@example.org wurde gesendet."_s});
+    QCOMPARE(window.group().recordNumber(), 2);
+    QVERIFY(!QFile::exists(f->folders.programDir + u"Kalmora.log"_s));
+  }
+
   // The log folder has gone meanwhile: the folder picker comes first and its choice is kept.
   void aFailedConnectionLeavesTheWindowUnlocked() {
     MainWindow& window = openWindow(kalmora::test::closedPort(), 2);

@@ -124,6 +124,8 @@ void MainWindow::connectCommands() {
   on(a.speichernAs, &MainWindow::saveAsCommand);
   on(a.beenden, &MainWindow::quit);
   on(a.senden, &MainWindow::sendMessage);
+  on(a.testMail, &MainWindow::sendTestMail);
+  on(a.dryRun, &MainWindow::sendToFolder);
   on(a.anlagen, &MainWindow::addAttachment);
   on(a.anlagenLoeschen, &MainWindow::removeAttachments);
   on(a.signatur, &MainWindow::insertTextBlock);

@@ -221,6 +221,7 @@ class MainWindow : public QMainWindow {
   StatusWindow* statusWindow_ = nullptr;
   std::unique_ptr<Dispatcher> dispatcher_;
   bool sending_ = false;
+  QString dryRunFolder_;
   HelpMode* helpMode_ = nullptr;
 
   View view_ = View::Message;

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QScopeGuard>
+#include <optional>
 
 #include "core/dialup/RasApi.h"
 #include "core/dispatch/Dispatcher.h"
@@ -59,6 +60,24 @@ void MainWindow::runSendCommand(const std::function<void()>& command) {
 void MainWindow::sendMessage() {
   if (!groupOpen_ || sending_) return;
   runSendCommand([this] { dispatcher_->send(); });
+}
+
+void MainWindow::sendTestMail() {
+  if (!groupOpen_ || sending_) return;
+  runSendCommand([this] { dispatcher_->sendTestMail(); });
+}
+
+// The folder is chosen first; after the run the desktop shows it. The chooser starts where the
+// last dry run of this session wrote, the first time in the program folder.
+void MainWindow::sendToFolder() {
+  if (!groupOpen_ || sending_) return;
+  const std::optional<QString> folder =
+      prompter_.chooseFolder(dryRunFolder_.isEmpty() ? folders_.programDir : dryRunFolder_, true);
+  if (!folder || folder->isEmpty()) return;
+  dryRunFolder_ = *folder;
+  int written = 0;
+  runSendCommand([&] { written = dispatcher_->sendToFolder(*folder); });
+  if (written > 0) shell_.openDocument(*folder);
 }
 
 }  // namespace kalmora
