@@ -23,11 +23,12 @@
 #include <functional>
 #include <tuple>
 
+#include "core/dispatch/Dispatcher.h"
 #include "core/platform/ports.h"
-#include "core/settings/Settings.h"
 #include "core/recipients/GroupSchema.h"
 #include "core/recipients/OpenGroup.h"
 #include "core/recipients/RecipientHooks.h"
+#include "core/settings/Settings.h"
 #include "core/textblocks/TextBlocks.h"
 #include "ui/addresscheck/AddressCheckDialog.h"
 #include "ui/diagnostics/CommandBoundary.h"
@@ -44,6 +45,7 @@
 #include "ui/platform/DesktopShell.h"
 #include "ui/platform/GermanLanguage.h"
 #include "ui/platform/WidgetPrompter.h"
+#include "ui/sendstatus/StatusWindow.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -198,6 +200,21 @@ int main(int argc, char* argv[]) {
   // The merge preview of the example group, in its own window rather than the browser.
   window.settings().setFlag(kalmora::Key::HtmlPreview, false);
   saveModal([&] { window.preview(); }, u"15-vorschau"_s);
+  // The status window during a dry run of the example group, with the window behind it.
+  {
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      kalmora::StatusWindow* status = window.statusWindow();
+      if (!status->isVisible() || status->upperText().isEmpty()) return;
+      watch.stop();
+      QTest::qWait(80);  // the window paints its reports at most every 50 ms
+      save(status, u"17-versand-status"_s);
+      save(&window, u"17-versand-hauptfenster"_s);
+    });
+    watch.start();
+    kalmora::runCommand([&] { window.dispatcher().sendToFolder(temp.filePath(u"Probeversand"_s)); });
+  }
   window.sideBarButtonClick(u"Setup"_s);
   saveTabs(&window, window.findChild<QTabWidget*>(u"pcSetup"_s), u"3-setup"_s);
   window.sideBarButtonClick(u"Nachricht"_s);

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -48,7 +49,8 @@ StatusWindow::StatusWindow(QWidget* parent)
   layout->addWidget(lower_);
   layout->addWidget(progress_);
   layout->addLayout(buttons);
-  resize(440, sizeHint().height());
+  // Room for a status line with a long address at any font size.
+  resize(std::max(440, fontMetrics().horizontalAdvance(QString(64, u'x'))), sizeHint().height());
 
   paintLater_.setSingleShot(true);
   paintLater_.setInterval(kPaintEveryMs);
