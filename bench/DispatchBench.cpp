@@ -36,14 +36,6 @@ using namespace bench;
 
 namespace {
 
-class QuietPrompter final : public NoDialogPrompter {
- public:
-  void error(const QString& text) override { std::fprintf(stderr, "Fehler: %s\n", qPrintable(text)); }
-  void warning(const QString&) override {}
-  void information(const QString&) override {}
-  Answer confirm(const QString&) override { return Answer::Yes; }
-};
-
 class NoStatus final : public StatusSink {
  public:
   void show() override {}
@@ -62,17 +54,7 @@ struct Result {
 
 Result sendCommand(const QString& dir, const QString& group, int port) {
   Settings settings;
-  settings.setText(Key::SmtpServer, u"127.0.0.1"_s);
-  settings.setText(Key::SmtpPort, QString::number(port));
-  settings.setText(Key::HeloName, u"bench.local"_s);
-  settings.setText(Key::SenderName, u"Kalmora Bench"_s);
-  settings.setText(Key::SenderAddress, u"bench@example.org"_s);
-  settings.setText(Key::PauseSeconds, u"0"_s);
-  settings.setFlag(Key::UseSmtp, true);
-  settings.setFlag(Key::DialBeforeSending, false);
-  settings.setFlag(Key::AppendFooter, false);
-  settings.setFlag(Key::WriteSendLog, true);
-  settings.setText(Key::SendLogFolder, dir);
+  configureSend(settings, dir, port);
   QuietPrompter prompter;
   NoStatus status;
   SystemClock clock;

@@ -1,6 +1,7 @@
 #include "DispatchBenchData.h"
 
 #include "core/recipients/GroupSchema.h"
+#include "core/settings/Settings.h"
 #include "core/tablestore/Table.h"
 #include "core/tablestore/Transaction.h"
 
@@ -38,6 +39,21 @@ QString dispatchBodyText() {
   const QString line = u"hier kommt unser Angebot fuer Sie, zusammengestellt von [Berater] fuer Sie persoenlich.\n"_s;
   while (text.size() < 2048) text += line;
   return text;
+}
+
+void configureSend(Settings& settings, const QString& logFolder, int port) {
+  settings.setText(Key::SmtpServer, u"127.0.0.1"_s);
+  settings.setText(Key::SmtpPort, QString::number(port));
+  settings.setText(Key::HeloName, u"bench.local"_s);
+  settings.setText(Key::SenderName, u"Kalmora Bench"_s);
+  settings.setText(Key::SenderAddress, u"bench@example.org"_s);
+  settings.setText(Key::PauseSeconds, u"0"_s);
+  settings.setFlag(Key::UseSmtp, true);
+  settings.setFlag(Key::UseMapi, false);
+  settings.setFlag(Key::DialBeforeSending, false);
+  settings.setFlag(Key::AppendFooter, false);
+  settings.setFlag(Key::WriteSendLog, true);
+  settings.setText(Key::SendLogFolder, logFolder);
 }
 
 }  // namespace bench

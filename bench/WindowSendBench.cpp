@@ -34,14 +34,6 @@ using namespace bench;
 
 namespace {
 
-class QuietPrompter final : public NoDialogPrompter {
- public:
-  void error(const QString& text) override { std::fprintf(stderr, "Fehler: %s\n", qPrintable(text)); }
-  void warning(const QString& text) override { std::fprintf(stderr, "Warnung: %s\n", qPrintable(text)); }
-  void information(const QString&) override {}
-  Answer confirm(const QString&) override { return Answer::Yes; }
-};
-
 class NoShell final : public Shell {
  public:
   bool openDocument(const QString&) override { return true; }
@@ -50,22 +42,6 @@ class NoShell final : public Shell {
 };
 
 const QString kSubject = u"Ihr Angebot, [Vorname]"_s;
-
-// The settings both sides use, as the program folder's settings file holds them.
-void configure(Settings& settings, const QString& programDir, int port) {
-  settings.setText(Key::SmtpServer, u"127.0.0.1"_s);
-  settings.setText(Key::SmtpPort, QString::number(port));
-  settings.setText(Key::HeloName, u"bench.local"_s);
-  settings.setText(Key::SenderName, u"Kalmora Bench"_s);
-  settings.setText(Key::SenderAddress, u"bench@example.org"_s);
-  settings.setText(Key::PauseSeconds, u"0"_s);
-  settings.setFlag(Key::UseSmtp, true);
-  settings.setFlag(Key::UseMapi, false);
-  settings.setFlag(Key::DialBeforeSending, false);
-  settings.setFlag(Key::AppendFooter, false);
-  settings.setFlag(Key::WriteSendLog, true);
-  settings.setText(Key::SendLogFolder, programDir);
-}
 
 double cliSend(const QString& programDir, const QString& message, const QString& group, int mails) {
   QProcess cli;
@@ -119,7 +95,7 @@ int main(int argc, char** argv) {
   const QString messagePath = programDir + u"Nachrichten/Angebot.kbr"_s;
   MessageFile::save(messagePath, message);
   Settings settings;
-  configure(settings, programDir, sink.port());
+  configureSend(settings, programDir, sink.port());
   settings.setText(Key::StartMessage, messagePath);
   settings.setText(Key::StartGroup, group);
   settings.save(programDir + u"Kalmora.ini"_s);
@@ -130,7 +106,7 @@ int main(int argc, char** argv) {
   MainWindow window(WorkingFolders::forProgram(programDir, programDir + u"tmp"_s), prompter, shell, clock);
   window.show();
   window.openGroup(group);
-  configure(window.settings(), programDir, sink.port());
+  configureSend(window.settings(), programDir, sink.port());
   window.messageView()->subjectField()->setText(kSubject);
   window.messageView()->bodyEditor()->setPlainText(dispatchBodyText());
 
