@@ -24,10 +24,10 @@
 #include <tuple>
 
 #include "core/platform/ports.h"
-#include "core/settings/Settings.h"
 #include "core/recipients/GroupSchema.h"
 #include "core/recipients/OpenGroup.h"
 #include "core/recipients/RecipientHooks.h"
+#include "core/settings/Settings.h"
 #include "core/textblocks/TextBlocks.h"
 #include "ui/addresscheck/AddressCheckDialog.h"
 #include "ui/diagnostics/CommandBoundary.h"
@@ -39,6 +39,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/InfoDialog.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mappings/MappingsDialog.h"
 #include "ui/messageview/MessageView.h"
 #include "ui/newgroup/NewGroupDialog.h"
 #include "ui/platform/DesktopShell.h"
@@ -244,6 +245,22 @@ int main(int argc, char* argv[]) {
     kalmora::DuplicateDialog duplicates(group, hooks.emailField(), temp.path(), prompter, &window);
     duplicates.search();
     saveModal([&] { duplicates.exec(); }, u"14-doppelte-adressen"_s);
+    // A source whose fields partly match: "ort" is assigned as the source writes it, "Telefon"
+    // has no field of the group.
+    const QString source = kalmora::recipients::createGroup(temp.path(), u"Altkunden"_s, {u"ort"_s, u"Telefon"_s});
+    {
+      kalmora::tablestore::Table table;
+      table.setTableName(source);
+      table.open();
+      for (const QString& name : {u"Clara Weiß"_s, u"Dieter Lang"_s}) {
+        table.append();
+        table.field(kalmora::recipients::kFieldName).setAsString(name);
+        table.post();
+      }
+    }
+    kalmora::MappingsDialog mappings(group, prompter, temp.path(), &window);
+    mappings.openSource(source);
+    saveModal([&] { mappings.exec(); }, u"16-kalmora-daten-importieren"_s);
   }
 
   // Help mode's pop-up for the subject field.
