@@ -75,6 +75,8 @@ void chooseFromList(MappingsDialog& dialog, int row, const QString& entry) {
   QTest::mouseClick(editor, Qt::LeftButton);
   QAbstractItemView* list = editor->view();
   QTRY_VERIFY(list->isVisible());
+  // A release this soon after the click that opened the list would be taken as that click's.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
   const int at = editor->findText(entry);
   QVERIFY(at >= 0);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(at, 0)).center());
@@ -120,7 +122,7 @@ class MappingsDialogTest : public QObject {
     Shown shown(group, source);
     MappingsDialog& dialog = shown.dialog;
 
-    QCOMPARE(column(dialog, 0), kStandardFields + QStringList{u"Ort"_s, u"Telefon"_s});
+    QCOMPARE(column(dialog, 0), (kStandardFields + QStringList{u"Ort"_s, u"Telefon"_s}));
     QCOMPARE(column(dialog, 1), assigned);
     QCOMPARE(grid(dialog)->horizontalHeaderItem(0)->text(), u"Kunden.dat"_s);
     QCOMPARE(grid(dialog)->horizontalHeaderItem(1)->text(), u"Alt.dat"_s);
@@ -231,7 +233,9 @@ class MappingsDialogTest : public QObject {
     QVERIFY(dialog.isVisible());
 
     chooseFromList(dialog, rowOf(dialog, u"EMail Adresse"_s), u"E-Mail"_s);
+    if (QTest::currentTestFailed()) return;
     chooseFromList(dialog, rowOf(dialog, u"Ort"_s), QString());
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(column(dialog, 1), (QStringList{QString(), QString(), u"Name"_s, u"E-Mail"_s, QString(), u"Telefon"_s}));
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(group.prompter.shown, QStringList{kNoAddress});

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,6 +28,8 @@ QWidget* FieldChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionVi
 void FieldChoiceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   auto* combo = qobject_cast<QComboBox*>(editor);
   if (!combo) return;
+  // The editor is not yet the view's while it is filled: nothing to commit.
+  const QSignalBlocker quiet(combo);
   const int at = combo->findText(index.data(Qt::EditRole).toString(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
   combo->setCurrentIndex(at >= 0 ? at : combo->findText(QString()));
 }
