@@ -9,12 +9,14 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "NamedChild.h"
 #include "OpenedGroup.h"
 #include "ui/mappings/MappingsDialog.h"
 
 using namespace Qt::Literals::StringLiterals;
 using kalmora::Answer;
 using kalmora::MappingsDialog;
+using kalmora::test::namedChild;
 using kalmora::test::OpenedGroup;
 using kalmora::test::recipient;
 
@@ -23,13 +25,6 @@ namespace {
 const QString kNoAddress =
     u"confirm error: Sie haben kein Importfeld für die E-Mail Adresse angegeben! Möchten Sie ohne importieren?"_s;
 const QStringList kStandardFields = {u"Selektiert"_s, u"LfdNr"_s, u"Name"_s, u"EMail Adresse"_s};
-
-template <typename T>
-T* child(QWidget& parent, const QString& name) {
-  T* widget = parent.findChild<T*>(name);
-  if (!widget) qFatal("no control %s", qPrintable(name));
-  return widget;
-}
 
 // A table with text fields of these names, not made as a group: another program's field names.
 QString makeTable(const QString& dir, const QString& name, const QStringList& fields, int records) {
@@ -46,7 +41,7 @@ QString makeTable(const QString& dir, const QString& name, const QStringList& fi
   return table.filePath();
 }
 
-QTableWidget* grid(MappingsDialog& dialog) { return child<QTableWidget>(dialog, u"Grid"_s); }
+QTableWidget* grid(MappingsDialog& dialog) { return namedChild<QTableWidget>(dialog, u"Grid"_s); }
 
 QStringList column(MappingsDialog& dialog, int column) {
   QStringList cells;
@@ -90,7 +85,7 @@ struct Shown {
     dialog.show();
     if (!QTest::qWaitForWindowActive(&dialog)) qWarning("the dialog did not become active");
     group.prompter.fileChoice = source;
-    if (source) QTest::mouseClick(child<QPushButton>(dialog, u"btnDurchsuchen"_s), Qt::LeftButton);
+    if (source) QTest::mouseClick(namedChild<QPushButton>(dialog, u"btnDurchsuchen"_s), Qt::LeftButton);
   }
   MappingsDialog dialog;
 };
@@ -174,13 +169,13 @@ class MappingsDialogTest : public QObject {
     QCOMPARE(request.folder, group.folder.dir());
     QCOMPARE(request.proposedName, QString());
 
-    QCOMPARE(child<QLineEdit>(dialog, u"Edit1"_s)->text(), source);
+    QCOMPARE(namedChild<QLineEdit>(dialog, u"Edit1"_s)->text(), source);
     QCOMPARE(dialog.sourcePath(), source);
-    auto* count = child<QLabel>(dialog, u"Label7"_s);
+    auto* count = namedChild<QLabel>(dialog, u"Label7"_s);
     QCOMPARE(count->text(), u"Datensätze in Quell-Datei: %1"_s.arg(records));
     const QColor expected = red ? QColor(Qt::red) : dialog.palette().color(QPalette::WindowText);
     QCOMPARE(count->palette().color(QPalette::WindowText), expected);
-    QCOMPARE(child<QPushButton>(dialog, u"btnOk"_s)->isEnabled(), records > 0);
+    QCOMPARE(namedChild<QPushButton>(dialog, u"btnOk"_s)->isEnabled(), records > 0);
     QVERIFY(grid(dialog)->isEnabled());
     QVERIFY(group.prompter.shown.isEmpty());
   }
@@ -210,7 +205,7 @@ class MappingsDialogTest : public QObject {
     Shown opened(group, source);
     MappingsDialog& dialog = opened.dialog;
     if (answer >= 0) group.prompter.answers = {Answer(answer)};
-    QTest::mouseClick(child<QPushButton>(dialog, u"btnOk"_s), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(dialog, u"btnOk"_s), Qt::LeftButton);
 
     QCOMPARE(group.prompter.shown, answer >= 0 ? QStringList{kNoAddress} : QStringList());
     QCOMPARE(dialog.isVisible(), !accepted);
@@ -226,7 +221,7 @@ class MappingsDialogTest : public QObject {
         makeTable(group.folder.dir(), u"Quelle"_s, {u"Name"_s, u"E-Mail"_s, u"Ort"_s, u"Telefon"_s}, 2);
     Shown shown(group, source);
     MappingsDialog& dialog = shown.dialog;
-    auto* start = child<QPushButton>(dialog, u"btnOk"_s);
+    auto* start = namedChild<QPushButton>(dialog, u"btnOk"_s);
     QCOMPARE(column(dialog, 1), (QStringList{QString(), QString(), u"Name"_s, QString(), u"Ort"_s, u"Telefon"_s}));
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(group.prompter.shown, QStringList{kNoAddress});
@@ -251,12 +246,12 @@ class MappingsDialogTest : public QObject {
     OpenedGroup group({}, {});
     Shown shown(group, std::nullopt);
     MappingsDialog& dialog = shown.dialog;
-    auto* browse = child<QPushButton>(dialog, u"btnDurchsuchen"_s);
+    auto* browse = namedChild<QPushButton>(dialog, u"btnDurchsuchen"_s);
     QTest::mouseClick(browse, Qt::LeftButton);
     QCOMPARE(group.prompter.openDialogs.size(), 1);
     QVERIFY(!grid(dialog)->isEnabled());
-    QVERIFY(!child<QPushButton>(dialog, u"btnOk"_s)->isEnabled());
-    QCOMPARE(child<QLineEdit>(dialog, u"Edit1"_s)->text(), QString());
+    QVERIFY(!namedChild<QPushButton>(dialog, u"btnOk"_s)->isEnabled());
+    QCOMPARE(namedChild<QLineEdit>(dialog, u"Edit1"_s)->text(), QString());
 
     const QString source = kalmora::test::makeGroup(group.folder.dir(), u"Alt"_s, {}, {recipient(u"A"_s, u"a@b.de"_s)});
     group.prompter.fileChoice = source;
@@ -266,10 +261,10 @@ class MappingsDialogTest : public QObject {
     QTest::mouseClick(browse, Qt::LeftButton);
     QCOMPARE(group.prompter.openDialogs.size(), 3);
     QCOMPARE(dialog.sourcePath(), source);
-    QCOMPARE(child<QLineEdit>(dialog, u"Edit1"_s)->text(), source);
-    QCOMPARE(child<QLabel>(dialog, u"Label7"_s)->text(), u"Datensätze in Quell-Datei: 1"_s);
+    QCOMPARE(namedChild<QLineEdit>(dialog, u"Edit1"_s)->text(), source);
+    QCOMPARE(namedChild<QLabel>(dialog, u"Label7"_s)->text(), u"Datensätze in Quell-Datei: 1"_s);
     QCOMPARE(column(dialog, 1), assigned);
-    QVERIFY(child<QPushButton>(dialog, u"btnOk"_s)->isEnabled());
+    QVERIFY(namedChild<QPushButton>(dialog, u"btnOk"_s)->isEnabled());
   }
 
   // A file that is no group is reported as every unhandled error, and leaves no source behind,
@@ -282,15 +277,15 @@ class MappingsDialogTest : public QObject {
     Shown shown(group, good);
     MappingsDialog& dialog = shown.dialog;
     group.prompter.fileChoice = bad;
-    QTest::mouseClick(child<QPushButton>(dialog, u"btnDurchsuchen"_s), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(dialog, u"btnDurchsuchen"_s), Qt::LeftButton);
 
     QCOMPARE(group.reported.size(), 1);
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.sourcePath(), QString());
-    QCOMPARE(child<QLineEdit>(dialog, u"Edit1"_s)->text(), QString());
-    QCOMPARE(child<QLabel>(dialog, u"Label7"_s)->text(), QString());
+    QCOMPARE(namedChild<QLineEdit>(dialog, u"Edit1"_s)->text(), QString());
+    QCOMPARE(namedChild<QLabel>(dialog, u"Label7"_s)->text(), QString());
     QCOMPARE(grid(dialog)->rowCount(), 0);
-    QVERIFY(!child<QPushButton>(dialog, u"btnOk"_s)->isEnabled());
+    QVERIFY(!namedChild<QPushButton>(dialog, u"btnOk"_s)->isEnabled());
   }
 
   // Tab goes Durchsuchen, grid, Start, Abbrechen, into and out of an open editor; in the grid a
@@ -303,9 +298,9 @@ class MappingsDialogTest : public QObject {
     Shown shown(group, source);
     MappingsDialog& dialog = shown.dialog;
     const QStringList assigned = column(dialog, 1);
-    auto* browse = child<QPushButton>(dialog, u"btnDurchsuchen"_s);
-    auto* start = child<QPushButton>(dialog, u"btnOk"_s);
-    auto* cancel = child<QPushButton>(dialog, u"btnAbbrechen"_s);
+    auto* browse = namedChild<QPushButton>(dialog, u"btnDurchsuchen"_s);
+    auto* start = namedChild<QPushButton>(dialog, u"btnOk"_s);
+    auto* cancel = namedChild<QPushButton>(dialog, u"btnAbbrechen"_s);
     browse->setFocus();
 
     QTest::keyClick(browse, Qt::Key_Tab);

@@ -31,6 +31,9 @@ AssignmentGrid::AssignmentGrid(QWidget* parent) : QTableWidget(0, 2, parent), ch
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   horizontalHeader()->setHighlightSections(false);
   setHorizontalHeaderLabels({QString(), QString()});
+  // A few rows stay in sight however small the dialog is made.
+  setMinimumHeight(horizontalHeader()->sizeHint().height() + 5 * verticalHeader()->defaultSectionSize() +
+                   2 * frameWidth());
 }
 
 void AssignmentGrid::setAssignments(const QString& targetTitle, const QString& sourceTitle, const QStringList& targets,
