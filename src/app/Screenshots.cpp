@@ -40,6 +40,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/InfoDialog.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mappings/MappingsDialog.h"
 #include "ui/messageview/MessageView.h"
 #include "ui/newgroup/NewGroupDialog.h"
 #include "ui/platform/DesktopShell.h"
@@ -261,6 +262,22 @@ int main(int argc, char* argv[]) {
     kalmora::DuplicateDialog duplicates(group, hooks.emailField(), temp.path(), prompter, &window);
     duplicates.search();
     saveModal([&] { duplicates.exec(); }, u"14-doppelte-adressen"_s);
+    // A source whose fields partly match: "ort" is assigned as the source writes it, "Telefon"
+    // has no field of the group.
+    const QString source = kalmora::recipients::createGroup(temp.path(), u"Altkunden"_s, {u"ort"_s, u"Telefon"_s});
+    {
+      kalmora::tablestore::Table table;
+      table.setTableName(source);
+      table.open();
+      for (const QString& name : {u"Clara Weiß"_s, u"Dieter Lang"_s}) {
+        table.append();
+        table.field(kalmora::recipients::kFieldName).setAsString(name);
+        table.post();
+      }
+    }
+    kalmora::MappingsDialog mappings(group, prompter, temp.path(), &window);
+    mappings.openSource(source);
+    saveModal([&] { mappings.exec(); }, u"16-kalmora-daten-importieren"_s);
   }
 
   // Help mode's pop-up for the subject field.

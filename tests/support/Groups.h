@@ -29,16 +29,11 @@ class RecordingPrompter final : public Prompter {
   void error(const QString& text) override { shown.append(QStringLiteral("error: ") + text); }
   void warning(const QString& text) override { shown.append(QStringLiteral("warning: ") + text); }
   void information(const QString& text) override { shown.append(QStringLiteral("information: ") + text); }
-  Answer confirm(const QString& text) override {
-    shown.append(QStringLiteral("confirm: ") + text);
-    return answers.isEmpty() ? Answer::No : answers.takeFirst();
-  }
+  Answer confirm(const QString& text) override { return ask(QStringLiteral("confirm: ") + text); }
   Answer confirmForAll(const QString& text) override { return confirm(text); }
-  // Recorded as "confirm warning: …"; answered from the same script.
-  Answer confirmWarning(const QString& text) override {
-    shown.append(QStringLiteral("confirm warning: ") + text);
-    return answers.isEmpty() ? Answer::No : answers.takeFirst();
-  }
+  // Recorded as "confirm warning: …" and "confirm error: …"; answered from the same script.
+  Answer confirmWarning(const QString& text) override { return ask(QStringLiteral("confirm warning: ") + text); }
+  Answer confirmError(const QString& text) override { return ask(QStringLiteral("confirm error: ") + text); }
   // Records "input: CAPTION" and answers the next of inputs (cancelled when none is left).
   std::optional<QString> input(const QString& caption, const QString&, const QString&) override {
     shown.append(QStringLiteral("input: ") + caption);
@@ -59,6 +54,13 @@ class RecordingPrompter final : public Prompter {
     return folderChoice;
   }
   std::optional<QString> folderChoice;
+
+ private:
+  // Records the question and answers the next of answers (No when none is left).
+  Answer ask(const QString& line) {
+    shown.append(line);
+    return answers.isEmpty() ? Answer::No : answers.takeFirst();
+  }
 };
 
 }  // namespace kalmora::test

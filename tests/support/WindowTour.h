@@ -26,6 +26,7 @@
 #include "ui/help/HelpTopics.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/InfoDialog.h"
+#include "ui/mappings/MappingsDialog.h"
 #include "ui/messageview/MessageView.h"
 #include "ui/newgroup/NewGroupDialog.h"
 #include "ui/preview/PreviewWindow.h"
@@ -110,6 +111,11 @@ inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWi
     DuplicateDialog duplicates(group, hooks.emailField(), fixture.folders.tempDir, fixture.prompter, &window);
     duplicates.search();
     visitModal(QStringLiteral("Doppelte Adressen"), [&] { duplicates.exec(); });
+    // The import of another group file, with a small source chosen.
+    MappingsDialog mappings(group, fixture.prompter, dir, &window);
+    mappings.openSource(makeGroup(dir, QStringLiteral("Quelle"), {QStringLiteral("Ort")},
+                                  {record(QStringLiteral("Clara"), QStringLiteral("clara@example.de"))}));
+    visitModal(QStringLiteral("Kalmora-Daten importieren"), [&] { mappings.exec(); });
     FilterBuilder builder(group, fixture.prompter);
     visitModal(QStringLiteral("Empfänger filtern"), [&] { builder.run(&window); });
     MergeEngine engine(fixture.clock, window.settings());

@@ -22,6 +22,8 @@ class Prompter {
   virtual Answer confirm(const QString& text) = 0;
   // Yes / No with the warning icon, for a question before something that cannot be undone.
   virtual Answer confirmWarning(const QString& text) { return confirm(text); }
+  // Yes / No with the error icon, for a question about something missing that the work needs.
+  virtual Answer confirmError(const QString& text) { return confirm(text); }
   // Yes / No / Yes to all, for imports.
   virtual Answer confirmForAll(const QString& text) = 0;
   // Empty optional when cancelled.

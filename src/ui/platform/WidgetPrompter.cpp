@@ -48,6 +48,8 @@ Answer WidgetPrompter::confirm(const QString& text) { return askYesNo(QMessageBo
 
 Answer WidgetPrompter::confirmWarning(const QString& text) { return askYesNo(QMessageBox::Warning, text); }
 
+Answer WidgetPrompter::confirmError(const QString& text) { return askYesNo(QMessageBox::Critical, text); }
+
 Answer WidgetPrompter::askYesNo(QMessageBox::Icon icon, const QString& text) {
   QMessageBox box(icon, title(), text, QMessageBox::NoButton, parentWidget());
   QPushButton* yes = box.addButton(u"&Ja"_s, QMessageBox::YesRole);

@@ -22,6 +22,7 @@ class WidgetPrompter final : public Prompter {
   void information(const QString& text) override;
   Answer confirm(const QString& text) override;
   Answer confirmWarning(const QString& text) override;
+  Answer confirmError(const QString& text) override;
   Answer confirmForAll(const QString& text) override;
   std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
   std::optional<QString> openFile(const FileDialog& dialog) override;
