@@ -1,7 +1,7 @@
 // The import of a delimited text file into an empty group against Debian's sqlite3 shell
 // importing the same file with `.import --csv` into a table of the same fields and indexes (its
-// own file, NOCASE in place of our German collation, the same WAL mode and full
-// synchronisation). The peer's table numbers its rows by the rowid alone and has no
+// own file, NOCASE in place of our German collation, the same WAL mode, full synchronisation
+// and page cache as our bulk writer uses). The peer's table numbers its rows by the rowid alone and has no
 // "Selektiert" column, which would make the shell warn on every row about the missing cells.
 //
 // Our side runs as `kalmora-cli import` would: format and options guessed, fields pre-assigned,
@@ -127,7 +127,7 @@ double runPeer(const QString& sqlite3, const QString& folder, const QString& csv
     columns += (columns.isEmpty() ? u""_s : u", "_s) + u"\"%1\" TEXT COLLATE NOCASE"_s.arg(field);
   }
   const QString script =
-      u"PRAGMA journal_mode=WAL;\nPRAGMA synchronous=FULL;\nCREATE TABLE records (%1);\n"
+      u"PRAGMA journal_mode=WAL;\nPRAGMA synchronous=FULL;\nPRAGMA cache_size=-16000;\nCREATE TABLE records (%1);\n"
       "CREATE INDEX ix1 ON records (Name);\nCREATE INDEX ix2 ON records (\"EMail Adresse\");\n"
       ".import --csv --skip 1 %2 records\n"_s.arg(columns, csv);
   QProcess process;
