@@ -19,12 +19,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "GroupBenchData.h"
 #include "core/importing/FieldAssignment.h"
 #include "core/importing/ImportRun.h"
 #include "core/importing/ImportSpec.h"
@@ -38,7 +38,7 @@ namespace {
 
 using namespace kalmora;
 
-const QStringList kUserFields = {u"Vorname"_s, u"Firma"_s,   u"Strasse"_s,       u"PLZ"_s,
+const QStringList kUserFields = {u"Vorname"_s, u"Firma"_s,   u"Strasse"_s,      u"PLZ"_s,
                                  u"Ort"_s,     u"Telefon"_s, u"Kundennummer"_s, u"Notiz"_s};
 
 class QuietPrompter final : public NoDialogPrompter {
@@ -130,19 +130,7 @@ double runPeer(const QString& sqlite3, const QString& folder, const QString& csv
       u"PRAGMA journal_mode=WAL;\nPRAGMA synchronous=FULL;\nPRAGMA cache_size=-16000;\nCREATE TABLE records (%1);\n"
       "CREATE INDEX ix1 ON records (Name);\nCREATE INDEX ix2 ON records (\"EMail Adresse\");\n"
       ".import --csv --skip 1 %2 records\n"_s.arg(columns, csv);
-  QProcess process;
-  process.setStandardOutputFile(QProcess::nullDevice());
-  QElapsedTimer timer;
-  timer.start();
-  process.start(sqlite3, {u"-batch"_s, database});
-  process.waitForStarted();
-  process.write(script.toUtf8());
-  process.closeWriteChannel();
-  process.waitForFinished(-1);
-  const double elapsed = double(timer.nsecsElapsed()) / 1e9;
-  const QByteArray errors = process.readAllStandardError();
-  if (!errors.isEmpty()) std::fprintf(stderr, "sqlite3: %s\n", errors.left(500).constData());
-  return elapsed;
+  return bench::SqliteShell(sqlite3, database).run(script);
 }
 
 double median(std::vector<double> values) {
@@ -165,7 +153,7 @@ int main(int argc, char** argv) {
       rows = std::max(1000, args[i].toInt());
     }
   }
-  const QString sqlite3 = QStandardPaths::findExecutable(u"sqlite3"_s);
+  const QString sqlite3 = bench::SqliteShell::find();
   if (sqlite3.isEmpty()) {
     std::fprintf(stderr, "bench_import: the sqlite3 shell is missing (Debian package sqlite3)\n");
     return 1;

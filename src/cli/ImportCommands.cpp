@@ -2,11 +2,11 @@
 #include <QFileInfo>
 
 #include "Commands.h"
+#include "StreamPrompter.h"
 #include "core/importers/TextDecoding.h"
 #include "core/importing/FieldAssignment.h"
 #include "core/importing/ImportRun.h"
 #include "core/importing/ImportSpec.h"
-#include "core/platform/NoDialogPrompter.h"
 #include "core/platform/errors.h"
 #include "core/recipients/OpenGroup.h"
 #include "core/recipients/RecipientHooks.h"
@@ -20,24 +20,6 @@ namespace {
 const QString kUsage =
     u"kalmora-cli import GRUPPE.dat DATEI [--format FORMAT] [--sheet N] [--delimiter ZEICHEN] "
     "[--encoding ZEICHENSATZ] [--map FELD=SPALTE]... [--update-by-name] [--yes]"_s;
-
-// Errors and questions on standard error, the import's closing message on standard output. The
-// error question is answered Yes with --yes and No without.
-class ImportPrompter final : public NoDialogPrompter {
- public:
-  ImportPrompter(const Io& io, bool yes) : io_(io), yes_(yes) {}
-  void error(const QString& text) override { io_.errorLine(u"Fehler: "_s + text); }
-  void warning(const QString& text) override { io_.errorLine(u"Warnung: "_s + text); }
-  void information(const QString& text) override { io_.line(text); }
-  Answer confirm(const QString& text) override {
-    io_.errorLine(u"Frage: "_s + text + (yes_ ? u" Ja"_s : u" Nein"_s));
-    return yes_ ? Answer::Yes : Answer::No;
-  }
-
- private:
-  const Io& io_;
-  bool yes_;
-};
 
 struct ImportOptions {
   QString group, file, format, sheet, delimiter, encoding;
@@ -117,7 +99,8 @@ int importFile(const Args& args, const Io& io) {
   for (const QString& map : o.maps) {
     if (importing::fromLines({map}).isEmpty()) throw UsageError{kUsage};
   }
-  ImportPrompter prompter(io, o.yes);
+  // The error question is answered Yes with --yes, No without; the closing message is the result.
+  StreamPrompter prompter(io, o.yes, [](const QString&) { return true; });
   try {
     const importing::ImportSpec spec = specFor(o);
     tablestore::Table table;

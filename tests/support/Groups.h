@@ -16,6 +16,10 @@ namespace kalmora::test {
 QString makeGroup(const QString& dir, const QString& name, const QStringList& userFields,
                   const QList<QVariantMap>& records);
 
+// The field's value (as text) of every record of the group in record order, read through a
+// connection of its own: what another program sees once the writes are committed.
+QStringList groupValues(const QString& path, const QString& field);
+
 // A prompter that records what it was asked to show and answers from a script.
 class RecordingPrompter final : public Prompter {
  public:

@@ -30,17 +30,6 @@ void bindValue(Statement& statement, int parameter, const QVariant& value) {
   if (rc != SQLITE_OK) throw TableError(kIoError, u"Ein Wert konnte nicht gebunden werden (%1)."_s.arg(rc));
 }
 
-// Runs a statement that returns no rows and resets it, also when it fails.
-void run(Statement& statement) {
-  try {
-    statement.step();
-  } catch (...) {
-    statement.reset();
-    throw;
-  }
-  statement.reset();
-}
-
 }  // namespace
 
 BulkWriter::BulkWriter(Table& table, int batchRows) : table_(table), batchRows_(std::max(batchRows, 1)) {
@@ -54,19 +43,6 @@ BulkWriter::~BulkWriter() {
   try {
     finish();
   } catch (...) {
-  }
-}
-
-void BulkWriter::checkLengths(const std::vector<QVariant>& values) const {
-  const QList<FieldDef>& fields = table_.d_->schema.fields;
-  for (int i = 0; i < fields.size() && i < int(values.size()); ++i) {
-    if (fields[i].type != FieldType::String || values[i].isNull()) continue;
-    const qsizetype length = values[i].toString().size();
-    if (length > fields[i].size) {
-      throw TableError(kFieldTooLong,
-                       u"Der Wert im Feld \"%1\" ist %2 Zeichen lang; das Feld fasst höchstens %3 Zeichen."_s.arg(
-                           fields[i].name, QString::number(length), QString::number(fields[i].size)));
-    }
   }
 }
 
@@ -88,7 +64,7 @@ void BulkWriter::counted() {
 }
 
 void BulkWriter::append(const std::vector<QVariant>& values) {
-  checkLengths(values);
+  table_.d_->checkLengths(values);
   Table::Impl& d = *table_.d_;
   begin();
   Statement& insert = *d.insertRow;
@@ -101,7 +77,7 @@ void BulkWriter::append(const std::vector<QVariant>& values) {
       insert.bind(parameter++, QVariant());
     }
   }
-  run(insert);
+  insert.execute();
   counted();
 }
 
@@ -129,7 +105,7 @@ std::optional<qint64> BulkWriter::findExact(int field, const QString& text) {
 }
 
 void BulkWriter::update(qint64 rowId, const std::vector<QVariant>& values, const QList<int>& fields) {
-  checkLengths(values);
+  table_.d_->checkLengths(values);
   Table::Impl& d = *table_.d_;
   if (!update_ || updateFields_ != fields) {
     QStringList assignments;
@@ -142,7 +118,7 @@ void BulkWriter::update(qint64 rowId, const std::vector<QVariant>& values, const
   int parameter = 1;
   for (int field : fields) bindValue(*update_, parameter++, field < int(values.size()) ? values[field] : QVariant());
   update_->bind(parameter, rowId);
-  run(*update_);
+  update_->execute();
   counted();
 }
 

@@ -41,7 +41,6 @@ class BulkWriter {
   void finish();
 
  private:
-  void checkLengths(const std::vector<QVariant>& values) const;
   void counted();
   void begin();
   void commit();

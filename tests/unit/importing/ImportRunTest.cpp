@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "../importers/ImportTestSupport.h"
 #include "Groups.h"
 #include "TestFiles.h"
 #include "core/importers/RowSource.h"
@@ -212,12 +213,7 @@ TEST_F(ImportRunTest, AssignmentsToMissingFieldsOrColumnsAreRefusedBeforeReading
     ListSource source(columns, {{u"A"_s}});
     ImportRun run(table, prompter);
     run.assignments = {c.assignment};
-    try {
-      run.run(source);
-      ADD_FAILURE() << "no error for " << c.assignment.target.toStdString();
-    } catch (const FormatError& e) {
-      EXPECT_EQ(e.message(), c.message);
-    }
+    EXPECT_EQ(importers::test::errorText([&] { run.run(source); }), c.message);
     EXPECT_EQ(source.rowsRead(), 0);
   }
   EXPECT_EQ(table.recordCount(), 1);

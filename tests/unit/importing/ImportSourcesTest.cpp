@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../importers/ImportTestSupport.h"
 #include "Groups.h"
 #include "TestFiles.h"
 #include "core/importers/RowSource.h"
@@ -14,7 +15,7 @@ namespace {
 using importers::Encoding;
 using importers::ImportFormat;
 
-QString sample(const QString& relativePath) { return test::testData(u"import/"_s + relativePath); }
+using importers::test::sample;
 
 QStringList firstRow(const QString& path, const ImportSpec& spec) {
   const std::unique_ptr<importers::RowSource> source = openSource(path, spec);
@@ -106,12 +107,7 @@ TEST(ImportSources, FormatsWithoutAReaderAreRefusedByName) {
   };
   for (const auto& c : cases) {
     spec.format = c.format;
-    try {
-      openSource(binary, spec);
-      ADD_FAILURE() << "opened as " << int(c.format);
-    } catch (const FormatError& e) {
-      EXPECT_EQ(e.message(), c.message);
-    }
+    EXPECT_EQ(importers::test::errorText([&] { openSource(binary, spec); }), c.message);
   }
   EXPECT_THROW(guessSpec(folder.path(u"fehlt.csv"_s)), FileError);
 }

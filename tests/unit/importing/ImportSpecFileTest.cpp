@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../importers/ImportTestSupport.h"
 #include "TestFiles.h"
 #include "core/importing/ImportSpecFile.h"
 #include "core/platform/TextFile.h"
@@ -96,27 +97,12 @@ TEST(ImportSpecFile, RefusesNamesAndValuesItCannotKeep) {
   }
   EXPECT_TRUE(file.names().isEmpty());
 
-  const struct {
-    QString line;
-    QString message;
-  } cases[] = {
-      {u"Format=Lotus"_s, u"Format=Lotus"_s},
-      {u"Trennzeichen=;;"_s, u"Trennzeichen=;;"_s},
-      {u"Zeichensatz=EBCDIC"_s, u"Zeichensatz=EBCDIC"_s},
-      {u"Tabellenblatt=zwei"_s, u"Tabellenblatt=zwei"_s},
-      {u"Spaltengrenzen=10,x"_s, u"Spaltengrenzen=10,x"_s},
-      {u"Modus=Ersetzen"_s, u"Modus=Ersetzen"_s},
-  };
-  for (const auto& c : cases) {
-    textfile::writeLines(file.path(), {u"[Kaputt]"_s, c.line});
-    try {
-      file.load(u"Kaputt"_s);
-      ADD_FAILURE() << "accepted " << c.line.toStdString();
-    } catch (const FormatError& e) {
-      EXPECT_EQ(e.message(),
-                u"Die Importspezifikation \"Kaputt\" in der Datei \"%1\" hat einen ungültigen Wert %2."_s.arg(
-                    file.path(), c.message));
-    }
+  for (const QString& line : {u"Format=Lotus"_s, u"Trennzeichen=;;"_s, u"Zeichensatz=EBCDIC"_s, u"Tabellenblatt=zwei"_s,
+                              u"Spaltengrenzen=10,x"_s, u"Modus=Ersetzen"_s}) {
+    textfile::writeLines(file.path(), {u"[Kaputt]"_s, line});
+    EXPECT_EQ(importers::test::errorText([&] { file.load(u"Kaputt"_s); }),
+              u"Die Importspezifikation \"Kaputt\" in der Datei \"%1\" hat einen ungültigen Wert %2."_s.arg(file.path(),
+                                                                                                            line));
   }
 }
 

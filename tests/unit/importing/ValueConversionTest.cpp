@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../importers/ImportTestSupport.h"
 #include "TestFiles.h"
 #include "core/importing/ValueConversion.h"
 #include "core/platform/errors.h"
@@ -84,12 +85,7 @@ TEST(ValueConversion, RefusesWhatDoesNotFitNamingValueAndField) {
       {kShort, u"Berlin"_s, u"Der Wert \"Berlin\" ist zu lang für das Feld \"Ort\" (höchstens 5 Zeichen)."_s},
   };
   for (const auto& c : cases) {
-    try {
-      importValue(c.text, c.field);
-      ADD_FAILURE() << "accepted " << c.text.toStdString();
-    } catch (const FormatError& e) {
-      EXPECT_EQ(e.message(), c.message);
-    }
+    EXPECT_EQ(importers::test::errorText([&] { importValue(c.text, c.field); }), c.message);
   }
 }
 

@@ -21,14 +21,7 @@ class BulkWriterTest : public ::testing::Test {
     table.setTableName(path);
     table.open();
   }
-  QStringList namesSeenElsewhere() {
-    Table other;
-    other.setTableName(path);
-    other.open();
-    QStringList names;
-    for (other.first(); !other.eof(); other.next()) names.append(other.field(u"Name"_s).asString());
-    return names;
-  }
+  QStringList namesSeenElsewhere() const { return test::groupValues(path, u"Name"_s); }
   // Selektiert, LfdNr, Name, EMail Adresse, Ort.
   static std::vector<QVariant> record(const QString& name, const QVariant& town = {}) {
     return {QVariant(), QVariant(), name, QVariant(), town};
