@@ -6,7 +6,8 @@
 //
 // Our side runs as `kalmora-cli import` would: format and options guessed, fields pre-assigned,
 // the import run writing; each import is a child process of this program, as the shell's is, and
-// both are timed as wall time of that process. Rounds alternate between the two. Prints
+// both are timed as wall time of that process (and CPU time, which a busy machine disturbs less).
+// Rounds alternate between the two. Prints
 // "ratio Kalmora / sqlite3 .import = R" from the medians (goal: R <= 2), then the peak memory
 // (maximum resident set) of imports of 100,000 and 1,000,000 rows, each in a process of its own
 // (goal: not growing with the row count).
@@ -97,9 +98,18 @@ int importChild(const QString& group, const QString& csv) {
   return result.errors == 0 && table.recordCount() == result.imported ? 0 : 1;
 }
 
+// User and system time of the child processes ended so far.
+double childCpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto toSeconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
 struct ChildRun {
   double seconds;
   long maxRssKb;
+  double cpuSeconds = 0;
 };
 
 ChildRun runOurs(const QString& folder, const QString& csv) {
@@ -108,18 +118,20 @@ ChildRun runOurs(const QString& folder, const QString& csv) {
   QProcess process;
   QElapsedTimer timer;
   timer.start();
+  const double cpuBefore = childCpuSeconds();
   process.start(QCoreApplication::applicationFilePath(), {u"--child"_s, group, csv});
   process.waitForFinished(-1);
   const double elapsed = double(timer.nsecsElapsed()) / 1e9;
+  const double cpu = childCpuSeconds() - cpuBefore;
   const QList<QByteArray> out = process.readAllStandardOutput().trimmed().split(' ');
   if (process.exitCode() != 0 || out.size() != 2) {
     std::fprintf(stderr, "import child failed: %s\n", process.readAllStandardError().constData());
     std::exit(1);
   }
-  return {elapsed, out[1].toLong()};
+  return {elapsed, out[1].toLong(), cpu};
 }
 
-double runPeer(const QString& sqlite3, const QString& folder, const QString& csv) {
+ChildRun runPeer(const QString& sqlite3, const QString& folder, const QString& csv) {
   const QString database = QDir(folder).filePath(u"peer.db"_s);
   for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s}) QFile::remove(database + suffix);
   QString columns;
@@ -130,7 +142,9 @@ double runPeer(const QString& sqlite3, const QString& folder, const QString& csv
       u"PRAGMA journal_mode=WAL;\nPRAGMA synchronous=FULL;\nPRAGMA cache_size=-16000;\nCREATE TABLE records (%1);\n"
       "CREATE INDEX ix1 ON records (Name);\nCREATE INDEX ix2 ON records (\"EMail Adresse\");\n"
       ".import --csv --skip 1 %2 records\n"_s.arg(columns, csv);
-  return bench::SqliteShell(sqlite3, database).run(script);
+  const double cpuBefore = childCpuSeconds();
+  const double elapsed = bench::SqliteShell(sqlite3, database).run(script);
+  return {elapsed, 0, childCpuSeconds() - cpuBefore};
 }
 
 double median(std::vector<double> values) {
@@ -164,15 +178,21 @@ int main(int argc, char** argv) {
   std::printf("%d rows x 10 fields (%.1f MB) in %s\n\n", rows, double(QFileInfo(csv).size()) / 1e6,
               qPrintable(dir.path()));
 
-  std::vector<double> ours, peer;
-  std::printf("%-8s %12s %12s\n", "round", "Kalmora s", "sqlite3 s");
+  std::vector<double> ours, peer, oursCpu, peerCpu;
+  std::printf("%-8s %12s %12s %14s %14s\n", "round", "Kalmora s", "sqlite3 s", "Kalmora CPU s", "sqlite3 CPU s");
   for (int round = 1; round <= rounds; ++round) {
-    ours.push_back(runOurs(dir.path(), csv).seconds);
-    peer.push_back(runPeer(sqlite3, dir.path(), csv));
-    std::printf("%-8d %12.3f %12.3f\n", round, ours.back(), peer.back());
+    const ChildRun our = runOurs(dir.path(), csv);
+    const ChildRun their = runPeer(sqlite3, dir.path(), csv);
+    ours.push_back(our.seconds);
+    peer.push_back(their.seconds);
+    oursCpu.push_back(our.cpuSeconds);
+    peerCpu.push_back(their.cpuSeconds);
+    std::printf("%-8d %12.3f %12.3f %14.3f %14.3f\n", round, our.seconds, their.seconds, our.cpuSeconds,
+                their.cpuSeconds);
     std::fflush(stdout);
   }
-  std::printf("\nratio Kalmora / sqlite3 .import = %.2f (goal <= 2)\n\n", median(ours) / median(peer));
+  std::printf("\nratio Kalmora / sqlite3 .import = %.2f (goal <= 2)\n", median(ours) / median(peer));
+  std::printf("ratio of the CPU times (user and system): %.2f\n\n", median(oursCpu) / median(peerCpu));
 
   for (int size : {100'000, 1'000'000}) {
     const QString file = dir.filePath(u"groesse.csv"_s);
