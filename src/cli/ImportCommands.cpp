@@ -102,6 +102,10 @@ int importFile(const Args& args, const Io& io) {
   // The error question is answered Yes with --yes, No without; the closing message is the result.
   StreamPrompter prompter(io, o.yes, [](const QString&) { return true; });
   try {
+    // A group read while it grows would never end.
+    if (QFileInfo(o.file).canonicalFilePath() == QFileInfo(o.group).canonicalFilePath()) {
+      throw FormatError(u"Die Gruppe \"%1\" kann nicht in sich selbst importiert werden."_s.arg(o.group));
+    }
     const importing::ImportSpec spec = specFor(o);
     tablestore::Table table;
     recipients::RecipientHooks hooks(table, prompter);

@@ -90,6 +90,7 @@ TEST(CliImport, ExitStatusTellsHowFarItGot) {
       {{binary}, 2, {}, u"Fehler: Das Format der Datei \"bild.png\" ist unbekannt.\n"_s},
       {{faulty, u"--format"_s, u"lotus"_s}, 2, {}, u"Fehler: Das Format \"lotus\" ist unbekannt.\n"_s},
       {{faulty, u"--map"_s, u"Telefon=EMail"_s}, 2, {}, u"Fehler: Die Gruppe hat kein Feld \"Telefon\".\n"_s},
+      {{group}, 2, {}, u"Fehler: Die Gruppe \"%1\" kann nicht in sich selbst importiert werden.\n"_s.arg(group)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(u' ').toStdString());
