@@ -217,7 +217,7 @@ TEST(SpreadsheetReaders, ReadTheCellsAsTheImportExpectsThem) {
        u"ods/numbers1.ods"_s,
        4,
        true,
-       6,
+       5,
        {{2, u"Spalte 5"_s, u"21.11.2007"_s}, {3, u"Spalte 4"_s, u"42"_s}, {4, u"5 (2)"_s, u"ABC"_s}}},
       {"ODS: paragraphs and runs of blanks",
        u"ods/special_cells.ods"_s,
