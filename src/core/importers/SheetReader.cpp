@@ -3,28 +3,26 @@
 namespace kalmora::importers {
 
 void SheetReader::start(bool firstRowHasNames) {
-  qsizetype columns = 0;
-  QStringList cells;
-  QStringList first;
-  qint64 rowNumber = 0;
-  // A fault is reported by next() when the rows reach it.
-  try {
-    while (readRow(cells, rowNumber)) {
-      if (columns == 0) {
-        first = cells;
-        firstRowNumber_ = rowNumber;
-      }
-      columns = std::max(columns, cells.size());
+  qsizetype columns = countColumns();
+  if (columns < 0) {
+    columns = 0;
+    QStringList cells;
+    qint64 rowNumber = 0;
+    // A fault is reported by next() when the rows reach it.
+    try {
+      while (readRow(cells, rowNumber)) columns = std::max(columns, cells.size());
+    } catch (const FormatError&) {
     }
-  } catch (const FormatError&) {
   }
-  if (columns == 0) return;
+  rewind();
+  QStringList first;
+  if (columns == 0 || !readRow(first, rowNumber_)) return;
+  firstRowNumber_ = rowNumber_;
+  columns = std::max(columns, first.size());
   first.resize(columns);
   columnNames_ = firstRowHasNames ? uniqueColumnNames(first) : generatedColumnNames(columns);
-  rewind();
-  readRow(cells, rowNumber_);  // the first row: the names, or the first data given by next()
   firstRowPending_ = !firstRowHasNames;
-  if (firstRowPending_) firstRow_ = first;
+  if (firstRowPending_) firstRow_ = std::move(first);
 }
 
 bool SheetReader::next(QStringList& row) {

@@ -19,6 +19,9 @@ class SheetReader : public RowSource {
  protected:
   // Reads the columns and the names; the derived reader calls it once it can read rows.
   void start(bool firstRowHasNames);
+  // The number of columns found by a quicker look at the sheet than reading its rows; -1 when
+  // the rows must be read for it (the default). It may count too many columns, never too few.
+  virtual qsizetype countColumns() { return -1; }
   // Reading starts again at the sheet's first row.
   virtual void rewind() = 0;
   // The next row with a value: its cells up to its last value and its row number (`rowNumber`

@@ -10,17 +10,25 @@ using namespace Qt::Literals::StringLiterals;
 namespace kalmora::importers {
 namespace {
 
-// The 0-based column of a cell reference ("C5" → 2); -1 without letters.
-qsizetype referenceColumn(QStringView reference) {
+char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c) { return static_cast<unsigned char>(c); }
+
+// The 0-based column of a cell reference ("C5" → 2), in the sheet's bytes or parsed text; -1
+// without letters.
+template <typename View>
+qsizetype referenceColumn(View reference) {
   qsizetype column = 0;
   qsizetype letters = 0;
-  for (const QChar c : reference) {
+  for (const auto ch : reference) {
+    const char16_t c = unit(ch);
     if (c < u'A' || c > u'Z') break;
-    column = column * 26 + (c.unicode() - u'A' + 1);
+    column = column * 26 + (c - u'A' + 1);
     if (++letters > 3) return kMaxSheetColumns;
   }
   return letters == 0 ? -1 : column - 1;
 }
+
+constexpr qint64 kScanChunkSize = 256 * 1024;
 
 }  // namespace
 
@@ -38,6 +46,51 @@ XlsxReader::XlsxReader(const QString& path, int sheet, bool firstRowHasNames)
 }
 
 XlsxReader::~XlsxReader() = default;
+
+qsizetype XlsxReader::countColumns() {
+  qsizetype columns = 0;
+  qsizetype column = 0;
+  // A tag: "row" starts the columns anew, "c" is a cell at its r="…" or after the one before,
+  // with content unless it closes itself. Text cannot hold a '<' unescaped, so every '<' opens
+  // a tag (a CDATA section aside, which costs at most a column too many).
+  const auto tag = [&](QByteArrayView text) {
+    qsizetype nameEnd = 0;
+    while (nameEnd < text.size() && !QByteArrayView(" \t\r\n/").contains(text[nameEnd])) ++nameEnd;
+    QByteArrayView name = text.first(nameEnd);
+    name = name.sliced(name.lastIndexOf(':') + 1);
+    if (name == "row") column = 0;
+    if (name != "c") return;
+    const qsizetype r = text.indexOf(" r=");
+    if (r >= 0 && r + 4 < text.size()) {
+      const qsizetype referenced = referenceColumn(text.sliced(r + 4));
+      if (referenced >= 0) column = referenced;
+    }
+    if (!text.endsWith('/') && column < kMaxSheetColumns) columns = std::max(columns, column + 1);
+    ++column;
+  };
+  try {
+    ZipArchive::Stream stream(*zip_, sheetPart_);
+    QByteArray data;
+    for (QByteArray chunk; !(chunk = stream.read(kScanChunkSize)).isEmpty();) {
+      data += chunk;
+      qsizetype pos = 0;
+      for (;;) {
+        const qsizetype open = data.indexOf('<', pos);
+        const qsizetype close = open < 0 ? -1 : data.indexOf('>', open);
+        if (close < 0) {
+          pos = open < 0 ? data.size() : open;  // a tag cut by the chunk's end waits for the next
+          break;
+        }
+        tag(QByteArrayView(data).sliced(open + 1, close - open - 1));
+        pos = close + 1;
+      }
+      data.remove(0, pos);
+    }
+  } catch (const FormatError&) {
+    // Damaged data is reported by next() when the rows reach it.
+  }
+  return columns;
+}
 
 void XlsxReader::rewind() {
   sheet_.reset();

@@ -18,13 +18,15 @@ class ZipXmlReader;
 // (t="d"), booleans as "Wahr"/"Falsch"; a formula gives its cached value, an error cell is
 // empty. Cells a row leaves out (r="C5" after "A5") and rows the sheet leaves out are empty;
 // rows as SheetReader says. A merged range has its value in its first cell only. `sheet`
-// counts from 0 in the workbook's order.
+// counts from 0 in the workbook's order. The columns are counted by a plain scan of the
+// sheet's bytes for cell tags that have content, which takes a fraction of the parse.
 class XlsxReader final : public SheetReader {
  public:
   XlsxReader(const QString& path, int sheet, bool firstRowHasNames = true);
   ~XlsxReader() override;
 
  protected:
+  qsizetype countColumns() override;
   void rewind() override;
   bool readRow(QStringList& cells, qint64& rowNumber) override;
 
