@@ -45,31 +45,23 @@ void FixedWidthReader::start(const QString& name) {
   options_.boundaries = boundaries;
   chars_ = std::make_unique<CharReader>(*device_, name, options_.encoding);
   QString line;
-  for (int i = 0; i < options_.rowsToSkip; ++i) {
-    if (!readLine(line)) return;
+  for (int skipped = 0; skipped < options_.rowsToSkip && readLine(line); ++skipped) {
   }
   if (!readLine(line)) return;
   QStringList cells = split(line);
-  if (options_.firstRowHasNames) {
-    columnNames_ = uniqueColumnNames(cells);
-  } else {
-    columnNames_ = generatedColumnNames(cells.size());
-    firstRow_ = std::move(cells);
-    firstRowPending_ = true;
-    firstRowLine_ = lineNumber_;
-  }
+  columnNames_ = options_.firstRowHasNames ? uniqueColumnNames(cells) : generatedColumnNames(cells.size());
+  if (!options_.firstRowHasNames) firstRow_ = FirstRow{std::move(cells), lineNumber_};
 }
 
 bool FixedWidthReader::next(QStringList& row) {
-  if (firstRowPending_) {
-    firstRowPending_ = false;
-    row = std::move(firstRow_);
-    sourceRow_ = firstRowLine_;
+  if (firstRow_) {
+    row = std::move(firstRow_->cells);
+    sourceRow_ = firstRow_->line;
+    firstRow_.reset();
     return true;
   }
-  if (columnNames_.isEmpty()) return false;
   QString line;
-  if (!readLine(line)) return false;
+  if (columnNames_.isEmpty() || !readLine(line)) return false;
   row = split(line);
   sourceRow_ = lineNumber_;
   return true;

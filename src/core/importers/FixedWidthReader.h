@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QList>
 #include <memory>
+#include <optional>
 
 #include "core/importers/RowSource.h"
 #include "core/importers/TextDecoding.h"
@@ -49,9 +50,11 @@ class FixedWidthReader final : public RowSource {
   FixedWidthOptions options_;
   std::unique_ptr<CharReader> chars_;
   QStringList columnNames_;
-  QStringList firstRow_;  // the first row when it holds no names, given by the first next()
-  bool firstRowPending_ = false;
-  qint64 firstRowLine_ = 0;
+  struct FirstRow {
+    QStringList cells;
+    qint64 line;
+  };
+  std::optional<FirstRow> firstRow_;  // the first row when it holds no names, for the first next()
   qint64 lineNumber_ = 0;
   qint64 sourceRow_ = 0;
 };

@@ -69,13 +69,7 @@ TEST(DbfReader, ReadsTheSamples) {
     SCOPED_TRACE(c.what);
     DbfReader reader(sample(c.file), c.encoding);
     EXPECT_EQ(reader.columnNames().size(), c.columns);
-    std::vector<QStringList> rows;
-    std::vector<qint64> sourceRows;
-    QStringList row;
-    while (reader.next(row)) {
-      rows.push_back(row);
-      sourceRows.push_back(reader.sourceRow());
-    }
+    const auto [rows, sourceRows] = test::readAllWithSourceRows(reader);
     EXPECT_EQ(sourceRows, c.sourceRows);
     for (const Cell& expected : c.cells) {
       ASSERT_LT(qsizetype(expected.row), qsizetype(rows.size()));

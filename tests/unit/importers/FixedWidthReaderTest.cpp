@@ -69,13 +69,7 @@ TEST(FixedWidthReader, CutsTheLinesAtTheBoundaries) {
     buffer->open(QIODevice::ReadOnly);
     FixedWidthReader reader(std::move(buffer), u"liste.txt"_s, c.options);
     EXPECT_EQ(reader.columnNames(), c.names);
-    std::vector<QStringList> rows;
-    std::vector<qint64> sourceRows;
-    QStringList row;
-    while (reader.next(row)) {
-      rows.push_back(row);
-      sourceRows.push_back(reader.sourceRow());
-    }
+    const auto [rows, sourceRows] = test::readAllWithSourceRows(reader);
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(sourceRows, c.sourceRows);
   }

@@ -254,10 +254,7 @@ TEST(SpreadsheetReaders, GiveTheSheetRowAsSourceRow) {
   };
   for (const Case& c : cases) {
     auto source = openSheet(sample(c.file), c.sheet, true);
-    std::vector<qint64> rows;
-    QStringList row;
-    while (source->next(row)) rows.push_back(source->sourceRow());
-    EXPECT_EQ(rows, c.rows) << c.file.toStdString();
+    EXPECT_EQ(test::readAllWithSourceRows(*source).sourceRows, c.rows) << c.file.toStdString();
   }
 }
 
