@@ -16,6 +16,7 @@
 #include "core/recipients/OpenGroup.h"
 #include "core/recipients/RecipientHooks.h"
 #include "core/tablestore/Table.h"
+#include "ui/addressbook/AddressBookPicker.h"
 #include "ui/addresscheck/AddressCheckDialog.h"
 #include "ui/diagnostics/CommandBoundary.h"
 #include "ui/diagnostics/ErrorForm.h"
@@ -110,6 +111,12 @@ inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWi
     DuplicateDialog duplicates(group, hooks.emailField(), fixture.folders.tempDir, fixture.prompter, &window);
     duplicates.search();
     visitModal(QStringLiteral("Doppelte Adressen"), [&] { duplicates.exec(); });
+    const QList<addressbook::AddressBook> books = {{QStringLiteral("Persönliches Adressbuch"),
+                                                    dir + QStringLiteral("/abook.sqlite"),
+                                                    addressbook::AddressBook::Kind::Thunderbird}};
+    AddressBookPicker picker(books, {{QStringLiteral("Anna Berg"), QStringLiteral("anna@example.de"), books[0].title}},
+                             &window);
+    visitModal(QStringLiteral("Adressbuch"), [&] { picker.exec(); });
     FilterBuilder builder(group, fixture.prompter);
     visitModal(QStringLiteral("Empfänger filtern"), [&] { builder.run(&window); });
     MergeEngine engine(fixture.clock, window.settings());
