@@ -19,6 +19,7 @@ Contact contactFromVCard(const QString& vcard) {
   if (vcard.trimmed().isEmpty()) return contact;
   auto buffer = std::make_unique<QBuffer>();
   buffer->setData(vcard.toUtf8());
+  buffer->open(QIODevice::ReadOnly);
   try {
     importers::VCardReader reader(std::move(buffer), u"vCard"_s);
     const QStringList columns = reader.columnNames();

@@ -54,7 +54,7 @@ void AddressBookModel::toggle(int row, int column) {
   if (row < 0 || row >= rowCount() || !isListColumn(column)) return;
   marks_[row] ^= bit(column);
   const QModelIndex changed = index(row, column);
-  emit dataChanged(changed, changed, {Qt::CheckStateRole});
+  Q_EMIT dataChanged(changed, changed, {Qt::CheckStateRole});
 }
 
 QStringList AddressBookModel::picked(int column) const {

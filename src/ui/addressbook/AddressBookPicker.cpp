@@ -123,8 +123,9 @@ bool AddressBookPicker::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   if (watched == search_ && key->key() == Qt::Key_Down && filter_->rowCount() > 0) {
+    // The first of what the search found.
     list_->setFocus(Qt::TabFocusReason);
-    if (!list_->currentIndex().isValid()) list_->setCurrentIndex(filter_->index(0, AddressBookModel::NameColumn));
+    list_->setCurrentIndex(filter_->index(0, AddressBookModel::NameColumn));
     return true;
   }
   if (watched == list_ && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {

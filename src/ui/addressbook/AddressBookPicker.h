@@ -20,7 +20,7 @@ class AddressBookModel;
 // lists An, Cc and Bcc. The combo box shows one book or all, the search field filters names and
 // addresses as the user types, and the list's check boxes mark the lists; Space marks the
 // current row for An (or, on the Cc or Bcc column, for that list). Keyboard only: the search
-// field has the focus, Down goes to the list, Return takes the picks ("Übernehmen").
+// field has the focus, Down goes to the list's first row, Return takes the picks ("Übernehmen").
 // The entries are shown sorted by name; the results follow that order.
 class AddressBookPicker : public QDialog {
   Q_OBJECT

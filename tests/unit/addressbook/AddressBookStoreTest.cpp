@@ -65,6 +65,8 @@ TEST_F(AddressBookStoreTest, EntryBecomesAddressAndName) {
       {u"anna@example.com;"_s, u"anna@example.com"_s, u""_s},
       {u""_s, u""_s, u""_s},
   };
+  // Without the address check, which would refuse most of these.
+  const recipients::HookPause pause(hooks, true);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry.toStdString());
     const int before = table.recordCount();
