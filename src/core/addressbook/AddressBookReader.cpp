@@ -1,5 +1,6 @@
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 #include "core/addressbook/AddressBook.h"
@@ -14,18 +15,19 @@ namespace {
 
 // One entry per address; an address that a contact has twice counts once.
 void addEntries(QList<AddressBookEntry>& entries, const Contact& contact, const QString& book) {
-  QSet<QString> seen;
+  const QString name = contact.name.trimmed();
+  const qsizetype first = entries.size();
   for (const QString& raw : contact.addresses) {
     const QString address = raw.trimmed();
-    if (address.isEmpty() || seen.contains(address.toCaseFolded())) continue;
-    seen.insert(address.toCaseFolded());
-    entries.append({contact.name.trimmed(), address, book});
+    if (address.isEmpty()) continue;
+    const auto same = [&](const AddressBookEntry& e) { return e.address.compare(address, Qt::CaseInsensitive) == 0; };
+    if (std::any_of(entries.cbegin() + first, entries.cend(), same)) continue;
+    entries.append({name, address, book});
   }
 }
 
 // What the summaries left out is taken from the vCard.
 void completeFromVCard(Contact& contact, const QString& vcard) {
-  if ((!contact.name.isEmpty() && !contact.addresses.isEmpty()) || vcard.isEmpty()) return;
   const Contact card = contactFromVCard(vcard);
   if (contact.name.isEmpty()) contact.name = card.name;
   if (contact.addresses.isEmpty()) contact.addresses = card.addresses;
@@ -36,46 +38,67 @@ void completeFromVCard(Contact& contact, const QString& vcard) {
 // keep the whole card as vCard text in the property _vCard beside the plain ones.
 QList<AddressBookEntry> readThunderbird(const ReadOnlyDatabase& db, const QString& book) {
   if (!db.hasTable(u"properties"_s)) db.notAnAddressBook();
-  QSet<QString> lists;
+  // Card ids stay UTF-8: looked up for every property row, they need no conversion.
+  QSet<QByteArray> lists;
   if (db.hasTable(u"lists"_s))
-    db.query(u"SELECT uid FROM lists"_s, {}, [&](const QStringList& row) { lists << row[0]; });
+    db.query(u"SELECT uid FROM lists"_s, {}, [&](const ResultRow& row) { lists << row.bytes(0).toByteArray(); });
+  const auto lookup = [](const ResultRow& row) {
+    const QByteArrayView id = row.bytes(0);
+    return QByteArray::fromRawData(id.data(), id.size());
+  };
 
   struct Card {
-    QString display, first, last, primary, second, vcard;
+    QString display, first, last, primary, second;
+    bool vcard = false;
   };
-  QHash<QString, std::size_t> index;
+  QHash<QByteArray, std::size_t> index;
   std::vector<Card> cards;
   db.query(
       u"SELECT card, name, value FROM properties WHERE name IN "
       "('DisplayName', 'FirstName', 'LastName', 'PrimaryEmail', 'SecondEmail', '_vCard') ORDER BY rowid"_s,
-      {}, [&](const QStringList& row) {
-        if (lists.contains(row[0])) return;
-        auto at = index.constFind(row[0]);
+      {}, [&](const ResultRow& row) {
+        const QByteArray id = lookup(row);
+        if (!lists.isEmpty() && lists.contains(id)) return;
+        auto at = index.constFind(id);
         if (at == index.cend()) {
-          at = index.insert(row[0], cards.size());
+          at = index.insert(row.bytes(0).toByteArray(), cards.size());
           cards.emplace_back();
         }
         Card& card = cards[at.value()];
-        const QString& name = row[1];
-        QString* target = name == u"DisplayName"_s    ? &card.display
-                          : name == u"FirstName"_s    ? &card.first
-                          : name == u"LastName"_s     ? &card.last
-                          : name == u"PrimaryEmail"_s ? &card.primary
-                          : name == u"SecondEmail"_s  ? &card.second
-                                                      : &card.vcard;
-        *target = row[2];
+        const QByteArrayView name = row.bytes(1);
+        // The vCard is read below, only for the cards that need it.
+        QString* target = name == "DisplayName"    ? &card.display
+                          : name == "FirstName"    ? &card.first
+                          : name == "LastName"     ? &card.last
+                          : name == "PrimaryEmail" ? &card.primary
+                          : name == "SecondEmail"  ? &card.second
+                                                   : nullptr;
+        if (target)
+          *target = row.text(2);
+        else
+          card.vcard = true;
       });
 
-  QList<AddressBookEntry> entries;
-  for (const Card& card : cards) {
-    Contact contact{card.display.trimmed(), {}};
+  std::vector<Contact> contacts(cards.size());
+  QHash<QByteArray, std::size_t> incomplete;
+  for (auto it = index.cbegin(); it != index.cend(); ++it) {
+    const Card& card = cards[it.value()];
+    Contact& contact = contacts[it.value()];
+    contact.name = card.display.trimmed();
     if (contact.name.isEmpty()) contact.name = joinedName(card.first, card.last);
     for (const QString& address : {card.primary, card.second}) {
       if (!address.trimmed().isEmpty()) contact.addresses << address;
     }
-    completeFromVCard(contact, card.vcard);
-    addEntries(entries, contact, book);
+    if (card.vcard && (contact.name.isEmpty() || contact.addresses.isEmpty())) incomplete.insert(it.key(), it.value());
   }
+  if (!incomplete.isEmpty()) {
+    db.query(u"SELECT card, value FROM properties WHERE name = '_vCard'"_s, {}, [&](const ResultRow& row) {
+      if (auto at = incomplete.constFind(lookup(row)); at != incomplete.cend())
+        completeFromVCard(contacts[at.value()], row.text(1));
+    });
+  }
+  QList<AddressBookEntry> entries;
+  for (const Contact& contact : contacts) addEntries(entries, contact, book);
   return entries;
 }
 
@@ -85,8 +108,8 @@ QList<AddressBookEntry> readThunderbird(const ReadOnlyDatabase& db, const QStrin
 QList<AddressBookEntry> readEvolution(const ReadOnlyDatabase& db, const QString& book) {
   if (!db.hasTable(u"folders"_s)) db.notAnAddressBook();
   QString table;
-  db.query(u"SELECT folder_id FROM folders"_s, {}, [&](const QStringList& row) {
-    if (table.isEmpty() && !row[0].isEmpty() && db.hasTable(row[0])) table = row[0];
+  db.query(u"SELECT folder_id FROM folders"_s, {}, [&](const ResultRow& row) {
+    if (table.isEmpty() && !row.text(0).isEmpty() && db.hasTable(row.text(0))) table = row.text(0);
   });
   if (table.isEmpty()) db.notAnAddressBook();
 
@@ -105,26 +128,32 @@ QList<AddressBookEntry> readEvolution(const ReadOnlyDatabase& db, const QString&
   const QString emailList = table + u"_email_list"_s;
   if (columns.contains(u"uid"_s) && db.hasTable(emailList)) {
     db.query(u"SELECT uid, value FROM %1 ORDER BY rowid"_s.arg(ReadOnlyDatabase::quoted(emailList)), {},
-             [&](const QStringList& row) { listed[row[0]] << row[1]; });
+             [&](const ResultRow& row) { listed[row.text(0)] << row.text(1); });
   }
 
   QStringList select;
   for (const QString& name : std::as_const(columns)) select << ReadOnlyDatabase::quoted(name);
+  const auto at = [&](const QString& name) { return int(columns.indexOf(name)); };
+  const int uid = at(u"uid"_s), fullName = at(u"full_name"_s), given = at(u"given_name"_s),
+            family = at(u"family_name"_s), isList = at(u"is_list"_s), vcard = at(u"vcard"_s);
+  QList<int> emails;
+  for (int i = 0; i < columns.size(); ++i) {
+    if (columns[i].startsWith(u"email"_s)) emails << i;
+  }
   QList<AddressBookEntry> entries;
   db.query(u"SELECT %1 FROM %2 ORDER BY rowid"_s.arg(select.join(u", "_s), ReadOnlyDatabase::quoted(table)), {},
-           [&](const QStringList& row) {
-             const auto value = [&](const QString& name) {
-               const qsizetype i = columns.indexOf(name);
-               return i >= 0 ? row[i] : QString();
-             };
-             if (value(u"is_list"_s) == u"1"_s) return;
-             Contact contact{value(u"full_name"_s).trimmed(), {}};
-             if (contact.name.isEmpty()) contact.name = joinedName(value(u"given_name"_s), value(u"family_name"_s));
-             for (const QString& name : std::as_const(columns)) {
-               if (name.startsWith(u"email"_s) && !value(name).trimmed().isEmpty()) contact.addresses << value(name);
+           [&](const ResultRow& row) {
+             const auto value = [&](int i) { return i >= 0 ? row.text(i) : QString(); };
+             if (value(isList) == u"1"_s) return;
+             Contact contact{value(fullName).trimmed(), {}};
+             if (contact.name.isEmpty()) contact.name = joinedName(value(given), value(family));
+             for (int i : std::as_const(emails)) {
+               if (QString address = row.text(i); !address.trimmed().isEmpty()) contact.addresses << address;
              }
-             contact.addresses << listed.value(value(u"uid"_s));
-             completeFromVCard(contact, value(u"vcard"_s));
+             if (uid >= 0) contact.addresses << listed.value(row.text(uid));
+             // The vCard, often the longest column, is read only when the summaries lack something.
+             if (vcard >= 0 && (contact.name.isEmpty() || contact.addresses.isEmpty()))
+               completeFromVCard(contact, row.text(vcard));
              addEntries(entries, contact, book);
            });
   return entries;

@@ -54,18 +54,25 @@ QString ReadOnlyDatabase::quoted(const QString& name) { return u'"' + QString(na
 bool ReadOnlyDatabase::hasTable(const QString& name) const {
   bool found = false;
   query(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"_s, {name},
-        [&](const QStringList&) { found = true; });
+        [&](const ResultRow&) { found = true; });
   return found;
 }
 
 QStringList ReadOnlyDatabase::columns(const QString& table) const {
   QStringList names;
-  query(u"SELECT name FROM pragma_table_info(?)"_s, {table}, [&](const QStringList& row) { names << row[0]; });
+  query(u"SELECT name FROM pragma_table_info(?)"_s, {table}, [&](const ResultRow& row) { names << row.text(0); });
   return names;
 }
 
+QString ResultRow::text(int column) const { return QString::fromUtf8(bytes(column)); }
+
+QByteArrayView ResultRow::bytes(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  return data ? QByteArrayView(data, sqlite3_column_bytes(statement_, column)) : QByteArrayView();
+}
+
 void ReadOnlyDatabase::query(const QString& sql, const QStringList& arguments,
-                             const std::function<void(const QStringList&)>& row) const {
+                             const std::function<void(const ResultRow&)>& row) const {
   StatementGuard statement;
   const QByteArray text = sql.toUtf8();
   int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement.stmt, nullptr);
@@ -74,16 +81,8 @@ void ReadOnlyDatabase::query(const QString& sql, const QStringList& arguments,
     const QByteArray value = arguments[i].toUtf8();
     sqlite3_bind_text(statement.stmt, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
   }
-  const int count = sqlite3_column_count(statement.stmt);
-  QStringList values;
-  while ((rc = sqlite3_step(statement.stmt)) == SQLITE_ROW) {
-    values.clear();
-    for (int c = 0; c < count; ++c) {
-      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement.stmt, c));
-      values << (bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(statement.stmt, c)) : QString());
-    }
-    row(values);
-  }
+  const ResultRow result(statement.stmt);
+  while ((rc = sqlite3_step(statement.stmt)) == SQLITE_ROW) row(result);
   if (rc != SQLITE_DONE) fail(rc);
 }
 

@@ -4,13 +4,28 @@
 // and when the mail program holds a lock on it, as immutable (SQLite then takes no locks and
 // reads no journal), so a running mail program does not stop us.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kalmora::addressbook {
+
+// A result row; a column is turned into text only when it is asked for.
+class ResultRow {
+ public:
+  explicit ResultRow(sqlite3_stmt* statement) : statement_(statement) {}
+  // NULL as an empty text.
+  QString text(int column) const;
+  // The column's UTF-8 bytes, valid until the next row.
+  QByteArrayView bytes(int column) const;
+
+ private:
+  sqlite3_stmt* statement_;
+};
 
 class ReadOnlyDatabase {
  public:
@@ -22,10 +37,8 @@ class ReadOnlyDatabase {
 
   bool hasTable(const QString& name) const;
   QStringList columns(const QString& table) const;
-  // Runs the statement with the texts bound in order and hands every row's columns as text
-  // (NULL as an empty text) to `row`.
-  void query(const QString& sql, const QStringList& arguments,
-             const std::function<void(const QStringList&)>& row) const;
+  // Runs the statement with the texts bound in order and hands every row to `row`.
+  void query(const QString& sql, const QStringList& arguments, const std::function<void(const ResultRow&)>& row) const;
 
   // "name" with inner double quotes doubled.
   static QString quoted(const QString& name);
