@@ -16,6 +16,7 @@
 #include "core/recipients/OpenGroup.h"
 #include "core/recipients/RecipientHooks.h"
 #include "core/tablestore/Table.h"
+#include "ui/addressbook/AddressBookPicker.h"
 #include "ui/addresscheck/AddressCheckDialog.h"
 #include "ui/diagnostics/CommandBoundary.h"
 #include "ui/diagnostics/ErrorForm.h"
@@ -116,6 +117,12 @@ inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWi
     mappings.openSource(makeGroup(dir, QStringLiteral("Quelle"), {QStringLiteral("Ort")},
                                   {record(QStringLiteral("Clara"), QStringLiteral("clara@example.de"))}));
     visitModal(QStringLiteral("Kalmora-Daten importieren"), [&] { mappings.exec(); });
+    const QList<addressbook::AddressBook> books = {{QStringLiteral("Persönliches Adressbuch"),
+                                                    dir + QStringLiteral("/abook.sqlite"),
+                                                    addressbook::AddressBook::Kind::Thunderbird}};
+    AddressBookPicker picker(books, {{QStringLiteral("Anna Berg"), QStringLiteral("anna@example.de"), books[0].title}},
+                             &window);
+    visitModal(QStringLiteral("Adressbuch"), [&] { picker.exec(); });
     FilterBuilder builder(group, fixture.prompter);
     visitModal(QStringLiteral("Empfänger filtern"), [&] { builder.run(&window); });
     MergeEngine engine(fixture.clock, window.settings());
