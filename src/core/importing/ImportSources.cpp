@@ -3,8 +3,13 @@
 #include <QFileInfo>
 #include <array>
 
+#include "core/importers/DbfReader.h"
+#include "core/importers/FixedWidthReader.h"
 #include "core/importers/HtmlTableReader.h"
+#include "core/importers/OdsReader.h"
 #include "core/importers/VCardReader.h"
+#include "core/importers/XlsReader.h"
+#include "core/importers/XlsxReader.h"
 #include "core/importers/XmlRecordReader.h"
 #include "core/importing/GroupRowSource.h"
 #include "core/importing/ImportSpec.h"
@@ -31,8 +36,8 @@ struct FormatName {
   QString name;
 };
 
-const std::array<FormatName, 10>& formatNames() {
-  static const std::array<FormatName, 10> kNames = {{
+const std::array<FormatName, 11>& formatNames() {
+  static const std::array<FormatName, 11> kNames = {{
       {ImportFormat::Unknown, false, u"Unbekannt"_s},
       {ImportFormat::DelimitedText, false, u"Text"_s},
       {ImportFormat::VCard, false, u"vCard"_s},
@@ -42,7 +47,8 @@ const std::array<FormatName, 10>& formatNames() {
       {ImportFormat::Ods, false, u"OpenDocument"_s},
       {ImportFormat::Xls, false, u"Excel 97"_s},
       {ImportFormat::Dbf, false, u"dBase"_s},
-      {ImportFormat::Unknown, true, u"Gruppe"_s},
+      {ImportFormat::FixedWidthText, false, u"Feste Spaltenbreiten"_s},
+      {ImportFormat::Group, true, u"Gruppe"_s},
   }};
   return kNames;
 }
@@ -64,7 +70,7 @@ bool setFormatByName(ImportSpec& spec, const QString& name) {
     return true;
   }
   if (name.compare(u"dat"_s, Qt::CaseInsensitive) == 0) {
-    spec.format = ImportFormat::Unknown;
+    spec.format = ImportFormat::Group;
     spec.groupFile = true;
     return true;
   }
@@ -78,10 +84,12 @@ bool setFormatByName(ImportSpec& spec, const QString& name) {
 ImportSpec guessSpec(const QString& path) {
   ImportSpec spec;
   if (isGroupFile(path)) {
+    spec.format = ImportFormat::Group;
     spec.groupFile = true;
     return spec;
   }
   spec.format = importers::detectFormat(path);
+  spec.groupFile = spec.format == ImportFormat::Group;
   switch (spec.format) {
     case ImportFormat::DelimitedText:
       spec.text = importers::guessDelimitedOptions(path);
@@ -130,15 +138,24 @@ std::unique_ptr<importers::RowSource> openSource(const QString& path, const Impo
     }
     case ImportFormat::Html:
       return std::make_unique<importers::HtmlTableReader>(path, spec.htmlTable, spec.firstRowHasNames);
-    // The spreadsheet and dBase readers join here: XlsxReader(path, sheet, firstRowHasNames),
-    // OdsReader and XlsReader alike, DbfReader(path); fixed-width text through
-    // FixedWidthReader(path, options from fixedWidthBoundaries).
     case ImportFormat::Xlsx:
+      return std::make_unique<importers::XlsxReader>(path, spec.sheet, spec.firstRowHasNames);
     case ImportFormat::Ods:
+      return std::make_unique<importers::OdsReader>(path, spec.sheet, spec.firstRowHasNames);
     case ImportFormat::Xls:
+      return std::make_unique<importers::XlsReader>(path, spec.sheet, spec.firstRowHasNames);
     case ImportFormat::Dbf:
-      throw FormatError(
-          u"Dateien im Format der Datei \"%1\" können noch nicht importiert werden."_s.arg(fileName(path)));
+      return std::make_unique<importers::DbfReader>(path);
+    case ImportFormat::FixedWidthText: {
+      importers::FixedWidthOptions options;
+      options.encoding = spec.text.encoding;
+      options.boundaries = spec.fixedWidthBoundaries;
+      options.firstRowHasNames = spec.firstRowHasNames;
+      options.rowsToSkip = spec.text.rowsToSkip;
+      return std::make_unique<importers::FixedWidthReader>(path, options);
+    }
+    case ImportFormat::Group:
+      return std::make_unique<GroupRowSource>(path);
     case ImportFormat::Unknown:
       break;
   }

@@ -16,7 +16,7 @@ namespace kalmora::importing {
 struct ImportSpec {
   QString name;
   importers::ImportFormat format = importers::ImportFormat::Unknown;
-  bool groupFile = false;  // another group of the program (format stays Unknown)
+  bool groupFile = false;  // another group of the program (format Group)
   importers::DelimitedOptions text;
   QList<int> fixedWidthBoundaries;  // the columns' starting positions after the first
   int sheet = 0;                    // 0-based
@@ -30,7 +30,8 @@ struct ImportSpec {
 };
 
 // The name of the spec's format as the specification file and the command line write it: "Text",
-// "vCard", "XML", "HTML", "Excel", "OpenDocument", "Excel 97", "dBase", "Gruppe" ("Unbekannt").
+// "vCard", "XML", "HTML", "Excel", "OpenDocument", "Excel 97", "dBase", "Feste Spaltenbreiten",
+// "Gruppe" ("Unbekannt").
 QString formatName(const ImportSpec& spec);
 // Sets the format from such a name or a file extension ("csv", "vcf", "xlsx", "dat", …), ignoring
 // case; false for a name that stands for no format.

@@ -102,12 +102,16 @@ TEST(ImportSources, FormatsWithoutAReaderAreRefusedByName) {
     QString message;
   } cases[] = {
       {ImportFormat::Unknown, u"Das Format der Datei \"bild.bin\" ist unbekannt."_s},
-      {ImportFormat::Xlsx, u"Dateien im Format der Datei \"bild.bin\" können noch nicht importiert werden."_s},
-      {ImportFormat::Dbf, u"Dateien im Format der Datei \"bild.bin\" können noch nicht importiert werden."_s},
   };
   for (const auto& c : cases) {
     spec.format = c.format;
     EXPECT_EQ(importers::test::errorText([&] { openSource(binary, spec); }), c.message);
+  }
+  // The readers of the container formats refuse the bytes with an error naming the file.
+  for (const ImportFormat format : {ImportFormat::Xlsx, ImportFormat::Ods, ImportFormat::Xls, ImportFormat::Dbf}) {
+    spec.format = format;
+    const QString message = importers::test::errorText([&] { openSource(binary, spec); });
+    EXPECT_TRUE(message.contains(u"bild.bin"_s)) << message.toStdString();
   }
   EXPECT_THROW(guessSpec(folder.path(u"fehlt.csv"_s)), FileError);
 }
@@ -124,8 +128,8 @@ TEST(ImportSources, FormatNamesAndExtensions) {
       {u"VCF"_s, ImportFormat::VCard, false, u"vCard"_s},
       {u"xlsx"_s, ImportFormat::Xlsx, false, u"Excel"_s},
       {u"Excel 97"_s, ImportFormat::Xls, false, u"Excel 97"_s},
-      {u"dat"_s, ImportFormat::Unknown, true, u"Gruppe"_s},
-      {u"gruppe"_s, ImportFormat::Unknown, true, u"Gruppe"_s},
+      {u"dat"_s, ImportFormat::Group, true, u"Gruppe"_s},
+      {u"gruppe"_s, ImportFormat::Group, true, u"Gruppe"_s},
   };
   for (const auto& c : cases) {
     ImportSpec spec;
