@@ -196,6 +196,8 @@ class SendWindowTest : public QObject {
       command(window, u"mnuDeleteAll"_s)->trigger();
       command(window, u"mnuAlleAus"_s)->trigger();
       window.recipientPage()->deleteRecord();
+      command(window, u"mnuImportGroup"_s)->trigger();
+      command(window, u"mnuAdressBook"_s)->trigger();
       refusals = f->prompter.shown;
       f->prompter.shown.clear();
       status->cancelButton()->click();
@@ -206,7 +208,7 @@ class SendWindowTest : public QObject {
     watch.stop();
 
     QVERIFY(clicked);
-    QCOMPARE(refusals.size(), 5);
+    QCOMPARE(refusals.size(), 7);
     for (const QString& refusal : refusals)
       QVERIFY2(refusal.startsWith(u"warning: Es läuft gerade ein Versand."_s), qPrintable(refusal));
     QVERIFY(window.isVisible());

@@ -123,6 +123,8 @@ void MainWindow::connectCommands() {
   on(a.speichern, &MainWindow::saveCommand);
   on(a.speichernAs, &MainWindow::saveAsCommand);
   on(a.beenden, &MainWindow::quit);
+  on(a.importGroup, &MainWindow::importGroup);
+  on(a.adressBook, &MainWindow::importAddressBook);
   on(a.senden, &MainWindow::sendMessage);
   on(a.testMail, &MainWindow::sendTestMail);
   on(a.dryRun, &MainWindow::sendToFolder);

@@ -163,6 +163,9 @@ class MainWindow : public QMainWindow {
   void applyGridLook();
   void groupOpenFailed();
   QStringList groupFieldNames() const;
+  // MainWindowImports.cpp: "Kalmora-Daten importieren" and "Aus Mailprogramm importieren".
+  void importGroup();
+  void importAddressBook();
   // MainWindowSend.cpp
   void createDispatch();
   // During a send command: shows that a dispatch is running and returns true.

@@ -12,6 +12,7 @@
 #include "core/recipients/OpenGroup.h"
 #include "ui/diagnostics/CommandBoundary.h"
 #include "ui/listcommands/RecipientListCommands.h"
+#include "ui/mainwindow/ControlsDisabled.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/RecipientPage.h"
 #include "ui/recipients/RecipientGrid.h"
@@ -21,22 +22,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
-
-namespace {
-
-// The grid does not follow the table while it is opened; it is told to reset afterwards.
-class ControlsDisabled {
- public:
-  explicit ControlsDisabled(tablestore::Table& table) : table_(table) { table_.disableControls(); }
-  ~ControlsDisabled() { table_.enableControls(); }
-  ControlsDisabled(const ControlsDisabled&) = delete;
-  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
- private:
-  tablestore::Table& table_;
-};
-
-}  // namespace
 
 void MainWindow::openGroup(const QString& path) {
   const WaitCursor wait;
