@@ -14,5 +14,6 @@ int rtfRewrite(const Args& args, const Io& io);
 int group(const Args& args, const Io& io);
 int smtpSend(const Args& args, const Io& io);
 int send(const Args& args, const Io& io);
+int importFile(const Args& args, const Io& io);
 
 }  // namespace kalmora::cli

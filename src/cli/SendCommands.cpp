@@ -2,11 +2,11 @@
 #include <QFileInfo>
 
 #include "Commands.h"
+#include "StreamPrompter.h"
 #include "core/dispatch/ClosingMessages.h"
 #include "core/dispatch/Dispatcher.h"
 #include "core/dispatch/SendWindow.h"
 #include "core/message/MessageFile.h"
-#include "core/platform/NoDialogPrompter.h"
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
 #include "core/recipients/OpenGroup.h"
@@ -23,30 +23,6 @@ namespace {
 const QString kUsage =
     u"kalmora-cli send PROGRAMMORDNER --message DATEI.kbr --group DATEI.dat [--filter TEXT] [--yes] "
     "[--to-folder ORDNER]"_s;
-
-// The message boxes as lines on standard error with their kind; the run's closing message goes
-// to standard output. Questions are answered Yes with --yes and No without; input is cancelled.
-class SendPrompter final : public NoDialogPrompter {
- public:
-  SendPrompter(const Io& io, bool yes) : io_(io), yes_(yes) {}
-  void error(const QString& text) override { io_.errorLine(u"Fehler: "_s + text); }
-  void warning(const QString& text) override { io_.errorLine(u"Warnung: "_s + text); }
-  void information(const QString& text) override {
-    if (closing::isClosingMessage(text)) {
-      io_.line(text);
-    } else {
-      io_.errorLine(u"Information: "_s + text);
-    }
-  }
-  Answer confirm(const QString& text) override {
-    io_.errorLine(u"Frage: "_s + text + (yes_ ? u" Ja"_s : u" Nein"_s));
-    return yes_ ? Answer::Yes : Answer::No;
-  }
-
- private:
-  const Io& io_;
-  bool yes_;
-};
 
 // The status window's two lines on standard error, each when it changes to a text.
 class StreamStatus final : public StatusSink {
@@ -107,7 +83,8 @@ SendOptions parse(const Args& args) {
 // --to-folder the mails are written into the folder as files instead.
 int send(const Args& args, const Io& io) {
   const SendOptions o = parse(args);
-  SendPrompter prompter(io, o.yes);
+  // The run's closing message is its result.
+  StreamPrompter prompter(io, o.yes, closing::isClosingMessage);
   try {
     const QString programDir = QDir(o.programDir).absolutePath() + u'/';
     Settings settings;

@@ -20,7 +20,7 @@ const std::map<QString, std::function<int(const Args&, const Io&)>>& commands() 
       {u"message"_s, message},     {u"merge"_s, merge},
       {u"rtf2html"_s, rtf2html},   {u"rtf-rewrite"_s, rtfRewrite},
       {u"group"_s, group},         {u"smtp-send"_s, smtpSend},
-      {u"send"_s, send},
+      {u"send"_s, send},           {u"import"_s, importFile},
   };
   return kCommands;
 }

@@ -39,4 +39,13 @@ QString makeGroup(const QString& dir, const QString& name, const QStringList& us
   return path;
 }
 
+QStringList groupValues(const QString& path, const QString& field) {
+  tablestore::Table table;
+  table.setTableName(path);
+  table.open();
+  QStringList values;
+  for (table.first(); !table.eof(); table.next()) values.append(table.field(field).asString());
+  return values;
+}
+
 }  // namespace kalmora::test

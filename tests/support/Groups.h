@@ -20,6 +20,10 @@ QString makeGroup(const QString& dir, const QString& name, const QStringList& us
 // "<name>@example.org" per name in the order given; returns the file's path.
 QString makeListWithoutLfdNr(const QString& dir, const QString& name, const QStringList& names);
 
+// The field's value (as text) of every record of the group in record order, read through a
+// connection of its own: what another program sees once the writes are committed.
+QStringList groupValues(const QString& path, const QString& field);
+
 // A prompter that records what it was asked to show and answers from a script.
 class RecordingPrompter final : public Prompter {
  public:

@@ -14,6 +14,19 @@ constexpr int kGuessRecords = 20;
 
 bool isLineEnd(char16_t ch) { return ch == u'\r' || ch == u'\n'; }
 
+// The length of the run at the start of the text without a line end and without the stop character.
+qsizetype plainRun(QStringView text, char16_t stop) {
+  const char16_t* const begin = text.utf16();
+  const char16_t* const end = begin + text.size();
+  const char16_t* p = begin;
+  while (p != end) {
+    const char16_t ch = *p;
+    if (ch == stop || ch == u'\r' || ch == u'\n') break;
+    ++p;
+  }
+  return p - begin;
+}
+
 // The cell counts of the first records of a sample split at a candidate delimiter; the last
 // record is left out when the sample is cut off, and so is everything from an unclosed quote.
 std::vector<qsizetype> cellCounts(const QString& sample, bool complete, QChar delimiter) {
@@ -144,6 +157,10 @@ bool DelimitedReader::readRecord(QStringList& cells) {
     if (quoting && ch == quote) {
       const qint64 openedAt = chars_->line();
       for (;;) {
+        const QStringView run = chars_->ahead();
+        const qsizetype plain = plainRun(run, quote);
+        field.append(run.first(plain));
+        chars_->takePlain(plain);
         if (!chars_->next(ch)) {
           throw rowError(chars_->fileName(), openedAt,
                          u"Das Anführungszeichen in dieser Zeile wird bis zum Ende der Datei nicht geschlossen."_s);
@@ -158,7 +175,13 @@ bool DelimitedReader::readRecord(QStringList& cells) {
       have = chars_->next(ch);
     }
     while (have && ch != delimiter && !isLineEnd(ch)) {
+      // The rest of the cell as far as the block in hand goes, in one piece.
+      const QStringView run = chars_->ahead();
+      const qsizetype plain = plainRun(run, delimiter);
+      field.reserve(field.size() + plain + 1);
       field.append(QChar(ch));
+      field.append(run.first(plain));
+      chars_->takePlain(plain);
       have = chars_->next(ch);
     }
     cells.append(std::move(field));

@@ -65,6 +65,22 @@ class CharReader {
     ch = buffer_.at(pos_).unicode();
     return true;
   }
+  // The characters next() would return from the block in hand, without reading them; empty at
+  // the end of the file. With takePlain() a reader takes a run of them at once.
+  QStringView ahead() {
+    if (pos_ >= buffer_.size() && !fill()) return {};
+    return QStringView(buffer_).sliced(pos_);
+  }
+  // Reads `count` characters of ahead() that hold no line end (CR or LF).
+  void takePlain(qsizetype count) {
+    if (count == 0) return;
+    if (lineEndPending_) {
+      ++line_;
+      lineEndPending_ = false;
+    }
+    previousWasCr_ = false;
+    pos_ += count;
+  }
   qint64 line() const { return line_; }
   const QString& fileName() const { return fileName_; }
 

@@ -192,6 +192,16 @@ void Statement::reset() {
   sqlite3_clear_bindings(stmt_);
 }
 
+void Statement::execute() {
+  try {
+    step();
+  } catch (...) {
+    reset();
+    throw;
+  }
+  reset();
+}
+
 bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 qint64 Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }

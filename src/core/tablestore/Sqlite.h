@@ -63,6 +63,8 @@ class Statement {
   // True while rows come; raises on an error.
   bool step();
   void reset();
+  // Runs a statement that returns no rows, then resets it, also when it fails.
+  void execute();
 
   bool isNull(int column) const;
   qint64 integer(int column) const;

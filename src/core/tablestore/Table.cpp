@@ -119,6 +119,19 @@ QVariant Table::Impl::columnValue(const Statement& statement, int column, FieldT
   return {};
 }
 
+void Table::Impl::checkLengths(const std::vector<QVariant>& values) const {
+  for (int i = 0; i < schema.fields.size() && i < int(values.size()); ++i) {
+    const FieldDef& field = schema.fields[i];
+    if (field.type != FieldType::String || values[i].isNull()) continue;
+    const qsizetype length = values[i].toString().size();
+    if (length > field.size) {
+      throw TableError(kFieldTooLong,
+                       u"Der Wert im Feld \"%1\" ist %2 Zeichen lang; das Feld fasst höchstens %3 Zeichen."_s.arg(
+                           field.name, QString::number(length), QString::number(field.size)));
+    }
+  }
+}
+
 void Table::Impl::loadRow(qint64 rowId, std::vector<QVariant>& values) const {
   values.assign(schema.fields.size(), QVariant());
   selectRow->bind(1, rowId);

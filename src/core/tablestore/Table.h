@@ -155,6 +155,7 @@ class Table {
 
  private:
   void changeSortOrder(const std::function<void()>& change);
+  friend class BulkWriter;
   friend class Field;
   friend class Query;
   friend class ReadSnapshot;

@@ -188,16 +188,7 @@ void Table::post() {
   Impl& d = *d_;
   if (d.state != TableState::Edit && d.state != TableState::Insert) return;
   if (beforePost) beforePost(*this);
-  for (int i = 0; i < d.schema.fields.size(); ++i) {
-    const FieldDef& field = d.schema.fields[i];
-    if (field.type != FieldType::String || d.buffer[i].isNull()) continue;
-    const qsizetype length = d.buffer[i].toString().size();
-    if (length > field.size) {
-      throw TableError(kFieldTooLong,
-                       u"Der Wert im Feld \"%1\" ist %2 Zeichen lang; das Feld fasst höchstens %3 Zeichen."_s.arg(
-                           field.name, QString::number(length), QString::number(field.size)));
-    }
-  }
+  d.checkLengths(d.buffer);
   // A lazy view is read whole before a new record joins it, so the record is not read twice.
   if (d.state == TableState::Insert) d.loadAll();
   Statement& statement = d.state == TableState::Insert ? *d.insertRow : *d.updateRow;
@@ -206,13 +197,7 @@ void Table::post() {
     if (i != d.autoIncField) statement.bind(parameter++, d.buffer[i]);
   }
   if (d.state == TableState::Edit) statement.bind(parameter, d.rowAt(d.position));
-  try {
-    statement.step();
-  } catch (...) {
-    statement.reset();
-    throw;
-  }
-  statement.reset();
+  statement.execute();
   if (d.state == TableState::Edit && sqlite3_changes(d.connection->handle()) == 0) {
     // The record left the file meanwhile (another program deleted it): the edit stays open so
     // the input is not lost silently.
@@ -268,13 +253,7 @@ void Table::remove() {
     return;
   }
   d.deleteRow->bind(1, d.view[removed]);
-  try {
-    d.deleteRow->step();
-  } catch (...) {
-    d.deleteRow->reset();
-    throw;
-  }
-  d.deleteRow->reset();
+  d.deleteRow->execute();
   d.view.erase(d.view.begin() + removed);
   d.position = std::min(removed, int(d.view.size()) - 1);
   d.eof = d.view.empty();

@@ -74,6 +74,8 @@ struct Table::Impl {
     ensure(position);
     return position >= 0 && position < int(view.size()) ? view[position] : -1;
   }
+  // Refuses a text longer than its String field (kFieldTooLong, naming the field).
+  void checkLengths(const std::vector<QVariant>& values) const;
   void loadRow(qint64 rowId, std::vector<QVariant>& values) const;
   void loadCurrent();
   void prepareStatements();
