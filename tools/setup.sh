@@ -13,6 +13,7 @@ packages=(
   unrtf python3-jinja2
   python3-aiosmtpd dovecot-pop3d postfix openssl
   ccache
+  libzip-dev libfreexl-dev libshp-dev xlsx2csv
 )
 
 missing=()

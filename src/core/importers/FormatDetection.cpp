@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include "core/importers/DbfReader.h"
 #include "core/importers/TextDecoding.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,6 +40,7 @@ ImportFormat formatByExtension(const QString& path) {
   if (suffix == u"ods") return ImportFormat::Ods;
   if (suffix == u"xls") return ImportFormat::Xls;
   if (suffix == u"dbf") return ImportFormat::Dbf;
+  if (suffix == u"dat") return ImportFormat::Group;
   return ImportFormat::Unknown;
 }
 
@@ -50,6 +52,7 @@ ImportFormat formatByContent(QByteArrayView head, QByteArrayView tail) {
     return ImportFormat::Unknown;
   }
   if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return ImportFormat::Xls;
+  if (head.startsWith(QByteArrayView("SQLite format 3\0", 16))) return ImportFormat::Group;
 
   const QString text = textStart(head);
   if (text.startsWith(u"begin:vcard")) return ImportFormat::VCard;
@@ -68,7 +71,11 @@ ImportFormat detectFormat(const QString& path) {
     tail = device->read(kTailBytes);
   }
   if (const ImportFormat byContent = formatByContent(head, tail); byContent != ImportFormat::Unknown) return byContent;
-  if (const ImportFormat byName = formatByExtension(path); byName != ImportFormat::Unknown) return byName;
+  const ImportFormat byName = formatByExtension(path);
+  // A name is not enough for a table or a group: a .dbf needs a plausible header, a .dat the
+  // SQLite header, which the content check has already looked for.
+  if (byName == ImportFormat::Dbf && dbfHeaderProblem(head, device->size()).isEmpty()) return byName;
+  if (byName != ImportFormat::Unknown && byName != ImportFormat::Dbf && byName != ImportFormat::Group) return byName;
   return textStart(head).isEmpty() && !head.isEmpty() ? ImportFormat::Unknown : ImportFormat::DelimitedText;
 }
 

@@ -12,10 +12,12 @@ enum class ImportFormat {
   VCard,          // .vcf
   Xml,
   Html,
-  Xlsx,  // Excel 2007 and later (a zip)
-  Ods,   // OpenDocument spreadsheet (a zip)
-  Xls,   // Excel 97 to 2003 (a compound document)
-  Dbf,   // dBase
+  Xlsx,            // Excel 2007 and later (a zip)
+  Ods,             // OpenDocument spreadsheet (a zip)
+  Xls,             // Excel 97 to 2003 (a compound document)
+  Dbf,             // dBase
+  FixedWidthText,  // text in columns at fixed positions: never detected, the user chooses it
+  Group,           // the program's own recipient group (an SQLite database, .dat)
 };
 
 // The format the name's extension stands for, ignoring case; Unknown for any other.
@@ -29,8 +31,10 @@ ImportFormat formatByExtension(const QString& path);
 // bytes say nothing for sure.
 ImportFormat formatByContent(QByteArrayView head, QByteArrayView tail);
 
-// The file's format: by its content where that is clear, otherwise by its extension, otherwise
-// DelimitedText for a file that reads as text. A FileError names a file that cannot be opened.
+// The file's format: by its content where that is clear, otherwise by its extension (a .dbf only
+// when its header is plausible, see dbfHeaderProblem(); a .dat never, a group shows by its
+// content), otherwise DelimitedText for a file
+// that reads as text. A FileError names a file that cannot be opened.
 ImportFormat detectFormat(const QString& path);
 
 }  // namespace kalmora::importers

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include "ImportTestSupport.h"
 #include "core/importers/FormatDetection.h"
@@ -18,13 +19,14 @@ TEST(FormatDetection, RecognisesTheSamples) {
     ImportFormat format;
   };
   const Case cases[] = {
-      {u"csv"_s, ImportFormat::DelimitedText},
-      {u"vcf"_s, ImportFormat::VCard},
-      {u"xml"_s, ImportFormat::Xml},
-      {u"html"_s, ImportFormat::Html},
+      {u"csv"_s, ImportFormat::DelimitedText}, {u"vcf"_s, ImportFormat::VCard}, {u"xml"_s, ImportFormat::Xml},
+      {u"html"_s, ImportFormat::Html},         {u"xlsx"_s, ImportFormat::Xlsx}, {u"ods"_s, ImportFormat::Ods},
+      {u"xls"_s, ImportFormat::Xls},           {u"dbf"_s, ImportFormat::Dbf},
   };
   for (const Case& c : cases) {
-    const QStringList files = QDir(sample(c.folder)).entryList(QDir::Files);
+    // A FoxPro memo file lies beside its table; it is no table of its own.
+    const QStringList files =
+        QDir(sample(c.folder)).entryList(QDir::Files).filter(QRegularExpression(u"(?<!\\.FPT)$"_s));
     ASSERT_FALSE(files.isEmpty()) << c.folder.toStdString();
     for (const QString& file : files) {
       EXPECT_EQ(detectFormat(sample(c.folder + u'/' + file)), c.format) << file.toStdString();
@@ -44,6 +46,10 @@ TEST(FormatDetection, TheContentBeatsTheExtension) {
       "\xFF\xFE"
       "B\0E\0G\0I\0N\0:\0V\0C\0A\0R\0D\0\r\0\n\0",
       28);
+  // dBase III: one record of 11 bytes, one character field NAME of 10 bytes.
+  const QByteArray dbfHeader = QByteArray("\x03\x7A\x07\x1A\x01\0\0\0\x41\0\x0B\0", 12) + QByteArray(20, '\0') +
+                               QByteArray("NAME\0\0\0\0\0\0\0C\0\0\0\0\x0A\0", 18) + QByteArray(14, '\0') + "\x0D" +
+                               QByteArray(" Anna      \x1A");
   const Case cases[] = {
       {"a vCard named .txt", u"kontakte.txt"_s, "\r\n  begin:vcard\r\nVERSION:3.0\r\n", ImportFormat::VCard},
       {"a vCard in UTF-16", u"kontakte.vcf"_s, utf16Card, ImportFormat::VCard},
@@ -61,7 +67,14 @@ TEST(FormatDetection, TheContentBeatsTheExtension) {
        ImportFormat::Xls},
       {"another zip named .xlsx", u"liste.xlsx"_s, QByteArray("PK\x03\x04\x14\0\0\0", 8) + "word/document.xml",
        ImportFormat::Xlsx},
-      {"a dBase table goes by its name", u"kunden.DBF"_s, QByteArray("\x03\x7A\x07\x1A\0\0\0\0", 8), ImportFormat::Dbf},
+      {"a dBase table goes by its name and a plausible header", u"kunden.DBF"_s, dbfHeader, ImportFormat::Dbf},
+      {"a .dbf whose header lengths do not fit is no table", u"kunden.dbf"_s,
+       QByteArray(dbfHeader).replace(10, 1, "\x30"), ImportFormat::Unknown},
+      {"a .dbf with an unknown version byte is no table", u"kunden.dbf"_s, QByteArray(dbfHeader).replace(0, 1, "\x09"),
+       ImportFormat::Unknown},
+      {"a group: an SQLite database", u"Kunden.dat"_s, QByteArray("SQLite format 3\0\x10\0", 18), ImportFormat::Group},
+      {"an SQLite database under another name", u"kunden.db"_s, QByteArray("SQLite format 3\0\x10\0", 18),
+       ImportFormat::Group},
       {"text under another name is delimited text", u"kunden.dat"_s, "Name;Ort\nAnna;Bonn\n",
        ImportFormat::DelimitedText},
       {"binary under another name is unknown", u"bild.bin"_s, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0D", 12),
@@ -87,7 +100,8 @@ TEST(FormatDetection, ByExtension) {
       {u"a.htm"_s, ImportFormat::Html},          {u"a.xml"_s, ImportFormat::Xml},
       {u"a.xlsx"_s, ImportFormat::Xlsx},         {u"a.ods"_s, ImportFormat::Ods},
       {u"a.xls"_s, ImportFormat::Xls},           {u"a.dbf"_s, ImportFormat::Dbf},
-      {u"a.doc"_s, ImportFormat::Unknown},       {u"ohne"_s, ImportFormat::Unknown},
+      {u"Kunden.dat"_s, ImportFormat::Group},    {u"a.doc"_s, ImportFormat::Unknown},
+      {u"ohne"_s, ImportFormat::Unknown},
   };
   for (const Case& c : cases) EXPECT_EQ(formatByExtension(c.name), c.format) << c.name.toStdString();
 }

@@ -21,6 +21,21 @@ inline std::vector<QStringList> readAll(RowSource& source) {
   return rows;
 }
 
+// Every row of a source with the source row of each.
+struct RowsRead {
+  std::vector<QStringList> rows;
+  std::vector<qint64> sourceRows;
+};
+inline RowsRead readAllWithSourceRows(RowSource& source) {
+  RowsRead read;
+  QStringList row;
+  while (source.next(row)) {
+    read.rows.push_back(row);
+    read.sourceRows.push_back(source.sourceRow());
+  }
+  return read;
+}
+
 // The cell of a row in the named column; "<no column NAME>" when the source has no such column.
 inline QString cell(const RowSource& source, const QStringList& row, const QString& column) {
   const qsizetype index = source.columnNames().indexOf(column);
