@@ -19,17 +19,6 @@ namespace {
 constexpr auto kBulkCache = "PRAGMA cache_size=-16000";
 constexpr auto kUsualCache = "PRAGMA cache_size=-2000";
 
-// Texts are bound as UTF-16 without a copy: the values outlive the statement's step.
-void bindValue(Statement& statement, int parameter, const QVariant& value) {
-  if (value.typeId() != QMetaType::QString) {
-    statement.bind(parameter, value);
-    return;
-  }
-  const QString& text = *static_cast<const QString*>(value.constData());
-  const int rc = sqlite3_bind_text16(statement.handle(), parameter, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
-  if (rc != SQLITE_OK) throw TableError(kIoError, u"Ein Wert konnte nicht gebunden werden (%1)."_s.arg(rc));
-}
-
 }  // namespace
 
 BulkWriter::BulkWriter(Table& table, int batchRows) : table_(table), batchRows_(std::max(batchRows, 1)) {
@@ -44,6 +33,23 @@ BulkWriter::~BulkWriter() {
     finish();
   } catch (...) {
   }
+}
+
+// Texts are bound as UTF-8 (the file's encoding, so SQLite keeps them as given) from buffers
+// that are reused row after row and outlive the statement's step.
+void BulkWriter::bindValue(Statement& statement, int parameter, const QVariant& value) {
+  if (value.typeId() != QMetaType::QString) {
+    statement.bind(parameter, value);
+    return;
+  }
+  const QString& text = *static_cast<const QString*>(value.constData());
+  if (std::size_t(parameter) >= texts_.size()) texts_.resize(parameter + 1);
+  QByteArray& buffer = texts_[parameter];
+  buffer.resize(utf8_.requiredSpace(text.size()));
+  const char* end = utf8_.appendToBuffer(buffer.data(), text);
+  const int rc = sqlite3_bind_text(statement.handle(), parameter, buffer.constData(), int(end - buffer.constData()),
+                                   SQLITE_STATIC);
+  if (rc != SQLITE_OK) throw TableError(kIoError, u"Ein Wert konnte nicht gebunden werden (%1)."_s.arg(rc));
 }
 
 void BulkWriter::begin() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QStringEncoder>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -21,7 +23,7 @@ class Statement;
 // error: it commits in its destructor.
 class BulkWriter {
  public:
-  explicit BulkWriter(Table& table, int batchRows = 20000);
+  explicit BulkWriter(Table& table, int batchRows = 100000);
   ~BulkWriter();
   BulkWriter(const BulkWriter&) = delete;
   BulkWriter& operator=(const BulkWriter&) = delete;
@@ -41,6 +43,7 @@ class BulkWriter {
   void finish();
 
  private:
+  void bindValue(detail::Statement& statement, int parameter, const QVariant& value);
   void counted();
   void begin();
   void commit();
@@ -54,6 +57,8 @@ class BulkWriter {
   std::unique_ptr<detail::Statement> update_;
   std::unique_ptr<detail::Statement> find_;
   int findField_ = -1;
+  QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+  std::vector<QByteArray> texts_;  // a buffer per statement parameter
 };
 
 }  // namespace kalmora::tablestore
