@@ -278,7 +278,8 @@ void FormatPage::showOptions() {
     otherDelimiter_->setChecked(true);
     otherText_->setText(QString(delimiter));
   }
-  quote_->setCurrentIndex(std::max(0, quote_->findData(spec.text.quote.isNull() ? QString() : QString(spec.text.quote))));
+  quote_->setCurrentIndex(
+      std::max(0, quote_->findData(spec.text.quote.isNull() ? QString() : QString(spec.text.quote))));
   encoding_->setCurrentIndex(std::max(0, encoding_->findData(int(spec.text.encoding))));
   skip_->setValue(spec.text.rowsToSkip);
   firstRowNames_->setChecked(spec.firstRowHasNames);
