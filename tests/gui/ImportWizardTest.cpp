@@ -3,6 +3,7 @@
 // the saved specifications; the command function around it.
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -72,6 +73,32 @@ QString makeNumberGroup(const QString& dir) {
   table.createTable();
   return table.tableName();
 }
+
+// Presses "Abbrechen" of the wizard when the import asks about a row, then answers Yes; records
+// everything else.
+class CancellingPrompter final : public kalmora::Prompter {
+ public:
+  kalmora::test::RecordingPrompter recorded;
+  ImportWizard* wizard = nullptr;
+
+  kalmora::Answer confirmForAll(const QString& text) override {
+    recorded.shown.append(u"confirm: "_s + text);
+    QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    return kalmora::Answer::Yes;
+  }
+  void error(const QString& text) override { recorded.error(text); }
+  void warning(const QString& text) override { recorded.warning(text); }
+  void information(const QString& text) override { recorded.information(text); }
+  kalmora::Answer confirm(const QString& text) override { return recorded.confirm(text); }
+  std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override {
+    return recorded.input(caption, prompt, value);
+  }
+  std::optional<QString> openFile(const FileDialog& dialog) override { return recorded.openFile(dialog); }
+  std::optional<QString> saveFile(const FileDialog& dialog) override { return recorded.saveFile(dialog); }
+  std::optional<QString> chooseFolder(const QString& start, bool offer) override {
+    return recorded.chooseFolder(start, offer);
+  }
+};
 
 }  // namespace
 
@@ -161,12 +188,31 @@ class ImportWizardTest : public QObject {
     child<QLineEdit>(*wizard, u"txtTrennzeichen"_s)->setText(other);
     QTest::mouseClick(child<QRadioButton>(*wizard, button), Qt::LeftButton);
 
-    const QLabel* errorLabel = child<QLabel>(*wizard, u"lblFehler"_s);
+    const QLabel* errorLabel = wizard->currentPage()->findChild<QLabel*>(u"lblFehler"_s);
     QCOMPARE(errorLabel->isVisible(), error);
     QCOMPARE(wizard->button(QWizard::NextButton)->isEnabled(), !error);
     if (error) return;
     QCOMPARE(preview(*wizard).columnCount(), columns);
     if (!firstHeader.isEmpty()) QCOMPARE(header(preview(*wizard), 0), firstHeader);
+  }
+
+  void clipboardReadAsTabSeparatedText() {
+    kalmora::test::OpenedGroup group({u"Ort"_s}, {});
+    QApplication::clipboard()->setText(u"Name\tOrt\tE-Mail\nAnton\tBonn\tanton@example.de\nBerta\tKöln\t\n"_s);
+    auto wizard = showWizard(group);
+    QTest::mouseClick(child<QRadioButton>(*wizard, u"optZwischenablage"_s), Qt::LeftButton);
+    QVERIFY(!child<QLineEdit>(*wizard, u"txtDatei"_s)->isEnabled());
+    clickNext(*wizard);
+    QAbstractItemModel& rows = preview(*wizard);
+    QCOMPARE(rows.columnCount(), 3);
+    QCOMPARE(cell(rows, 1, 1), u"Köln"_s);
+    clickNext(*wizard);
+    QCOMPARE(child<QComboBox>(*wizard, u"cboQuelle_EMail Adresse"_s)->currentText(), u"E-Mail"_s);
+    clickNext(*wizard);
+    QTest::mouseClick(wizard->button(QWizard::CommitButton), Qt::LeftButton);
+    QTRY_VERIFY(wizard->button(QWizard::FinishButton)->isEnabled());
+    QCOMPARE(kalmora::test::groupValues(group.path, u"EMail Adresse"_s),
+             (QStringList{u"anton@example.de"_s, QString()}));
   }
 
   void workbookSheetChosenInCombo() {
@@ -279,14 +325,7 @@ class ImportWizardTest : public QObject {
 
   void cancelStopsBetweenRows() {
     // "Abbrechen" pressed while the import asks about the second row.
-    struct CancellingPrompter : kalmora::test::RecordingPrompter {
-      ImportWizard* wizard = nullptr;
-      kalmora::Answer confirmForAll(const QString& text) override {
-        shown.append(u"confirm: "_s + text);
-        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
-        return kalmora::Answer::Yes;
-      }
-    } prompter;
+    CancellingPrompter prompter;
     kalmora::test::TempFolder folder;
     const QString csv = folder.path(u"zahlen.csv"_s);
     kalmora::test::writeFile(csv, u"Name;Kundennummer\nAnton;1\nBerta;zwei\nCäcilie;3\n"_s.toUtf8());
@@ -297,7 +336,7 @@ class ImportWizardTest : public QObject {
     prompter.wizard = &wizard;
     wizard.show();
     QVERIFY(QTest::qWaitForWindowActive(&wizard));
-    chooseFile(wizard, prompter, csv);
+    chooseFile(wizard, prompter.recorded, csv);
     clickNext(wizard);
     clickNext(wizard);
     clickNext(wizard);
@@ -307,6 +346,7 @@ class ImportWizardTest : public QObject {
     QVERIFY(wizard.isVisible());
     QCOMPARE(kalmora::test::groupValues(table.tableName(), u"Name"_s), QStringList{u"Anton"_s});
     QVERIFY(child<QLabel>(wizard, u"lblStatus"_s)->text().contains(u"abgebrochen"_s));
+    QCOMPARE(prompter.recorded.shown.last(), u"information: 1 Datensätze importiert, dabei Fehler: 1"_s);
     QVERIFY(!wizard.failure());
   }
 

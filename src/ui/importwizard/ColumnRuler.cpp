@@ -87,7 +87,7 @@ void ColumnRuler::mousePressEvent(QMouseEvent* event) {
     boundaries.append(position);
   }
   setBoundaries(boundaries);
-  emit boundariesChanged(boundaries_);
+  Q_EMIT boundariesChanged(boundaries_);
 }
 
 }  // namespace kalmora

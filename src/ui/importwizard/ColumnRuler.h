@@ -27,7 +27,7 @@ class ColumnRuler : public QWidget {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
- signals:
+ Q_SIGNALS:
   void boundariesChanged(const QList<int>& boundaries);
 
  protected:

@@ -16,6 +16,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 #include "core/importers/FixedWidthReader.h"
 #include "core/importers/HtmlTableReader.h"
@@ -162,6 +164,11 @@ FormatPage::FormatPage(ImportWizard* wizard)
   layout->addWidget(preview_, 1);
   nameControlsFromLabels(this);
   otherText_->setAccessibleName(u"Anderes Trennzeichen"_s);
+  QList<QWidget*> order;
+  for (QAbstractButton* delimiter : delimiters_->buttons()) order.append(delimiter);
+  order << otherText_ << quote_ << boundaries_ << sheet_ << htmlTable_ << xmlElement_ << encoding_ << skip_
+        << firstRowNames_ << preview_;
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
   const auto changed = [this] {
     if (!loading_) refresh();
@@ -347,7 +354,8 @@ void FormatPage::takeBoundaryText() {
 void FormatPage::takeOptions() {
   importing::ImportSpec& spec = wizard_->source.spec;
   const int delimiter = delimiters_->checkedId();
-  spec.text.delimiter = delimiter > 0 ? QChar(char16_t(delimiter)) : otherText_->text().value(0);
+  spec.text.delimiter = delimiter > 0 ? QChar(char16_t(delimiter))
+                                      : (otherText_->text().isEmpty() ? QChar() : otherText_->text().front());
   const QString quote = quote_->currentData().toString();
   spec.text.quote = quote.isEmpty() ? QChar() : quote.front();
   spec.text.encoding = Encoding(encoding_->currentData().toInt());
@@ -395,7 +403,7 @@ void FormatPage::showError(const QString& text) {
   error_ = text;
   errorLabel_->setText(text);
   errorLabel_->setVisible(!text.isEmpty());
-  emit completeChanged();
+  Q_EMIT completeChanged();
 }
 
 }  // namespace kalmora

@@ -59,7 +59,7 @@ void ImportPage::runImport() {
   status_->setText(result_.cancelled
                        ? u"Der Import wurde abgebrochen. %1 Datensätze wurden importiert."_s.arg(result_.imported)
                        : u"Der Import ist beendet. %1 Datensätze wurden importiert."_s.arg(result_.imported));
-  emit completeChanged();
+  Q_EMIT completeChanged();
 }
 
 }  // namespace kalmora

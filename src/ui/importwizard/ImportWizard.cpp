@@ -36,6 +36,7 @@ ImportWizard::ImportWizard(tablestore::Table& group, Prompter& prompter, QString
   setPage(ModePageId, new ModePage(this));
   setPage(ImportPageId, new ImportPage(this));
   setStartId(SourcePageId);
+  resize(sizeHint().expandedTo(QSize(720, 540)));
 }
 
 void ImportWizard::startWith(const QString& path, const importing::ImportSpec& spec) {

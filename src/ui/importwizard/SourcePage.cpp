@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/importing/ImportSpecFile.h"
 #include "ui/importwizard/ImportWizard.h"
@@ -170,7 +171,7 @@ void SourcePage::showSource() {
   path_->setText(wizard_->source.path);
   format_->setCurrentIndex(choiceIndex(wizard_->source.spec));
   fromClipboard_->setChecked(wizard_->source.clipboard);
-  emit completeChanged();
+  Q_EMIT completeChanged();
 }
 
 bool SourcePage::isComplete() const {
@@ -212,7 +213,7 @@ void SourcePage::takePath(const QString& path) {
     return;
   }
   format_->setCurrentIndex(choiceIndex(wizard_->source.spec));
-  emit completeChanged();
+  Q_EMIT completeChanged();
 }
 
 void SourcePage::takeFormat(int index) {
@@ -221,7 +222,7 @@ void SourcePage::takeFormat(int index) {
   importing::ImportSpec& spec = wizard_->source.spec;
   spec.format = choice.format;
   spec.groupFile = choice.groupFile;
-  emit completeChanged();
+  Q_EMIT completeChanged();
 }
 
 void SourcePage::takeKind() {
@@ -230,7 +231,7 @@ void SourcePage::takeKind() {
   path_->setEnabled(file);
   browse_->setEnabled(file);
   format_->setEnabled(file);
-  emit completeChanged();
+  Q_EMIT completeChanged();
 }
 
 void SourcePage::fillSpecs(const QString& current) {
@@ -252,7 +253,7 @@ void SourcePage::loadSpec() {
     if (const auto spec = importing::ImportSpecFile(wizard_->programDir()).load(name)) {
       wizard_->source.spec = *spec;
       format_->setCurrentIndex(choiceIndex(*spec));
-      emit completeChanged();
+      Q_EMIT completeChanged();
     }
   } catch (const Error& e) {
     wizard_->prompter().error(e.message());
@@ -292,7 +293,7 @@ void SourcePage::deleteSpec() {
 void SourcePage::showError(const QString& text) {
   error_->setText(text);
   error_->setVisible(!text.isEmpty());
-  emit completeChanged();
+  Q_EMIT completeChanged();
 }
 
 }  // namespace kalmora
