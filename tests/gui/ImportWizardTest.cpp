@@ -74,6 +74,31 @@ QString makeNumberGroup(const QString& dir) {
   return table.tableName();
 }
 
+// A wizard over a group with a number field, brought to its mode page for a file of these lines.
+struct NumberImport {
+  NumberImport(kalmora::Prompter& prompter, kalmora::test::RecordingPrompter& files, const QString& lines) {
+    const QString csv = folder.path(u"zahlen.csv"_s);
+    kalmora::test::writeFile(csv, lines.toUtf8());
+    table.setTableName(makeNumberGroup(folder.dir()));
+    table.open();
+    wizard = std::make_unique<ImportWizard>(table, prompter, QString(), folder.dir(), folder.dir());
+    wizard->show();
+    if (!QTest::qWaitForWindowActive(wizard.get())) qFatal("the wizard did not come up");
+    chooseFile(*wizard, files, csv);
+    for (int page = 0; page < 3; ++page) clickNext(*wizard);
+  }
+  // Starts the import and waits for its end.
+  bool run() {
+    QTest::mouseClick(wizard->button(QWizard::CommitButton), Qt::LeftButton);
+    return QTest::qWaitFor([this] { return wizard->button(QWizard::FinishButton)->isEnabled(); });
+  }
+  QStringList names() const { return kalmora::test::groupValues(table.tableName(), u"Name"_s); }
+
+  kalmora::test::TempFolder folder;
+  kalmora::tablestore::Table table;
+  std::unique_ptr<ImportWizard> wizard;
+};
+
 // Presses "Abbrechen" of the wizard when the import asks about a row, then answers Yes; records
 // everything else.
 class CancellingPrompter final : public kalmora::Prompter {
@@ -298,25 +323,13 @@ class ImportWizardTest : public QObject {
     QFETCH(QStringList, stored);
     QFETCH(int, questions);
     QFETCH(QString, result);
-    kalmora::test::TempFolder folder;
     kalmora::test::RecordingPrompter prompter;
-    const QString csv = folder.path(u"zahlen.csv"_s);
-    kalmora::test::writeFile(csv, u"Name;Kundennummer\nAnton;1\nBerta;zwei\nCäcilie;3\nDora;vier\nEmil;5\n"_s.toUtf8());
-    kalmora::tablestore::Table table;
-    table.setTableName(makeNumberGroup(folder.dir()));
-    table.open();
-    ImportWizard wizard(table, prompter, QString(), folder.dir(), folder.dir());
-    wizard.show();
-    QVERIFY(QTest::qWaitForWindowActive(&wizard));
-    chooseFile(wizard, prompter, csv);
-    clickNext(wizard);
-    clickNext(wizard);
-    clickNext(wizard);
+    NumberImport numbers(prompter, prompter,
+                        u"Name;Kundennummer\nAnton;1\nBerta;zwei\nCäcilie;3\nDora;vier\nEmil;5\n"_s);
     prompter.answers = answers;
-    QTest::mouseClick(wizard.button(QWizard::CommitButton), Qt::LeftButton);
-    QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+    QVERIFY(numbers.run());
 
-    QCOMPARE(kalmora::test::groupValues(table.tableName(), u"Name"_s), stored);
+    QCOMPARE(numbers.names(), stored);
     const QStringList asked = prompter.shown.filter(u"confirm: "_s);
     QCOMPARE(asked.size(), questions);
     QVERIFY(asked.front().startsWith(u"confirm: Zeile 3: Der Wert \"zwei\" passt nicht in das Zahlenfeld"_s));
@@ -326,25 +339,13 @@ class ImportWizardTest : public QObject {
   void cancelStopsBetweenRows() {
     // "Abbrechen" pressed while the import asks about the second row.
     CancellingPrompter prompter;
-    kalmora::test::TempFolder folder;
-    const QString csv = folder.path(u"zahlen.csv"_s);
-    kalmora::test::writeFile(csv, u"Name;Kundennummer\nAnton;1\nBerta;zwei\nCäcilie;3\n"_s.toUtf8());
-    kalmora::tablestore::Table table;
-    table.setTableName(makeNumberGroup(folder.dir()));
-    table.open();
-    ImportWizard wizard(table, prompter, QString(), folder.dir(), folder.dir());
-    prompter.wizard = &wizard;
-    wizard.show();
-    QVERIFY(QTest::qWaitForWindowActive(&wizard));
-    chooseFile(wizard, prompter.recorded, csv);
-    clickNext(wizard);
-    clickNext(wizard);
-    clickNext(wizard);
-    QTest::mouseClick(wizard.button(QWizard::CommitButton), Qt::LeftButton);
-    QTRY_VERIFY(wizard.button(QWizard::FinishButton)->isEnabled());
+    NumberImport numbers(prompter, prompter.recorded, u"Name;Kundennummer\nAnton;1\nBerta;zwei\nCäcilie;3\n"_s);
+    prompter.wizard = numbers.wizard.get();
+    QVERIFY(numbers.run());
+    ImportWizard& wizard = *numbers.wizard;
 
     QVERIFY(wizard.isVisible());
-    QCOMPARE(kalmora::test::groupValues(table.tableName(), u"Name"_s), QStringList{u"Anton"_s});
+    QCOMPARE(numbers.names(), QStringList{u"Anton"_s});
     QVERIFY(child<QLabel>(wizard, u"lblStatus"_s)->text().contains(u"abgebrochen"_s));
     QCOMPARE(prompter.recorded.shown.last(), u"information: 1 Datensätze importiert, dabei Fehler: 1"_s);
     QVERIFY(!wizard.failure());

@@ -40,6 +40,7 @@ FieldsPage::FieldsPage(ImportWizard* wizard)
   scroll->setWidget(rowsWidget_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setAccessibleName(u"Zuordnung der Felder"_s);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(scroll);
 }
