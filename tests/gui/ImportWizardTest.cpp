@@ -19,6 +19,7 @@
 #include "OpenedGroup.h"
 #include "TestFiles.h"
 #include "core/tablestore/Table.h"
+#include "ui/importwizard/ColumnRuler.h"
 #include "ui/importwizard/ImportWizard.h"
 #include "ui/importwizard/RunImportWizard.h"
 
@@ -240,6 +241,43 @@ class ImportWizardTest : public QObject {
              (QStringList{u"anton@example.de"_s, QString()}));
   }
 
+  void fixedWidthBoundariesByRulerAndByText() {
+    kalmora::test::OpenedGroup group({u"Ort"_s}, {});
+    const QString path = group.folder.path(u"spalten.txt"_s);
+    kalmora::test::writeFile(path, u"Name      Ort\nAnton     Bonn\nBerta     Köln\n"_s.toUtf8());
+    auto wizard = showWizard(group);
+    chooseFile(*wizard, group.prompter, path);
+    auto* format = child<QComboBox>(*wizard, u"cboFormat"_s);
+    const int fixedWidth = format->findText(u"Text mit festen Spaltenbreiten"_s);
+    format->setCurrentIndex(fixedWidth);
+    Q_EMIT format->activated(fixedWidth);
+    clickNext(*wizard);
+
+    auto* ruler = child<kalmora::ColumnRuler>(*wizard, u"lineal"_s);
+    auto* boundaries = child<QLineEdit>(*wizard, u"txtSpaltengrenzen"_s);
+    const auto headers = [&] {
+      QStringList names;
+      for (int c = 0; c < preview(*wizard).columnCount(); ++c) names << header(preview(*wizard), c);
+      return names;
+    };
+    // Guessed from the blank columns of the first lines.
+    QCOMPARE(boundaries->text(), u"10"_s);
+    QCOMPARE(headers(), (QStringList{u"Name"_s, u"Ort"_s}));
+    QCOMPARE(cell(preview(*wizard), 1, 1), u"Köln"_s);
+
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(ruler->xOf(2), 5));
+    QCOMPARE(boundaries->text(), u"2, 10"_s);
+    QCOMPARE(headers(), (QStringList{u"Na"_s, u"me"_s, u"Ort"_s}));
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(ruler->xOf(2) + 1, 5));  // the same boundary again
+    QCOMPARE(boundaries->text(), u"10"_s);
+    QCOMPARE(headers(), (QStringList{u"Name"_s, u"Ort"_s}));
+
+    boundaries->setText(u"12; 3, 3 x"_s);
+    Q_EMIT boundaries->editingFinished();
+    QCOMPARE(ruler->boundaries(), (QList<int>{3, 12}));
+    QCOMPARE(headers(), (QStringList{u"Nam"_s, u"e      Or"_s, u"t"_s}));
+  }
+
   void workbookSheetChosenInCombo() {
     kalmora::test::OpenedGroup group({}, {});
     auto wizard = showWizard(group);
@@ -325,7 +363,7 @@ class ImportWizardTest : public QObject {
     QFETCH(QString, result);
     kalmora::test::RecordingPrompter prompter;
     NumberImport numbers(prompter, prompter,
-                        u"Name;Kundennummer\nAnton;1\nBerta;zwei\nCäcilie;3\nDora;vier\nEmil;5\n"_s);
+                         u"Name;Kundennummer\nAnton;1\nBerta;zwei\nCäcilie;3\nDora;vier\nEmil;5\n"_s);
     prompter.answers = answers;
     QVERIFY(numbers.run());
 
