@@ -66,13 +66,14 @@ QString header(const QAbstractItemModel& model, int column) {
 
 // A group whose "Kundennummer" takes whole numbers only.
 QString makeNumberGroup(const QString& dir) {
+  const QString path = dir + u"/Zahlen.dat"_s;
   kalmora::tablestore::Table table;
-  table.setTableName(dir + u"/Zahlen.dat"_s);
+  table.setTableName(path);
   table.fieldDefs() = {{u"LfdNr"_s, kalmora::tablestore::FieldType::AutoInc, 0},
                        {u"Name"_s, kalmora::tablestore::FieldType::String, 50},
                        {u"Kundennummer"_s, kalmora::tablestore::FieldType::Integer, 0}};
   table.createTable();
-  return table.tableName();
+  return path;
 }
 
 // A wizard over a group with a number field, brought to its mode page for a file of these lines.
@@ -93,7 +94,7 @@ struct NumberImport {
     QTest::mouseClick(wizard->button(QWizard::CommitButton), Qt::LeftButton);
     return QTest::qWaitFor([this] { return wizard->button(QWizard::FinishButton)->isEnabled(); });
   }
-  QStringList names() const { return kalmora::test::groupValues(table.tableName(), u"Name"_s); }
+  QStringList names() const { return kalmora::test::groupValues(folder.path(u"Zahlen.dat"_s), u"Name"_s); }
 
   kalmora::test::TempFolder folder;
   kalmora::tablestore::Table table;
@@ -226,7 +227,7 @@ class ImportWizardTest : public QObject {
     kalmora::test::OpenedGroup group({u"Ort"_s}, {});
     QApplication::clipboard()->setText(u"Name\tOrt\tE-Mail\nAnton\tBonn\tanton@example.de\nBerta\tKöln\t\n"_s);
     auto wizard = showWizard(group);
-    QTest::mouseClick(child<QRadioButton>(*wizard, u"optZwischenablage"_s), Qt::LeftButton);
+    child<QRadioButton>(*wizard, u"optZwischenablage"_s)->click();
     QVERIFY(!child<QLineEdit>(*wizard, u"txtDatei"_s)->isEnabled());
     clickNext(*wizard);
     QAbstractItemModel& rows = preview(*wizard);
@@ -335,8 +336,13 @@ class ImportWizardTest : public QObject {
     chooseFile(wizard, prompter, kundenCsv());
     clickNext(wizard);
     clickNext(wizard);
-    QCOMPARE(child<QComboBox>(wizard, u"cboQuelle_EMail"_s)->currentText(), u"EMail Adresse"_s);
+    // No column has the field's name: the wizard asks for one before it goes on.
     clickNext(wizard);
+    QCOMPARE(wizard.currentId(), int(ImportWizard::FieldsPageId));
+    QCOMPARE(prompter.shown, QStringList{u"error: Ordnen Sie mindestens einem Feld eine Spalte der Quelle zu."_s});
+    child<QComboBox>(wizard, u"cboQuelle_EMail"_s)->setCurrentText(u"EMail Adresse"_s);
+    clickNext(wizard);
+    QCOMPARE(wizard.currentId(), int(ImportWizard::ModePageId));
     QVERIFY(!child<QRadioButton>(wizard, u"optAktualisieren"_s)->isEnabled());
     QVERIFY(child<QRadioButton>(wizard, u"optAnhaengen"_s)->isChecked());
   }
