@@ -1,21 +1,10 @@
 #include "ui/importwizard/RunImportWizard.h"
 
+#include "core/tablestore/ControlsDisabled.h"
 #include "ui/importwizard/ImportWizard.h"
 
 namespace kalmora {
 namespace {
-
-// The grid does not follow every record written; it is told once at the end, on every path.
-class ControlsPause {
- public:
-  explicit ControlsPause(tablestore::Table& table) : table_(table) { table_.disableControls(); }
-  ~ControlsPause() { table_.enableControls(); }
-  ControlsPause(const ControlsPause&) = delete;
-  ControlsPause& operator=(const ControlsPause&) = delete;
-
- private:
-  tablestore::Table& table_;
-};
 
 struct LastImport {
   QString path;
@@ -31,7 +20,7 @@ LastImport& lastImport() {
 
 void runImportWizard(QWidget* parent, Prompter& prompter, tablestore::Table& group, recipients::RecipientHooks& hooks,
                      const QString& programDir, const QString& startFolder) {
-  const ControlsPause controls(group);
+  const tablestore::ControlsDisabled controls(group);
   std::exception_ptr failure;
   {
     const recipients::HookPause pause(hooks, true);

@@ -10,6 +10,7 @@
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
 #include "core/recipients/OpenGroup.h"
+#include "core/tablestore/ControlsDisabled.h"
 #include "ui/diagnostics/CommandBoundary.h"
 #include "ui/listcommands/RecipientListCommands.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -22,21 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 
-namespace {
-
-// The grid does not follow the table while it is opened; it is told to reset afterwards.
-class ControlsDisabled {
- public:
-  explicit ControlsDisabled(tablestore::Table& table) : table_(table) { table_.disableControls(); }
-  ~ControlsDisabled() { table_.enableControls(); }
-  ControlsDisabled(const ControlsDisabled&) = delete;
-  ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
- private:
-  tablestore::Table& table_;
-};
-
-}  // namespace
+using tablestore::ControlsDisabled;
 
 void MainWindow::openGroup(const QString& path) {
   const WaitCursor wait;
