@@ -39,6 +39,7 @@ FieldsPage::FieldsPage(ImportWizard* wizard)
   auto* scroll = new QScrollArea(this);
   scroll->setWidget(rowsWidget_);
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setAccessibleName(u"Zuordnung der Felder"_s);
   auto* layout = new QVBoxLayout(this);
@@ -75,8 +76,10 @@ void FieldsPage::initializePage() {
     auto* samples = new QLabel(rowsWidget_);
     samples->setTextFormat(Qt::PlainText);
     samples->setForegroundRole(QPalette::PlaceholderText);
+    // Long values are cut at the page's edge rather than widening it.
+    samples->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     if (field.type == tablestore::FieldType::AutoInc) {
-      source->addItem(u"(wird fortlaufend nummeriert)"_s);
+      source->addItem(u"(fortlaufend)"_s);
       source->setEnabled(false);
     } else {
       source->addItem(QString());
@@ -112,6 +115,7 @@ void FieldsPage::showSamples(const Row& row) {
     }
   }
   row.samples->setText(values.join(u" | "_s));
+  row.samples->setToolTip(values.join(u"\n"_s));
   row.samples->setAccessibleName(u"Beispielwerte für das Feld %1"_s.arg(row.field));
 }
 

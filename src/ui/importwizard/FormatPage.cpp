@@ -267,6 +267,12 @@ void FormatPage::showOptions() {
   const importing::ImportSpec& spec = wizard_->source.spec;
   const Panel panel = panelFor(wizard_->source);
   panels_->setCurrentIndex(panel);
+  // Only the shown panel claims room; the others would leave their height empty.
+  for (int i = 0; i < panels_->count(); ++i) {
+    const auto policy = i == panel ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+    panels_->widget(i)->setSizePolicy(policy, policy);
+  }
+  panels_->updateGeometry();
   const bool text = panel == TextPanel || panel == FixedWidthPanel;
   encodingRow_->setVisible(text);
   skipRow_->setVisible(text || wizard_->source.clipboard);
