@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "core/dispatch/Dispatcher.h"
+#include "core/importing/ImportSpec.h"
 #include "core/platform/ports.h"
 #include "core/recipients/GroupSchema.h"
 #include "core/recipients/OpenGroup.h"
@@ -38,6 +39,7 @@
 #include "ui/help/HelpPopup.h"
 #include "ui/help/HelpTopics.h"
 #include "ui/help/HelpWindow.h"
+#include "ui/importwizard/ImportWizard.h"
 #include "ui/mainwindow/InfoDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mappings/MappingsDialog.h"
@@ -278,6 +280,18 @@ int main(int argc, char* argv[]) {
     kalmora::MappingsDialog mappings(group, prompter, temp.path(), &window);
     mappings.openSource(source);
     saveModal([&] { mappings.exec(); }, u"16-kalmora-daten-importieren"_s);
+
+    // The import wizard over the example customer list, on its first three pages.
+    const QString kunden = QStringLiteral(KALMORA_EXAMPLES_DIR "/Kunden.csv");
+    const QStringList pages = {u"18-import-quelle"_s, u"18-import-format"_s, u"18-import-felder"_s};
+    for (int page = 0; page < pages.size(); ++page) {
+      kalmora::ImportWizard wizard(group, prompter, hooks.emailField(), programDir, temp.path(), &window);
+      kalmora::runCommand([&] { wizard.startWith(kunden, kalmora::importing::guessSpec(kunden)); });
+      QTimer::singleShot(0, [&wizard, page] {
+        for (int i = 0; i < page; ++i) wizard.next();
+      });
+      saveModal([&] { wizard.exec(); }, pages[page]);
+    }
   }
 
   // Help mode's pop-up for the subject field.

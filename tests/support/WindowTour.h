@@ -12,6 +12,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "TestFiles.h"
+#include "core/importing/ImportSpec.h"
 #include "core/merge/MergeEngine.h"
 #include "core/recipients/OpenGroup.h"
 #include "core/recipients/RecipientHooks.h"
@@ -26,6 +27,7 @@
 #include "ui/help/HelpPopup.h"
 #include "ui/help/HelpTopics.h"
 #include "ui/help/HelpWindow.h"
+#include "ui/importwizard/ImportWizard.h"
 #include "ui/mainwindow/InfoDialog.h"
 #include "ui/mappings/MappingsDialog.h"
 #include "ui/messageview/MessageView.h"
@@ -125,6 +127,17 @@ inline void tourWindows(MainWindowFixture& fixture, const std::function<void(QWi
     visitModal(QStringLiteral("Adressbuch"), [&] { picker.exec(); });
     FilterBuilder builder(group, fixture.prompter);
     visitModal(QStringLiteral("Empfänger filtern"), [&] { builder.run(&window); });
+    // The import wizard on its first two pages, over the example customer list.
+    const QString kunden = testData(QStringLiteral("../../examples/Kunden.csv"));
+    ImportWizard importSource(group, fixture.prompter, hooks.emailField(), dir, dir, &window);
+    importSource.startWith(kunden, importing::guessSpec(kunden));
+    visitModal(QStringLiteral("Fremddaten importieren, Quelle"), [&] { importSource.exec(); });
+    ImportWizard importFormat(group, fixture.prompter, hooks.emailField(), dir, dir, &window);
+    importFormat.startWith(kunden, importing::guessSpec(kunden));
+    visitModal(QStringLiteral("Fremddaten importieren, Format"), [&] {
+      QTimer::singleShot(0, &importFormat, &ImportWizard::next);
+      importFormat.exec();
+    });
     MergeEngine engine(fixture.clock, window.settings());
     PreviewWindow preview(group, engine, dir, true, &window);
     visitModal(QStringLiteral("Vorschau"),

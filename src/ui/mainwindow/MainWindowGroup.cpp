@@ -10,9 +10,9 @@
 #include "core/platform/errors.h"
 #include "core/platform/ports.h"
 #include "core/recipients/OpenGroup.h"
+#include "core/tablestore/ControlsDisabled.h"
 #include "ui/diagnostics/CommandBoundary.h"
 #include "ui/listcommands/RecipientListCommands.h"
-#include "ui/mainwindow/ControlsDisabled.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/RecipientPage.h"
 #include "ui/recipients/RecipientGrid.h"
@@ -22,6 +22,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
+
+using tablestore::ControlsDisabled;
 
 void MainWindow::openGroup(const QString& path) {
   const WaitCursor wait;

@@ -12,9 +12,9 @@
 #include "core/importing/GroupRowSource.h"
 #include "core/importing/ImportRun.h"
 #include "core/recipients/RecipientHooks.h"
+#include "core/tablestore/ControlsDisabled.h"
 #include "ui/addressbook/AddressBookImport.h"
 #include "ui/diagnostics/CommandBoundary.h"
-#include "ui/mainwindow/ControlsDisabled.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mappings/MappingsDialog.h"
 
@@ -25,7 +25,7 @@ namespace kalmora {
 void MainWindow::importGroup() {
   if (!groupOpen_ || refusedWhileSending()) return;
   const auto refresh = qScopeGuard([this] { runCommand([this] { group_.refresh(); }); });
-  const ControlsDisabled detached(group_);
+  const tablestore::ControlsDisabled detached(group_);
   const recipients::HookPause paused(hooks_, true);
   MappingsDialog dialog(group_, prompter_, folders_.groupDir, this);
   if (dialog.exec() != QDialog::Accepted) return;
@@ -48,7 +48,7 @@ void MainWindow::importGroup() {
 
 void MainWindow::importAddressBook() {
   if (!groupOpen_ || refusedWhileSending()) return;
-  const ControlsDisabled detached(group_);
+  const tablestore::ControlsDisabled detached(group_);
   importFromAddressBook(this, prompter_, group_, hooks_, QDir::homePath());
 }
 
