@@ -198,6 +198,7 @@ class SendWindowTest : public QObject {
       window.recipientPage()->deleteRecord();
       command(window, u"mnuImportGroup"_s)->trigger();
       command(window, u"mnuAdressBook"_s)->trigger();
+      command(window, u"mnuImport"_s)->trigger();
       refusals = f->prompter.shown;
       f->prompter.shown.clear();
       status->cancelButton()->click();
@@ -208,7 +209,7 @@ class SendWindowTest : public QObject {
     watch.stop();
 
     QVERIFY(clicked);
-    QCOMPARE(refusals.size(), 7);
+    QCOMPARE(refusals.size(), 8);
     for (const QString& refusal : refusals)
       QVERIFY2(refusal.startsWith(u"warning: Es läuft gerade ein Versand."_s), qPrintable(refusal));
     QVERIFY(window.isVisible());

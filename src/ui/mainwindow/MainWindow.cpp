@@ -124,6 +124,7 @@ void MainWindow::connectCommands() {
   on(a.speichernAs, &MainWindow::saveAsCommand);
   on(a.beenden, &MainWindow::quit);
   on(a.importGroup, &MainWindow::importGroup);
+  on(a.import, &MainWindow::importForeignData);
   on(a.adressBook, &MainWindow::importAddressBook);
   on(a.senden, &MainWindow::sendMessage);
   on(a.testMail, &MainWindow::sendTestMail);

@@ -163,8 +163,10 @@ class MainWindow : public QMainWindow {
   void applyGridLook();
   void groupOpenFailed();
   QStringList groupFieldNames() const;
-  // MainWindowImports.cpp: "Kalmora-Daten importieren" and "Aus Mailprogramm importieren".
+  // MainWindowImports.cpp: "Kalmora-Daten importieren", "Fremddaten importieren" and "Aus
+  // Mailprogramm importieren".
   void importGroup();
+  void importForeignData();
   void importAddressBook();
   // MainWindowSend.cpp
   void createDispatch();

@@ -1,5 +1,6 @@
-// The imports into the open group from another group file ("Kalmora-Daten importieren") and from
-// the desktop's address books ("Aus Mailprogramm importieren"). For the whole command the grid
+// The imports into the open group from another group file ("Kalmora-Daten importieren"), from
+// the files of other programs ("Fremddaten importieren", the import wizard) and from the
+// desktop's address books ("Aus Mailprogramm importieren"). For the whole command the grid
 // does not follow the table and the record hooks pause: imported records are taken as they
 // are, neither checked nor selected. Afterwards the grid shows the group anew.
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include "core/tablestore/ControlsDisabled.h"
 #include "ui/addressbook/AddressBookImport.h"
 #include "ui/diagnostics/CommandBoundary.h"
+#include "ui/importwizard/RunImportWizard.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mappings/MappingsDialog.h"
 
@@ -44,6 +46,12 @@ void MainWindow::importGroup() {
   };
   run.cancelRequested = [&progress] { return progress.wasCanceled(); };
   run.run(source);
+}
+
+// The wizard pauses the grid and the hooks itself; its file chooser starts in the user's home.
+void MainWindow::importForeignData() {
+  if (!groupOpen_ || refusedWhileSending()) return;
+  runImportWizard(this, prompter_, group_, hooks_, folders_.programDir, QDir::homePath());
 }
 
 void MainWindow::importAddressBook() {
