@@ -34,6 +34,7 @@ TEST(ImportSpecFile, EverySettingRoundTrips) {
   html.htmlTable = 2;
   ImportSpec other;
   other.name = u"Alte Gruppe"_s;
+  other.format = ImportFormat::Group;
   other.groupFile = true;
   ImportSpec sheet;
   sheet.name = u"Tabelle [2024]"_s.remove(u'[').remove(u']');
