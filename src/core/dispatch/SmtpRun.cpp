@@ -1,6 +1,7 @@
 #include "core/dispatch/SmtpRun.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include "core/dispatch/ClosingMessages.h"
 #include "core/dispatch/Dispatcher.h"
@@ -23,6 +24,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora {
 namespace {
+
+constexpr qint64 kInputEveryMs = 5;
 
 constexpr NumberField kPauseEvery{Key::PauseEvery, u"Pause nach je … Mails"};
 constexpr NumberField kPauseSeconds{Key::PauseSeconds, u"für … Sekunde(n)"};
@@ -93,8 +96,15 @@ void SmtpRun::sendAll() {
   const bool hasLfdNr = table.findField(u"LfdNr"_s).has_value();
   bool cancelled = false;
   tablestore::ReadSnapshot snapshot(table);  // one read transaction for many records
+  // Input is taken between recipients at most every few milliseconds: often enough for a
+  // prompt "Abbrechen", rarely enough that a fast server is not slowed down by the window (the
+  // session takes input while it waits for replies as well).
+  QElapsedTimer sinceInput;
   while (!table.eof()) {
-    QCoreApplication::processEvents();
+    if (!sinceInput.isValid() || sinceInput.elapsed() >= kInputEveryMs) {
+      QCoreApplication::processEvents();
+      sinceInput.start();
+    }
     if (d_.cancelRequested) {
       cancelled = true;
       break;
