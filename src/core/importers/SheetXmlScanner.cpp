@@ -313,26 +313,26 @@ void SheetXmlScanner::readText(QByteArray& out) {
   }
 }
 
-void SheetXmlScanner::readRichText(QByteArray& out) {
-  const qsizetype depth = openStarts_.size();
+bool SheetXmlScanner::nextChild(qsizetype depth) {
   for (;;) {
     const Token token = readToken();
-    if (token == Token::EndOfPart || openStarts_.size() < depth) return;
-    if (token != Token::Start || selfClosing_) continue;
+    if (token == Token::EndOfPart || openStarts_.size() < depth) return false;
+    if (token == Token::Start && !selfClosing_) return true;
+  }
+}
+
+void SheetXmlScanner::readRichText(QByteArray& out) {
+  for (const qsizetype depth = openStarts_.size(); nextChild(depth);) {
     if (name_ == "t") {
       readText(out);
     } else if (name_ != "r") {
-      skipElement();  // <rPh> phonetic runs, <phoneticPr>, a run's <rPr>
+      skipElement();  // <rPh> phonetic runs, <phoneticPr>, a run's <rPr>; a run's <t> is its child
     }
   }
 }
 
 void SheetXmlScanner::readCellContent(Cell& cell) {
-  const qsizetype depth = openStarts_.size();
-  for (;;) {
-    const Token token = readToken();
-    if (token == Token::EndOfPart || openStarts_.size() < depth) return;
-    if (token != Token::Start || selfClosing_) continue;
+  for (const qsizetype depth = openStarts_.size(); nextChild(depth);) {
     if (name_ == "v") {
       cell.hasValue = true;
       cell.value.resize(0);

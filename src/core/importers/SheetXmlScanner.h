@@ -63,6 +63,8 @@ class SheetXmlScanner {
   void forEachAttribute(QByteArrayView text, Take&& take);
   void appendText(QByteArray& out, QByteArrayView raw);
   void appendAttribute(QByteArray& out, QByteArrayView raw);
+  // On to the next child element with content of the element open at `depth`; false at its end.
+  bool nextChild(qsizetype depth);
   void readText(QByteArray& out);
   void readRichText(QByteArray& out);
   void readCellContent(Cell& cell);
