@@ -256,6 +256,7 @@ void SheetXmlScanner::forEachAttribute(QByteArrayView text, Take&& take) {
     const qsizetype valueStart = i;
     while (i < size && text[i] != quote) ++i;
     if (i == size) throwMalformed(u"ungültiges Attribut"_s);
+    if (text.sliced(valueStart, i - valueStart).contains('<')) throwMalformed(u"\"<\" in einem Attributwert"_s);
     take(name, text.sliced(valueStart, i - valueStart));
     ++i;
   }

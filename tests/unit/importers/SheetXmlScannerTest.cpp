@@ -149,6 +149,7 @@ TEST(SheetXmlScanner, ReportsMalformedParts) {
        u"Zeile 2: "_s + broken},
       {"an attribute without quotes", sheet("<row r=5><c><v>1</v></c></row>"), u"Zeile 2: "_s + broken},
       {"an attribute without a value", sheet("<row r=\"5\"><c r><v>1</v></c></row>"), u"Zeile 5: "_s + broken},
+      {"a '<' in an attribute value", sheet("<row r=\"7\"><c r=\"A<7\"><v>1</v></c></row>"), u"Zeile 7: "_s + broken},
       {"garbage for a tag", sheet("<row r=\"6\"><1c/></row>"), u"Zeile 6: "_s + broken},
       {"an end tag without a start", "<worksheet></sheetData></worksheet>", u"Zeile 1: "_s + broken},
       {"a second root element", "<worksheet/><worksheet/>", u"Zeile 1: "_s + broken},
