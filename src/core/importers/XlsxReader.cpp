@@ -3,14 +3,12 @@
 #include "core/importers/SheetNames.h"
 #include "core/importers/XlsxWorkbook.h"
 #include "core/importers/ZipArchive.h"
-#include "core/importers/ZipXmlReader.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace kalmora::importers {
 namespace {
 
-char16_t unit(QChar c) { return c.unicode(); }
 char16_t unit(char c) { return static_cast<unsigned char>(c); }
 
 // The 0-based column of a cell reference ("C5" → 2), in the sheet's bytes or parsed text; -1
@@ -29,6 +27,25 @@ qsizetype referenceColumn(View reference) {
 }
 
 constexpr qint64 kScanChunkSize = 256 * 1024;
+
+// A whole number in the sheet's bytes, as cell indexes are written; -1 for anything else.
+qsizetype plainNumber(QByteArrayView digits) {
+  if (!digits.isEmpty() && digits.size() <= 15 &&
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    qsizetype number = 0;
+    for (const char c : digits) number = number * 10 + (c - '0');
+    return number;
+  }
+  bool ok = false;
+  const qsizetype number = digits.trimmed().toLongLong(&ok);
+  return ok ? number : -1;
+}
+
+// Cell text from the sheet's UTF-8, its "_xHHHH_" escapes decoded.
+QString escapedText(const QByteArray& utf8) {
+  QString text = QString::fromUtf8(utf8);
+  return utf8.contains("_x") ? decodeXlsxEscapes(text) : text;
+}
 
 }  // namespace
 
@@ -94,70 +111,52 @@ qsizetype XlsxReader::countColumns() {
 
 void XlsxReader::rewind() {
   sheet_.reset();
-  sheet_ = std::make_unique<ZipXmlReader>(*zip_, sheetPart_);
+  sheet_ = std::make_unique<SheetXmlScanner>(*zip_, sheetPart_);
 }
 
 bool XlsxReader::readRow(QStringList& cells, qint64& rowNumber) {
-  ZipXmlReader& sheet = *sheet_;
-  QXmlStreamReader& xml = sheet.xml();
-  for (;;) {
-    const auto token = sheet.readNext();
-    if (token == QXmlStreamReader::EndDocument) return false;
-    if (token == QXmlStreamReader::EndElement && xml.name() == u"sheetData") return false;
-    if (token != QXmlStreamReader::StartElement || xml.name() != u"row") continue;
+  SheetXmlScanner& sheet = *sheet_;
+  while (sheet.nextRow(rowReference_)) {
     bool ok = false;
-    const qint64 number = xml.attributes().value("r"_L1).toLongLong(&ok);
+    const qint64 number = rowReference_.toLongLong(&ok);
     rowNumber = ok && number > 0 ? number : rowNumber + 1;
     sheet.setRow(rowNumber);
     cells.clear();
     qsizetype column = 0;
-    while (sheet.readNextStartElement()) {
-      if (xml.name() != u"c") {
-        sheet.skipCurrentElement();
-        continue;
-      }
-      const QXmlStreamAttributes attributes = xml.attributes();
-      const qsizetype referenced = referenceColumn(attributes.value("r"_L1));
+    while (sheet.nextCell(cell_)) {
+      const qsizetype referenced = referenceColumn(QByteArrayView(cell_.reference));
       if (referenced >= 0) column = referenced;
-      const QString value = readCell(attributes.value("t"_L1), attributes.value("s"_L1).toInt());
-      if (!value.isEmpty() && column < kMaxSheetColumns) {
-        if (cells.size() <= column) cells.resize(column + 1);
-        cells[column] = value;
+      if (column < kMaxSheetColumns) {
+        QString value = cellText(cell_);
+        if (!value.isEmpty()) {
+          if (cells.size() <= column) cells.resize(column + 1);
+          cells[column] = std::move(value);
+        }
       }
       ++column;
     }
     if (!cells.isEmpty()) return true;
   }
+  return false;
 }
 
-QString XlsxReader::readCell(QStringView type, qsizetype style) {
-  ZipXmlReader& sheet = *sheet_;
-  QString value;
-  QString inlineText;
-  while (sheet.readNextStartElement()) {
-    const QStringView name = sheet.xml().name();
-    if (name == u"v") {
-      value = sheet.readElementText();
-    } else if (name == u"is") {
-      inlineText = readXlsxRichText(sheet);
-    } else {
-      sheet.skipCurrentElement();  // <f>: the cached value in <v> is what the sheet shows
-    }
+QString XlsxReader::cellText(const SheetXmlScanner::Cell& cell) const {
+  const QByteArray& type = cell.type;
+  const QByteArray& value = cell.value;
+  if (type == "s") {
+    const qsizetype index = plainNumber(value);
+    return index >= 0 && index < sharedStrings_.size() ? sharedStrings_[index] : QString();
   }
-  if (type == u"s") {
-    bool ok = false;
-    const qsizetype index = value.toLongLong(&ok);
-    return ok && index >= 0 && index < sharedStrings_.size() ? sharedStrings_[index] : QString();
-  }
-  if (type == u"inlineStr") return inlineText;
-  if (type == u"str") return value.contains(u"_x"_s) ? decodeXlsxEscapes(value) : value;
-  if (type == u"b") return value.isEmpty() ? QString() : booleanText(value == u"1" || value == u"true");
-  if (type == u"e") return {};
-  if (type == u"d") return isoDateTimeText(value);
-  if (value.isEmpty()) return inlineText;
+  if (type == "inlineStr") return escapedText(cell.inlineText);
+  if (type == "str") return escapedText(value);
+  if (type == "b") return value.isEmpty() ? QString() : booleanText(value == "1" || value == "true");
+  if (type == "e") return {};
+  if (type == "d") return isoDateTimeText(QString::fromUtf8(value));
+  if (value.isEmpty()) return escapedText(cell.inlineText);
   bool ok = false;
   const double number = value.toDouble(&ok);
-  if (!ok) return value;
+  if (!ok) return QString::fromUtf8(value);
+  const qsizetype style = std::max<qsizetype>(0, plainNumber(cell.style));  // no or a bad s: the first
   const NumberStyle numberStyle = style >= 0 && style < styles_.size() ? styles_[style] : NumberStyle::Number;
   return styledNumberText(number, numberStyle, date1904_);
 }

@@ -5,11 +5,11 @@
 
 #include "core/importers/CellText.h"
 #include "core/importers/SheetReader.h"
+#include "core/importers/SheetXmlScanner.h"
 
 namespace kalmora::importers {
 
 class ZipArchive;
-class ZipXmlReader;
 
 // One sheet of an Excel 2007+ workbook (.xlsx), read with libzip and streamed from the zip a
 // chunk at a time; only the shared strings are held whole. Cells become text as CellText.h
@@ -31,15 +31,16 @@ class XlsxReader final : public SheetReader {
   bool readRow(QStringList& cells, qint64& rowNumber) override;
 
  private:
-  // The text of the cell element the reader stands on.
-  QString readCell(QStringView type, qsizetype style);
+  QString cellText(const SheetXmlScanner::Cell& cell) const;
 
   std::unique_ptr<ZipArchive> zip_;
   QString sheetPart_;
   bool date1904_ = false;
   QStringList sharedStrings_;
   QList<NumberStyle> styles_;
-  std::unique_ptr<ZipXmlReader> sheet_;
+  std::unique_ptr<SheetXmlScanner> sheet_;
+  QByteArray rowReference_;
+  SheetXmlScanner::Cell cell_;
 };
 
 }  // namespace kalmora::importers
