@@ -32,23 +32,22 @@ QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
 struct FormatName {
   ImportFormat format;
-  bool groupFile;
   QString name;
 };
 
 const std::array<FormatName, 11>& formatNames() {
   static const std::array<FormatName, 11> kNames = {{
-      {ImportFormat::Unknown, false, u"Unbekannt"_s},
-      {ImportFormat::DelimitedText, false, u"Text"_s},
-      {ImportFormat::VCard, false, u"vCard"_s},
-      {ImportFormat::Xml, false, u"XML"_s},
-      {ImportFormat::Html, false, u"HTML"_s},
-      {ImportFormat::Xlsx, false, u"Excel"_s},
-      {ImportFormat::Ods, false, u"OpenDocument"_s},
-      {ImportFormat::Xls, false, u"Excel 97"_s},
-      {ImportFormat::Dbf, false, u"dBase"_s},
-      {ImportFormat::FixedWidthText, false, u"Feste Spaltenbreiten"_s},
-      {ImportFormat::Group, true, u"Gruppe"_s},
+      {ImportFormat::Unknown, u"Unbekannt"_s},
+      {ImportFormat::DelimitedText, u"Text"_s},
+      {ImportFormat::VCard, u"vCard"_s},
+      {ImportFormat::Xml, u"XML"_s},
+      {ImportFormat::Html, u"HTML"_s},
+      {ImportFormat::Xlsx, u"Excel"_s},
+      {ImportFormat::Ods, u"OpenDocument"_s},
+      {ImportFormat::Xls, u"Excel 97"_s},
+      {ImportFormat::Dbf, u"dBase"_s},
+      {ImportFormat::FixedWidthText, u"Feste Spaltenbreiten"_s},
+      {ImportFormat::Group, u"Gruppe"_s},
   }};
   return kNames;
 }
@@ -57,7 +56,7 @@ const std::array<FormatName, 11>& formatNames() {
 
 QString formatName(const ImportSpec& spec) {
   for (const FormatName& f : formatNames()) {
-    if (f.groupFile == spec.groupFile && (spec.groupFile || f.format == spec.format)) return f.name;
+    if (f.format == spec.format) return f.name;
   }
   return formatNames().front().name;
 }
@@ -66,18 +65,15 @@ bool setFormatByName(ImportSpec& spec, const QString& name) {
   for (const FormatName& f : formatNames()) {
     if (f.name.compare(name, Qt::CaseInsensitive) != 0) continue;
     spec.format = f.format;
-    spec.groupFile = f.groupFile;
     return true;
   }
   if (name.compare(u"dat"_s, Qt::CaseInsensitive) == 0) {
     spec.format = ImportFormat::Group;
-    spec.groupFile = true;
     return true;
   }
   const ImportFormat byExtension = importers::formatByExtension(u"x."_s + name);
   if (byExtension == ImportFormat::Unknown) return false;
   spec.format = byExtension;
-  spec.groupFile = false;
   return true;
 }
 
@@ -85,11 +81,9 @@ ImportSpec guessSpec(const QString& path) {
   ImportSpec spec;
   if (isGroupFile(path)) {
     spec.format = ImportFormat::Group;
-    spec.groupFile = true;
     return spec;
   }
   spec.format = importers::detectFormat(path);
-  spec.groupFile = spec.format == ImportFormat::Group;
   switch (spec.format) {
     case ImportFormat::DelimitedText:
       spec.text = importers::guessDelimitedOptions(path);
@@ -116,7 +110,6 @@ ImportSpec guessSpec(const QString& path) {
 }
 
 std::unique_ptr<importers::RowSource> openSource(const QString& path, const ImportSpec& spec) {
-  if (spec.groupFile) return std::make_unique<GroupRowSource>(path);
   switch (spec.format) {
     case ImportFormat::DelimitedText: {
       importers::DelimitedOptions options = spec.text;

@@ -16,7 +16,6 @@ namespace kalmora::importing {
 struct ImportSpec {
   QString name;
   importers::ImportFormat format = importers::ImportFormat::Unknown;
-  bool groupFile = false;  // another group of the program (format Group)
   importers::DelimitedOptions text;
   QList<int> fixedWidthBoundaries;  // the columns' starting positions after the first
   int sheet = 0;                    // 0-based

@@ -45,7 +45,7 @@ constexpr std::array<char16_t, 3> kDelimiters = {u',', u';', u'\t'};
 enum Panel { TextPanel, FixedWidthPanel, SheetPanel, HtmlPanel, XmlPanel, NothingPanel };
 
 Panel panelFor(const WizardSource& source) {
-  if (source.clipboard || source.spec.groupFile) return NothingPanel;
+  if (source.clipboard || source.spec.format == importers::ImportFormat::Group) return NothingPanel;
   switch (source.spec.format) {
     case ImportFormat::DelimitedText:
       return TextPanel;

@@ -29,22 +29,21 @@ using importers::ImportFormat;
 struct FormatChoice {
   QString label;
   ImportFormat format;
-  bool groupFile;
   QString patterns;
 };
 
 const QList<FormatChoice>& formatChoices() {
   static const QList<FormatChoice> kChoices = {
-      {u"Text mit Trennzeichen"_s, ImportFormat::DelimitedText, false, u"*.csv;*.txt;*.tsv"_s},
-      {u"Text mit festen Spaltenbreiten"_s, ImportFormat::FixedWidthText, false, u"*.txt"_s},
-      {u"Excel-Arbeitsmappe (.xlsx)"_s, ImportFormat::Xlsx, false, u"*.xlsx"_s},
-      {u"Excel 97–2003 (.xls)"_s, ImportFormat::Xls, false, u"*.xls"_s},
-      {u"OpenDocument-Tabelle (.ods)"_s, ImportFormat::Ods, false, u"*.ods"_s},
-      {u"dBase (.dbf)"_s, ImportFormat::Dbf, false, u"*.dbf"_s},
-      {u"HTML-Tabelle"_s, ImportFormat::Html, false, u"*.htm;*.html"_s},
-      {u"XML"_s, ImportFormat::Xml, false, u"*.xml"_s},
-      {u"vCard"_s, ImportFormat::VCard, false, u"*.vcf"_s},
-      {u"Kalmora-Empfängergruppe"_s, ImportFormat::Unknown, true, u"*.dat"_s},
+      {u"Text mit Trennzeichen"_s, ImportFormat::DelimitedText, u"*.csv;*.txt;*.tsv"_s},
+      {u"Text mit festen Spaltenbreiten"_s, ImportFormat::FixedWidthText, u"*.txt"_s},
+      {u"Excel-Arbeitsmappe (.xlsx)"_s, ImportFormat::Xlsx, u"*.xlsx"_s},
+      {u"Excel 97–2003 (.xls)"_s, ImportFormat::Xls, u"*.xls"_s},
+      {u"OpenDocument-Tabelle (.ods)"_s, ImportFormat::Ods, u"*.ods"_s},
+      {u"dBase (.dbf)"_s, ImportFormat::Dbf, u"*.dbf"_s},
+      {u"HTML-Tabelle"_s, ImportFormat::Html, u"*.htm;*.html"_s},
+      {u"XML"_s, ImportFormat::Xml, u"*.xml"_s},
+      {u"vCard"_s, ImportFormat::VCard, u"*.vcf"_s},
+      {u"Kalmora-Empfängergruppe"_s, ImportFormat::Group, u"*.dat"_s},
   };
   return kChoices;
 }
@@ -52,7 +51,7 @@ const QList<FormatChoice>& formatChoices() {
 int choiceIndex(const importing::ImportSpec& spec) {
   const QList<FormatChoice>& choices = formatChoices();
   for (int i = 0; i < choices.size(); ++i) {
-    if (choices[i].groupFile == spec.groupFile && (spec.groupFile || choices[i].format == spec.format)) return i;
+    if (choices[i].format == spec.format) return i;
   }
   return -1;
 }
@@ -221,7 +220,6 @@ void SourcePage::takeFormat(int index) {
   const FormatChoice& choice = formatChoices().at(index);
   importing::ImportSpec& spec = wizard_->source.spec;
   spec.format = choice.format;
-  spec.groupFile = choice.groupFile;
   Q_EMIT completeChanged();
 }
 

@@ -42,7 +42,7 @@ TEST(ImportSources, GuessesTheSpecOfSampleFiles) {
     SCOPED_TRACE(c.file.toStdString());
     const ImportSpec spec = guessSpec(sample(c.file));
     EXPECT_EQ(spec.format, c.format);
-    EXPECT_FALSE(spec.groupFile);
+    EXPECT_NE(spec.format, ImportFormat::Group);
     EXPECT_EQ(spec.text.delimiter, c.delimiter);
     EXPECT_TRUE(spec.assignments.isEmpty());
     EXPECT_EQ(spec.xmlRecordElement.isEmpty(), c.format != ImportFormat::Xml);
@@ -66,7 +66,7 @@ TEST(ImportSources, ReadsAnotherGroupOfTheProgram) {
                                        {{{u"Selektiert"_s, true}, {u"Name"_s, u"Berg"_s}, {u"Ort"_s, u"Köln"_s}},
                                         {{u"Selektiert"_s, false}, {u"Name"_s, u"Adler"_s}}});
   const ImportSpec spec = guessSpec(path);
-  EXPECT_TRUE(spec.groupFile);
+  EXPECT_EQ(spec.format, ImportFormat::Group);
   const std::unique_ptr<importers::RowSource> source = openSource(path, spec);
   EXPECT_EQ(source->columnNames(), (QStringList{u"Selektiert"_s, u"LfdNr"_s, u"Name"_s, u"EMail Adresse"_s, u"Ort"_s}));
   QStringList row;
@@ -120,22 +120,17 @@ TEST(ImportSources, FormatNamesAndExtensions) {
   const struct {
     QString name;
     ImportFormat format;
-    bool groupFile;
     QString written;
   } cases[] = {
-      {u"text"_s, ImportFormat::DelimitedText, false, u"Text"_s},
-      {u"csv"_s, ImportFormat::DelimitedText, false, u"Text"_s},
-      {u"VCF"_s, ImportFormat::VCard, false, u"vCard"_s},
-      {u"xlsx"_s, ImportFormat::Xlsx, false, u"Excel"_s},
-      {u"Excel 97"_s, ImportFormat::Xls, false, u"Excel 97"_s},
-      {u"dat"_s, ImportFormat::Group, true, u"Gruppe"_s},
-      {u"gruppe"_s, ImportFormat::Group, true, u"Gruppe"_s},
+      {u"text"_s, ImportFormat::DelimitedText, u"Text"_s}, {u"csv"_s, ImportFormat::DelimitedText, u"Text"_s},
+      {u"VCF"_s, ImportFormat::VCard, u"vCard"_s},         {u"xlsx"_s, ImportFormat::Xlsx, u"Excel"_s},
+      {u"Excel 97"_s, ImportFormat::Xls, u"Excel 97"_s},   {u"dat"_s, ImportFormat::Group, u"Gruppe"_s},
+      {u"gruppe"_s, ImportFormat::Group, u"Gruppe"_s},
   };
   for (const auto& c : cases) {
     ImportSpec spec;
     ASSERT_TRUE(setFormatByName(spec, c.name)) << c.name.toStdString();
     EXPECT_EQ(spec.format, c.format);
-    EXPECT_EQ(spec.groupFile, c.groupFile);
     EXPECT_EQ(formatName(spec), c.written);
   }
   ImportSpec spec;

@@ -35,7 +35,6 @@ TEST(ImportSpecFile, EverySettingRoundTrips) {
   ImportSpec other;
   other.name = u"Alte Gruppe"_s;
   other.format = ImportFormat::Group;
-  other.groupFile = true;
   ImportSpec sheet;
   sheet.name = u"Tabelle [2024]"_s.remove(u'[').remove(u']');
   sheet.format = ImportFormat::Xlsx;
