@@ -95,7 +95,7 @@ class MainWindow : public QMainWindow {
   void sendToFolder();
   // True from the start to the end of one of the three; the commands that would change the
   // group or its cursor meanwhile refuse with a message.
-  bool sending() const { return sending_; }
+  bool sending() const;
   // The send command's state and mail components; LastSentLfdNr is its lastSentLfdNr.
   Dispatcher& dispatcher() const { return *dispatcher_; }
   // TfrmStatus, created hidden with the window.
@@ -225,7 +225,6 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<WindowSendPort> sendPort_;
   StatusWindow* statusWindow_ = nullptr;
   std::unique_ptr<Dispatcher> dispatcher_;
-  bool sending_ = false;
   QString dryRunFolder_;
   HelpMode* helpMode_ = nullptr;
 

@@ -6,7 +6,6 @@
 // other command that would close, replace, empty, re-sort or edit the group, or close the
 // window, is refused with a message, and the grid shows the group without editing it.
 #include <QAction>
-#include <QCloseEvent>
 #include <QScopeGuard>
 #include <optional>
 
@@ -35,42 +34,41 @@ void MainWindow::createDispatch() {
   dispatcher_ = std::make_unique<Dispatcher>(DispatchPorts{settings_, prompter_, statusWindow_->sink(), clock_,
                                                            *sendPort_, group_, folders_.programDir, *ras_, *mapi_});
   connect(statusWindow_, &StatusWindow::cancelClicked, this, guarded([this] {
-            if (sending_) dispatcher_->requestCancel();
+            if (sending()) dispatcher_->requestCancel();
           }));
   recipientPage_->setCommandGate([this] { return refusedWhileSending(); });
 }
 
+bool MainWindow::sending() const { return dispatcher_->running(); }
+
 bool MainWindow::refusedWhileSending() {
-  if (!sending_) return false;
+  if (!sending()) return false;
   prompter_.warning(kDispatchRunning);
   return true;
 }
 
-// The error that ends a run reaches the command boundary after the clean-up has run.
+// The error that ends a run reaches the command boundary after the clean-up has run. The
+// dispatcher knows whether a command runs; the recipient page is locked around it.
 void MainWindow::runSendCommand(const std::function<void()>& command) {
-  sending_ = true;
   recipientPage_->setSending(true);
-  const auto done = qScopeGuard([this] {
-    sending_ = false;
-    recipientPage_->setSending(false);
-  });
+  const auto done = qScopeGuard([this] { recipientPage_->setSending(false); });
   command();
 }
 
 void MainWindow::sendMessage() {
-  if (!groupOpen_ || sending_) return;
+  if (!groupOpen_ || sending()) return;
   runSendCommand([this] { dispatcher_->send(); });
 }
 
 void MainWindow::sendTestMail() {
-  if (!groupOpen_ || sending_) return;
+  if (!groupOpen_ || sending()) return;
   runSendCommand([this] { dispatcher_->sendTestMail(); });
 }
 
 // The folder is chosen first; after the run the desktop shows it. The chooser starts where the
 // last dry run of this session wrote, the first time in the program folder.
 void MainWindow::sendToFolder() {
-  if (!groupOpen_ || sending_) return;
+  if (!groupOpen_ || sending()) return;
   const std::optional<QString> folder =
       prompter_.chooseFolder(dryRunFolder_.isEmpty() ? folders_.programDir : dryRunFolder_, true);
   if (!folder || folder->isEmpty()) return;
